@@ -1,0 +1,86 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include "engine/runtime.h"
+
+namespace engine {
+
+Object::Object(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std::move(name)) {
+  transform_.owner_ = this;
+}
+
+Object::~Object() = default;
+
+bool Object::persistent() const {
+  const Object* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->persistent_;
+}
+
+void Object::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActiveInHierarchy();
+}
+
+void Object::refreshActiveInHierarchy() {
+  bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  runtime_->onObjectActivityChanged(*this);
+  for (Object* child : children_) child->refreshActiveInHierarchy();
+}
+
+Object* Object::findChild(std::string_view name) const {
+  for (Object* child : children_) {
+    if (child->name_ == name) return child;
+  }
+  return nullptr;
+}
+
+void Object::setParent(Object* parent, bool keepWorldPosition) {
+  if (parent == parent_ || parent == this) return;
+  Vec3 worldPosition = transform_.position();
+  Quat worldRotation = transform_.rotation();
+  runtime_->detachFromParent(*this);
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(this);
+  } else {
+    runtime_->roots_.push_back(this);
+  }
+  if (keepWorldPosition) {
+    transform_.setPosition(worldPosition);
+    transform_.setRotation(worldRotation);
+  }
+  refreshActiveInHierarchy();
+}
+
+std::size_t Object::siblingCount() const {
+  return parent_ ? parent_->children_.size() : runtime_->roots_.size();
+}
+
+int Object::siblingIndex() const {
+  const auto& siblings = parent_ ? parent_->children_ : runtime_->roots_;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  return static_cast<int>(it - siblings.begin());
+}
+
+void Object::setSiblingIndex(int index) {
+  auto& siblings = parent_ ? parent_->children_ : runtime_->roots_;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it == siblings.end()) return;
+  siblings.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + index, this);
+}
+
+void Object::attach(std::unique_ptr<Component> component) {
+  component->object_ = this;
+  Component& added = *component;
+  components_.push_back(std::move(component));
+  runtime_->registerComponent(added);
+}
+
+}  // namespace engine

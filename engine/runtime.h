@@ -1,0 +1,248 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/main_queue.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+
+namespace engine {
+
+class UiSystem;
+class AudioSink;
+
+struct RuntimeOptions {
+  std::uint32_t seed = 0;
+  double fixedDeltaTime = 1.0 / 50.0;
+  bool echoLog = true;
+};
+
+// One run of the app process: all objects, scenes, clocks, routines, named calls and
+// per-process state. Nothing of the game lives in C++ globals, so a test can start many
+// fresh "processes" one after the other.
+//
+// A frame, in this order (frame()):
+//   1. start() of components that have not started
+//   2. fixed steps: fixedUpdate(), physics step, contact callbacks (none at time scale 0)
+//   3. drain the main-thread queue, then the UI events of the pointer
+//   4. update()
+//   5. routines whose wait is over, then due named calls
+//   6. lateUpdate()
+//   7. draw
+//   8. destroy what was marked; a requested scene load happens here
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // --- Scenes -------------------------------------------------------------------------
+  SceneList& scenes() { return scenes_; }
+  // Builds the first scene of the build list at once.
+  void start();
+  // Requests a load at the end of this frame. Unknown names are logged and ignored.
+  void loadScene(std::string_view name);
+  void loadScene(int index);
+  void reloadScene() { loadScene(activeSceneIndex_); }
+  const std::string& activeSceneName() const { return activeSceneName_; }
+  int activeSceneIndex() const { return activeSceneIndex_; }
+  bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+  // --- Objects ------------------------------------------------------------------------
+  Object& createObject(std::string name, Object* parent = nullptr);
+  Object& instantiate(const Template& from, Vec3 position, Quat rotation = {}, Object* parent = nullptr);
+  Object& instantiate(const Template& from, Object* parent = nullptr);
+  // Marks for destruction at the end of this frame, or after a delay of scaled time.
+  void destroy(Object& object, double delay = 0);
+  void destroy(Component& component);
+  // The object's root survives scene loads from now on.
+  void keepAcrossLoads(Object& object);
+  // Runs a build: awake of components added inside runs when the outermost build ends.
+  void build(const std::function<void()>& steps);
+
+  // --- Queries (active objects only) ---------------------------------------------------
+  Object* find(std::string_view name) const;
+  std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  Object* findWithTag(std::string_view tag) const;
+  template <class T>
+  T* findObjectOfType() const {
+    for (Component* c : components_) {
+      if (!c || c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+      if (auto* typed = dynamic_cast<T*>(c)) return typed;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType() const {
+    std::vector<T*> found;
+    for (Component* c : components_) {
+      if (!c || c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+      if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+    }
+    return found;
+  }
+  // Top-level objects in order (persistent ones included).
+  const std::vector<Object*>& roots() const { return roots_; }
+  std::size_t liveObjectCount() const { return liveObjects_; }
+
+  // --- Frame and time -------------------------------------------------------------------
+  void frame(double unscaledDelta);
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  // The scaled frame time; the step length inside fixed steps and contact callbacks.
+  double deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+  double unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double fixedDeltaTime() const { return fixedDeltaTime_; }
+  void setFixedDeltaTime(double step) { fixedDeltaTime_ = step; }
+  double timeScale() const { return timeScale_; }
+  void setTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  std::uint64_t frameCount() const { return frameCount_; }
+
+  // --- Facilities -----------------------------------------------------------------------
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Log& log() { return log_; }
+  MainQueue& mainQueue() { return mainQueue_; }
+  Settings& settings() { return *settings_; }
+  // The runtime does not own the store; without one it uses a store in memory.
+  void setSettings(Settings* settings);
+  UiSystem& ui() { return *ui_; }
+  void addPhysics(PhysicsSystem* physics) { physics_.push_back(physics); }
+  void removePhysics(PhysicsSystem* physics);
+  void setDrawHook(std::function<void()> draw) { draw_ = std::move(draw); }
+  AudioSink* audioSink() const { return audioSink_; }
+  void setAudioSink(AudioSink* sink) { audioSink_ = sink; }
+  // Sound pause for every audio source (the games' global pause).
+  bool audioPaused() const { return audioPaused_; }
+  void setAudioPaused(bool paused) { audioPaused_ = paused; }
+
+  // Per-process state of a class (its static single instance and flags): one T per runtime.
+  template <class T>
+  T& statics() {
+    auto& slot = typed_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  // Outside services, provided by the app (or a test) and found by interface type.
+  template <class T>
+  void provide(std::shared_ptr<T> service) {
+    typed_[std::type_index(typeid(ServiceKey<T>))] = std::move(service);
+  }
+  template <class T>
+  T* service() const {
+    auto it = typed_.find(std::type_index(typeid(ServiceKey<T>)));
+    return it == typed_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // Pool lookups behind Ref<T>.
+  Object* objectAt(Id id) const;
+  Component* componentAt(Id id) const;
+
+ private:
+  friend class Object;
+  friend class Component;
+  template <class T>
+  struct ServiceKey {};
+
+  struct ObjectSlot {
+    std::unique_ptr<Object> object;
+    std::uint32_t generation = 1;
+  };
+  struct ComponentSlot {
+    Component* component = nullptr;
+    std::uint32_t generation = 1;
+  };
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct DelayedDestroy {
+    Id object;
+    double due;
+  };
+
+  // Component lifecycle.
+  void registerComponent(Component& component);
+  void wake(Component& component);
+  void refreshLive(Component& component);
+  void onObjectActivityChanged(Object& object);
+  void startPending();
+  void runFixedSteps();
+  void runUpdates(void (Component::*step)());
+  void runRoutines();
+  void runInvokes();
+  void flushDestroyed();
+  void destroyNow(Object& object);
+  void destroyComponentNow(Component& component);
+  void releaseComponentSlot(Component& component);
+  void compactComponents();
+  void performSceneLoad();
+  void detachFromParent(Object& object);
+
+  // Routines and named calls of a component.
+  RoutineHandle startRoutine(Component& owner, std::string name, Routine routine);
+  void stopRoutines(const Component& owner, std::string_view name, std::uint64_t id, bool all);
+  void scheduleAfterSuspend(RoutineEntry& entry);
+  void addInvoke(Component& owner, std::string name, std::function<void()> call, double delay, double period);
+  void cancelInvokes(const Component& owner, std::string_view name, bool all);
+  bool hasInvoke(const Component& owner, std::string_view name) const;
+
+  RuntimeOptions options_;
+  SceneList scenes_;
+  std::string activeSceneName_;
+  int activeSceneIndex_ = -1;
+  int pendingScene_ = -1;
+
+  std::vector<ObjectSlot> objectSlots_;
+  std::vector<std::uint32_t> freeObjectSlots_;
+  std::vector<ComponentSlot> componentSlots_;
+  std::vector<std::uint32_t> freeComponentSlots_;
+  std::vector<Object*> roots_;
+  std::size_t liveObjects_ = 0;
+  // Every live component in creation order; removed ones are null until compaction.
+  std::vector<Component*> components_;
+  std::size_t removedComponents_ = 0;
+  std::vector<Component*> pendingAwake_;
+  int buildDepth_ = 0;
+
+  std::vector<Id> destroyQueue_;
+  std::vector<Id> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::uint64_t nextRoutineId_ = 1;
+  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+
+  double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  double fixedDeltaTime_;
+  double fixedAccumulator_ = 0;
+  double timeScale_ = 1;
+  bool inFixedStep_ = false;
+  std::uint64_t frameCount_ = 0;
+
+  Random random_;
+  Input input_;
+  Log log_;
+  MainQueue mainQueue_;
+  std::unique_ptr<Settings> ownSettings_;
+  Settings* settings_;
+  std::unique_ptr<UiSystem> ui_;
+  std::vector<PhysicsSystem*> physics_;
+  std::function<void()> draw_;
+  AudioSink* audioSink_ = nullptr;
+  bool audioPaused_ = false;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> typed_;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Object;
+
+// Position, rotation and scale of an object, relative to its parent.
+// World values are composed through the parent chain on demand.
+struct Transform {
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale{1, 1, 1};
+
+  Vec3 position() const;
+  void setPosition(Vec3 world);
+  Quat rotation() const;
+  void setRotation(Quat world);
+  Vec3 lossyScale() const;
+
+  // Euler angles of the world rotation, in degrees.
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
+  // The 2D games turn about z only.
+  float angleZ() const { return rotation().angleZ(); }
+  void setAngleZ(float degrees) { setRotation(Quat::euler(0, 0, degrees)); }
+
+  void translate(Vec3 delta) { setPosition(position() + delta); }
+  // Turns about the object's own axes.
+  void rotate(Vec3 degrees) { localRotation = localRotation * Quat::euler(degrees); }
+
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+  Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+  Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+  Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+
+ private:
+  friend class Object;
+  const Transform* parent() const;
+  Object* owner_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/ui/button.h"
+
+#include "engine/runtime.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+bool Button::click() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  runtime().ui().select(this);
+  if (onClick) onClick();
+  return true;
+}
+
+}  // namespace engine
