@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/ref.h"
+
+namespace hub {
+class GameManager;
+}
+
+namespace account {
+
+// The sign-in scene's screen manager: skips the sign-in scene on the first start of the
+// process (opening the current game's menu), and switches between the sign-in and the
+// sign-up areas.
+class UIManager : public engine::Component {
+ public:
+  // The registered instance; a new sign-in scene's UIManager takes the place of a removed one.
+  static UIManager* Instance(engine::Runtime& runtime);
+  // 0 until the first UIManager of the process is created.
+  static int& firstOpen(engine::Runtime& runtime);
+
+  engine::Ref<hub::GameManager> gameManager;
+  engine::Ref<engine::Object> loginArea;
+  engine::Ref<engine::Object> registerArea;
+  engine::Ref<engine::Object> rankingArea;
+
+  void awake() override;
+
+  void LoadCurrentGame();
+  void CloseRegistration();
+};
+
+}  // namespace account

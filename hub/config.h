@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace hub {
+
+// How the local advertising service behaves when no window shows its overlays.
+enum class AdPolicy { WatchToEnd, CloseEarly, Fail };
+
+// Values that identify the app to outside services or that it compares against.
+// Compiled-in defaults, then the config file, the environment and the command line (see app/).
+// The account password is a secret: it is never logged or shown.
+struct Config {
+  std::string appVersion = "1.0";
+  std::string accountPassword = "hub2020";
+  std::string testAccountEmail = "test@arcadehub.local";
+  std::string signUpEventToken = "su7k2p";
+  std::string signInEventToken = "si4m9q";
+  std::string pushAppId = "5d1c3f4e-8a2b-4c6d-9e0f-1a2b3c4d5e6f";
+  std::string storePageUrl = "https://store.arcadehub.example/app";
+  std::string socialPageUrl = "https://social.arcadehub.example/studio";
+  std::filesystem::path dataDir;
+  std::filesystem::path cloudDir;  // empty: the data folder
+  double cloudLatencySeconds = 0.05;
+  std::uint32_t seed = 0;
+  AdPolicy adPolicy = AdPolicy::WatchToEnd;
+  bool pushPermissionGranted = true;
+};
+
+// The configuration the app was started with; compiled-in defaults when none was provided.
+const Config& config(engine::Runtime& runtime);
+
+}  // namespace hub

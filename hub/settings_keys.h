@@ -1,0 +1,18 @@
+#pragma once
+
+// The device settings keys that several parts of the app share.
+namespace hub::keys {
+
+inline constexpr const char* kLoggedIn = "LoggedIn";
+inline constexpr const char* kUsername = "username";
+inline constexpr const char* kEmail = "email";
+inline constexpr const char* kCurrentGame = "currentGame";
+inline constexpr const char* kSkyhoopHighscore = "Highscore";
+inline constexpr const char* kLanedashHighscore = "Lanedash_Highscore";
+inline constexpr const char* kSplashrunHighscore = "High_Score_Index";
+inline constexpr const char* kPlayerExtraLife = "PlayerExtraLife";
+
+// What the menus show for a player without a stored nickname.
+inline constexpr const char* kDefaultNickname = "PLAYER";
+
+}  // namespace hub::keys
