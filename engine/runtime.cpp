@@ -385,10 +385,10 @@ void Runtime::frame(double unscaledDelta) {
   runFixedSteps();
   mainQueue_.drain();
   ui_->process();
-  runUpdates(&Component::update);
+  runUpdates(&Component::update, true);
   runRoutines();
   runInvokes();
-  runUpdates(&Component::lateUpdate);
+  runUpdates(&Component::lateUpdate, false);
   if (draw_) draw_();
   flushDestroyed();
   if (pendingScene_ >= 0) {
@@ -402,7 +402,7 @@ void Runtime::startPending() {
   std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c && c->live_ && !c->started_) {
+    if (c && c->live_ && !c->started_ && !c->destroyed_) {
       c->started_ = true;
       c->start();
     }
@@ -416,20 +416,23 @@ void Runtime::runFixedSteps() {
     fixedAccumulator_ -= fixedDeltaTime_;
     ++steps;
     inFixedStep_ = true;
-    runUpdates(&Component::fixedUpdate);
+    runUpdates(&Component::fixedUpdate, true);
     for (PhysicsSystem* physics : physics_) physics->step(fixedDeltaTime_);
     inFixedStep_ = false;
   }
   if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, fixedDeltaTime_);
 }
 
-void Runtime::runUpdates(void (Component::*step)()) {
+void Runtime::runUpdates(void (Component::*step)(), bool startLate) {
   // Walk a snapshot: components made during the walk wait for the next frame.
   std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
     if (!c || !c->live_ || c->destroyed_) continue;
     if (!c->started_) {
+      // Made after this frame's start pass (by a fixed step or a queued completion): it starts
+      // before its first update. Made during the update: it waits for the next frame.
+      if (!startLate) continue;
       c->started_ = true;
       c->start();
       if (!c->live_ || c->destroyed_) continue;

@@ -179,7 +179,7 @@ class Runtime {
   void onObjectActivityChanged(Object& object);
   void startPending();
   void runFixedSteps();
-  void runUpdates(void (Component::*step)());
+  void runUpdates(void (Component::*step)(), bool startLate);
   void runRoutines();
   void runInvokes();
   void flushDestroyed();

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "engine/harness.h"
+#include "tests/engine/probe.h"
+
+namespace engine {
+namespace {
+
+using testing::Probe;
+using testing::quietOptions;
+using Journal = std::vector<std::string>;
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  LifecycleTest() : runtime(quietOptions()), harness(runtime) {
+    runtime.scenes().add("Empty", [](Runtime&) {});
+    runtime.start();
+  }
+  Runtime runtime;
+  Harness harness;
+  Journal journal;
+};
+
+TEST_F(LifecycleTest, FirstFrameRunsStepsInContractOrder) {
+  // A fixed step of exactly one frame, so the first frame holds one fixed step.
+  runtime.setFixedDeltaTime(1.0 / 60.0);
+  runtime.createObject("probe").add<Probe>(&journal);
+  harness.frames(1);
+  Journal expected{"probe.awake",       "probe.onEnable", "probe.start",
+                   "probe.fixedUpdate", "probe.update",   "probe.lateUpdate"};
+  EXPECT_EQ(journal, expected);
+}
+
+TEST_F(LifecycleTest, RoutinesAndCallsRunBetweenUpdateAndLateUpdate) {
+  struct Timed : Component {
+    Journal* journal;
+    explicit Timed(Journal* j) : journal(j) {}
+    void start() override {
+      invoke(
+          "call", [this] { journal->push_back("invoke"); }, 0);
+      startRoutine(run());
+    }
+    Routine run() {
+      co_await nextFrame();
+      journal->push_back("routine");
+    }
+    void update() override { journal->push_back("update"); }
+    void lateUpdate() override { journal->push_back("lateUpdate"); }
+  };
+  runtime.createObject("timed").add<Timed>(&journal);
+  harness.frames(2);
+  Journal expected{"update", "invoke", "lateUpdate", "update", "routine", "lateUpdate"};
+  EXPECT_EQ(journal, expected);
+}
+
+TEST_F(LifecycleTest, AwakeOfABuildRunsAfterTheBuilderSetTheFields) {
+  struct Configured : Component {
+    int value = 0;
+    int seenInAwake = -1;
+    void awake() override { seenInAwake = value; }
+  };
+  Configured* made = nullptr;
+  runtime.build([&] {
+    made = &runtime.createObject("configured").add<Configured>();
+    made->value = 7;
+  });
+  EXPECT_EQ(made->seenInAwake, 7);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndGetsNoCallsBefore) {
+  Object& object = runtime.createObject("sleeper");
+  object.setActive(false);
+  object.add<Probe>(&journal);
+  harness.frames(2);
+  EXPECT_TRUE(journal.empty());
+  object.setActive(true);
+  harness.frames(1);
+  ASSERT_GE(journal.size(), 3u);
+  EXPECT_EQ(journal[0], "probe.awake");
+  EXPECT_EQ(journal[1], "probe.onEnable");
+  EXPECT_EQ(journal[2], "probe.start");
+  journal.clear();
+  object.setActive(false);
+  EXPECT_EQ(journal, Journal{"probe.onDisable"});
+}
+
+TEST_F(LifecycleTest, ChildFollowsParentActivity) {
+  Object& parent = runtime.createObject("parent");
+  Object& child = runtime.createObject("child", &parent);
+  child.add<Probe>(&journal);
+  parent.setActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_EQ(runtime.find("child"), nullptr);
+  parent.setActive(true);
+  EXPECT_EQ(runtime.find("child"), &child);
+  EXPECT_EQ(journal, (Journal{"probe.awake", "probe.onEnable", "probe.onDisable", "probe.onEnable"}));
+}
+
+TEST_F(LifecycleTest, ComponentsMadeDuringUpdateWaitForTheNextFrame) {
+  struct Spawner : Component {
+    Journal* journal;
+    bool spawned = false;
+    explicit Spawner(Journal* j) : journal(j) {}
+    void update() override {
+      if (spawned) return;
+      spawned = true;
+      runtime().createObject("late").add<Probe>(journal, "late");
+    }
+  };
+  runtime.createObject("spawner").add<Spawner>(&journal);
+  harness.frames(1);
+  EXPECT_EQ(journal, (Journal{"late.awake", "late.onEnable"}));
+  harness.frames(1);
+  EXPECT_EQ(journal.back(), "late.lateUpdate");
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
+  struct Destroyer : Component {
+    Ref<Object> target;
+    bool stillThereInLateUpdate = false;
+    void update() override {
+      if (target) runtime().destroy(*target);
+    }
+    void lateUpdate() override { stillThereInLateUpdate = static_cast<bool>(target); }
+  };
+  // The destroyer updates first, so the victim is marked before its own update.
+  auto& destroyer = runtime.createObject("destroyer").add<Destroyer>();
+  Object& victim = runtime.createObject("victim");
+  victim.add<Probe>(&journal);
+  destroyer.target = &victim;
+  Ref<Object> victimRef = &victim;
+  harness.frames(1);
+  EXPECT_TRUE(destroyer.stillThereInLateUpdate);
+  EXPECT_FALSE(victimRef);
+  EXPECT_EQ(journal.back(), "probe.onDestroy");
+  // Marked objects get no calls after the mark: no update of the victim this frame.
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.update"), 0);
+}
+
+TEST_F(LifecycleTest, RefIsEmptyAfterDestroyAndSlotReuseDoesNotRevive) {
+  Object& first = runtime.createObject("first");
+  Ref<Object> ref = &first;
+  auto& component = first.add<Probe>(&journal);
+  Ref<Probe> componentRef = &component;
+  runtime.destroy(first);
+  harness.frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(componentRef);
+  // The freed slot is reused by the next object; the old handle must stay empty.
+  Object& second = runtime.createObject("second");
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Ref<Object>(&second).get(), &second);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
+  Object& holder = runtime.createObject("holder");
+  auto& probe = holder.add<Probe>(&journal);
+  runtime.destroy(probe);
+  harness.frames(1);
+  EXPECT_EQ(holder.get<Probe>(), nullptr);
+  EXPECT_EQ(runtime.find("holder"), &holder);
+  // Marked before its first frame: it never starts.
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.start"), 0);
+}
+
+TEST_F(LifecycleTest, DelayedDestructionWaitsOnTheScaledClock) {
+  Object& object = runtime.createObject("timed");
+  Ref<Object> ref = &object;
+  runtime.destroy(object, 1.0);
+  harness.seconds(0.5);
+  EXPECT_TRUE(ref);
+  runtime.setTimeScale(0);
+  harness.seconds(5);
+  EXPECT_TRUE(ref) << "a destruction timer must stand still at time scale 0";
+  runtime.setTimeScale(1);
+  harness.seconds(0.51);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildrenFirstWithCallbacks) {
+  Object& parent = runtime.createObject("parent");
+  parent.add<Probe>(&journal, "parent");
+  Object& child = runtime.createObject("child", &parent);
+  child.add<Probe>(&journal, "child");
+  Ref<Object> childRef = &child;
+  journal.clear();
+  runtime.destroy(parent);
+  harness.frames(1);
+  EXPECT_FALSE(childRef);
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "child.onDestroy"), journal.end());
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "parent.onDestroy"), journal.end());
+  EXPECT_EQ(runtime.liveObjectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
