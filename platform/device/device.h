@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Physical feedback the device gives the player.
+enum class Feedback { Vibration, HapticSuccess, HapticFailure };
+
+// What the app asks of the device it runs on.
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // The app's version string, as the stores and the version check know it.
+  virtual const std::string& appVersion() const = 0;
+  // An id that stays the same for this device across runs and settings resets.
+  virtual const std::string& uniqueId() const = 0;
+  virtual void vibrate() = 0;
+  virtual void hapticSuccess() = 0;
+  virtual void hapticFailure() = 0;
+  // Opens an http(s) address in the system's browser; anything else is refused.
+  virtual void openUrl(std::string_view url) = 0;
+};
+
+}  // namespace platform
