@@ -7,9 +7,6 @@ namespace engine {
 Transform& Component::transform() const {
   return object_->transform();
 }
-Runtime& Component::runtime() const {
-  return object_->runtime();
-}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;

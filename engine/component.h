@@ -51,7 +51,7 @@ class Component {
 
   Object& object() const { return *object_; }
   Transform& transform() const;
-  Runtime& runtime() const;
+  Runtime& runtime() const { return *runtime_; }
   Id id() const { return id_; }
 
   bool enabled() const { return enabled_; }
@@ -83,6 +83,7 @@ class Component {
   friend class Object;
 
   Object* object_ = nullptr;
+  Runtime* runtime_ = nullptr;  // cached: the per-frame calls reach the clock without the object
   Id id_;
   std::size_t order_ = 0;  // position in the runtime's creation-ordered list
   bool enabled_ = true;

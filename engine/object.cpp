@@ -78,6 +78,7 @@ void Object::setSiblingIndex(int index) {
 
 void Object::attach(std::unique_ptr<Component> component) {
   component->object_ = this;
+  component->runtime_ = runtime_;
   Component& added = *component;
   components_.push_back(std::move(component));
   runtime_->registerComponent(added);

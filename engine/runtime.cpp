@@ -426,7 +426,10 @@ void Runtime::runFixedSteps() {
 void Runtime::runUpdates(void (Component::*step)(), bool startLate) {
   // Walk a snapshot: components made during the walk wait for the next frame.
   std::size_t count = components_.size();
+  constexpr std::size_t kPrefetchDistance = 8;
   for (std::size_t i = 0; i < count; ++i) {
+    // Components live apart on the heap; fetching ahead hides the walk's cache misses.
+    if (i + kPrefetchDistance < count) __builtin_prefetch(components_[i + kPrefetchDistance]);
     Component* c = components_[i];
     if (!c || !c->live_ || c->destroyed_) continue;
     if (!c->started_) {
