@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/services/policy_ad_presenter.h"
+
 namespace engine {
 class Runtime;
 }
 
 namespace hub {
-
-// How the local advertising service behaves when no window shows its overlays.
-enum class AdPolicy { WatchToEnd, CloseEarly, Fail };
 
 // Values that identify the app to outside services or that it compares against.
 // Compiled-in defaults, then the config file, the environment and the command line (see app/).
@@ -29,7 +28,8 @@ struct Config {
   std::filesystem::path cloudDir;  // empty: the data folder
   double cloudLatencySeconds = 0.05;
   std::uint32_t seed = 0;
-  AdPolicy adPolicy = AdPolicy::WatchToEnd;
+  // How advertisements end when no window shows them.
+  platform::AdPolicy adPolicy = platform::AdPolicy::WatchToEnd;
   bool pushPermissionGranted = true;
 };
 

@@ -1,0 +1,286 @@
+#include "app/config_loader.h"
+
+#include <charconv>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "hub/decimal.h"
+#include "platform/data_dir.h"
+
+namespace app {
+
+namespace {
+
+// One setting: its name in the config file and on the command line, and its environment variable.
+struct SettingSpec {
+  const char* key;
+  const char* environment;
+  std::function<bool(hub::Config&, const std::string&, std::string&)> apply;
+};
+
+bool parseNumber(const std::string& text, double& out) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+template <class Field>
+SettingSpec text(const char* key, const char* environment, Field field) {
+  return {key, environment, [field](hub::Config& config, const std::string& value, std::string&) {
+            config.*field = value;
+            return true;
+          }};
+}
+
+const std::vector<SettingSpec>& settingSpecs() {
+  static const std::vector<SettingSpec> specs = {
+      {"appVersion", "ARCADEHUB_APP_VERSION",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         if (!hub::parseDecimal(v)) {
+           error = "App version '" + v + "' is not a decimal number such as 1.4 (one point at most)";
+           return false;
+         }
+         c.appVersion = v;
+         return true;
+       }},
+      text("accountPassword", "ARCADEHUB_ACCOUNT_PASSWORD", &hub::Config::accountPassword),
+      text("testAccountEmail", "ARCADEHUB_TEST_ACCOUNT_EMAIL", &hub::Config::testAccountEmail),
+      text("signUpEventToken", "ARCADEHUB_SIGN_UP_EVENT_TOKEN", &hub::Config::signUpEventToken),
+      text("signInEventToken", "ARCADEHUB_SIGN_IN_EVENT_TOKEN", &hub::Config::signInEventToken),
+      text("pushAppId", "ARCADEHUB_PUSH_APP_ID", &hub::Config::pushAppId),
+      text("storePageUrl", "ARCADEHUB_STORE_PAGE_URL", &hub::Config::storePageUrl),
+      text("socialPageUrl", "ARCADEHUB_SOCIAL_PAGE_URL", &hub::Config::socialPageUrl),
+      {"dataDir", "ARCADEHUB_DATA_DIR",
+       [](hub::Config& c, const std::string& v, std::string&) {
+         c.dataDir = v;
+         return true;
+       }},
+      {"cloudDir", "ARCADEHUB_CLOUD_DIR",
+       [](hub::Config& c, const std::string& v, std::string&) {
+         c.cloudDir = v;
+         return true;
+       }},
+      {"cloudLatency", "ARCADEHUB_CLOUD_LATENCY",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         double seconds = 0;
+         if (!parseNumber(v, seconds) || seconds < 0 || seconds > 60) {
+           error = "Cloud latency '" + v + "' must be a number of seconds from 0 to 60";
+           return false;
+         }
+         c.cloudLatencySeconds = seconds;
+         return true;
+       }},
+      {"seed", "ARCADEHUB_SEED",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         auto seed = hub::parseInteger(v);
+         if (!seed || *seed < 0) {
+           error = "Seed '" + v + "' must be a whole number of 0 or more";
+           return false;
+         }
+         c.seed = static_cast<std::uint32_t>(*seed);
+         return true;
+       }},
+      {"adPolicy", "ARCADEHUB_AD_POLICY",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         if (v == "watch") {
+           c.adPolicy = platform::AdPolicy::WatchToEnd;
+         } else if (v == "close") {
+           c.adPolicy = platform::AdPolicy::CloseEarly;
+         } else if (v == "fail") {
+           c.adPolicy = platform::AdPolicy::FailToLoad;
+         } else {
+           error = "Ad policy '" + v + "' must be watch, close or fail";
+           return false;
+         }
+         return true;
+       }},
+      {"pushPermission", "ARCADEHUB_PUSH_PERMISSION",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         if (v != "granted" && v != "denied") {
+           error = "Push permission '" + v + "' must be granted or denied";
+           return false;
+         }
+         c.pushPermissionGranted = v == "granted";
+         return true;
+       }},
+  };
+  return specs;
+}
+
+const SettingSpec* findSpec(const std::string& key) {
+  for (const auto& spec : settingSpecs()) {
+    if (key == spec.key) return &spec;
+  }
+  return nullptr;
+}
+
+// Command-line flag for a setting: appVersion -> --app-version.
+std::string flagOf(const std::string& key) {
+  std::string flag = "--";
+  for (char c : key) {
+    if (c >= 'A' && c <= 'Z') {
+      flag += '-';
+      flag += static_cast<char>(c - 'A' + 'a');
+    } else {
+      flag += c;
+    }
+  }
+  return flag;
+}
+
+bool applyFile(const std::filesystem::path& file, hub::Config& config, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "Cannot read the config file " + file.string();
+    return false;
+  }
+  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) {
+    error = "The config file " + file.string() + " is not a JSON object";
+    return false;
+  }
+  for (const auto& [key, value] : json.items()) {
+    const SettingSpec* spec = findSpec(key);
+    if (!spec) {
+      error = "Unknown setting '" + key + "' in " + file.string();
+      return false;
+    }
+    std::string textValue = value.is_string() ? value.get<std::string>() : value.dump();
+    if (!spec->apply(config, textValue, error)) {
+      error += " (in " + file.string() + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string usage() {
+  std::string text =
+      "Usage: arcadehub [options]\n"
+      "  (no options)            start the hub in a window\n"
+      "  --headless --frames N   run N frames without a window and exit\n"
+      "  --headless --script F   run an automation script (see docs/AUTOMATION.md)\n"
+      "  --headless --bot lanedash --seconds S [--seed K]\n"
+      "                          let the bot play S simulated seconds, print a JSON line\n"
+      "  --screenshot F.png --scene NAME [--frames N] [--bot GAME --seconds S]\n"
+      "                          render a scene to a PNG without a display\n"
+      "  --config FILE           read settings from a JSON file\n"
+      "Settings (also in the config file and as ARCADEHUB_* environment variables):\n";
+  for (const auto& spec : settingSpecs()) {
+    text += "  " + flagOf(spec.key) + " VALUE   (" + spec.environment + ")\n";
+  }
+  return text;
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  CommandLine line;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        error = "Option " + arg + " needs a value";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (arg == "--headless") {
+      line.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--frames") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      auto n = hub::parseInteger(*v);
+      if (!n || *n < 0) {
+        error = "--frames needs a whole number of 0 or more, not '" + *v + "'";
+        return std::nullopt;
+      }
+      line.frames = *n;
+    } else if (arg == "--seconds") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      double seconds = 0;
+      if (!parseNumber(*v, seconds) || seconds < 0) {
+        error = "--seconds needs a number of 0 or more, not '" + *v + "'";
+        return std::nullopt;
+      }
+      line.seconds = seconds;
+    } else if (arg == "--script" || arg == "--bot" || arg == "--screenshot" || arg == "--scene" ||
+               arg == "--config") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (arg == "--script") line.script = *v;
+      if (arg == "--bot") line.bot = *v;
+      if (arg == "--screenshot") line.screenshot = *v;
+      if (arg == "--scene") line.scene = *v;
+      if (arg == "--config") line.configFile = *v;
+    } else {
+      const SettingSpec* spec = nullptr;
+      for (const auto& candidate : settingSpecs()) {
+        if (arg == flagOf(candidate.key)) spec = &candidate;
+      }
+      if (!spec) {
+        error = "Unknown option '" + arg + "' (see --help)";
+        return std::nullopt;
+      }
+      auto v = value();
+      if (!v) return std::nullopt;
+      line.overrides.emplace_back(spec->key, *v);
+    }
+  }
+  if (line.bot && *line.bot != "lanedash") {
+    error = "Unknown bot '" + *line.bot + "': the bot that plays is lanedash";
+    return std::nullopt;
+  }
+  if (line.bot && !line.seconds) {
+    error = "--bot needs --seconds S";
+    return std::nullopt;
+  }
+  if (line.screenshot && !line.scene) {
+    error = "--screenshot needs --scene NAME";
+    return std::nullopt;
+  }
+  return line;
+}
+
+std::optional<hub::Config> loadConfig(const CommandLine& commandLine,
+                                      const std::function<const char*(const char*)>& getenv,
+                                      std::string& error) {
+  hub::Config config;
+  config.dataDir = platform::dataDirFrom(getenv("XDG_DATA_HOME"), getenv("HOME"));
+
+  // The data folder decides where the default config file is, so find it first.
+  auto dataDirOverride = [&]() -> std::optional<std::string> {
+    std::optional<std::string> found;
+    if (const char* env = getenv("ARCADEHUB_DATA_DIR")) found = env;
+    for (const auto& [key, value] : commandLine.overrides) {
+      if (key == "dataDir") found = value;
+    }
+    return found;
+  }();
+  if (dataDirOverride) config.dataDir = *dataDirOverride;
+
+  std::filesystem::path file;
+  if (commandLine.configFile) {
+    file = *commandLine.configFile;
+  } else if (std::filesystem::exists(config.dataDir / "arcadehub.json")) {
+    file = config.dataDir / "arcadehub.json";
+  }
+  if (!file.empty() && !applyFile(file, config, error)) return std::nullopt;
+
+  for (const auto& spec : settingSpecs()) {
+    if (const char* env = getenv(spec.environment)) {
+      if (!spec.apply(config, env, error)) {
+        error += std::string(" (from ") + spec.environment + ")";
+        return std::nullopt;
+      }
+    }
+  }
+  for (const auto& [key, value] : commandLine.overrides) {
+    if (!findSpec(key)->apply(config, value, error)) return std::nullopt;
+  }
+  return config;
+}
+
+}  // namespace app

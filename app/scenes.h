@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+class SceneList;
+}
+
+namespace app {
+
+// The build list of the hub, by index:
+//   0 "Login" (the sign-in scene; carries the persistent components), 1 "Start" (Skyhoop menu),
+//   2-4 "Map1".."Map3" (Skyhoop maps), 5 "MainMenu" (Lanedash menu), 6 "Main" (Lanedash play),
+//   7 "Login 3", 8 "Login New" (sign-in scenes reached from Lanedash and Splashrun), 9 "Splashrun".
+void registerScenes(engine::SceneList& scenes);
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "app/services.h"
+
+#include "engine/runtime.h"
+#include "platform/cloud/local_auth.h"
+#include "platform/cloud/local_cloud_platform.h"
+#include "platform/cloud/local_document_store.h"
+#include "platform/device/local_device.h"
+#include "platform/services/local_advertising.h"
+#include "platform/services/local_push.h"
+#include "platform/services/local_tracking.h"
+#include "platform/services/policy_ad_presenter.h"
+#include "platform/settings/sqlite_settings.h"
+
+namespace app {
+
+namespace {
+// The runtime finds services through shared pointers; these do not own what they point at.
+template <class Interface, class Implementation>
+void lend(engine::Runtime& runtime, Implementation& service) {
+  runtime.provide<Interface>(std::shared_ptr<Interface>(std::shared_ptr<void>(), &service));
+}
+}  // namespace
+
+Services::Services(engine::Runtime& runtime, const hub::Config& config, bool headless,
+                   std::unique_ptr<platform::AdPresenter> presenter)
+    : runtime_(runtime) {
+  engine::Log& log = runtime.log();
+  engine::MainQueue& queue = runtime.mainQueue();
+  std::filesystem::path cloudFolder = config.cloudDir.empty() ? config.dataDir : config.cloudDir;
+  auto latency = std::chrono::milliseconds(static_cast<long>(config.cloudLatencySeconds * 1000));
+
+  settings_ = std::make_unique<platform::SqliteSettings>(config.dataDir, log);
+  runtime.setSettings(settings_.get());
+
+  platform::LocalDeviceConfig deviceConfig;
+  deviceConfig.appVersion = config.appVersion;
+  deviceConfig.dataFolder = config.dataDir;
+  deviceConfig.headless = headless;
+  device_ = std::make_unique<platform::LocalDevice>(deviceConfig, log);
+
+  platform::LocalAuthOptions authOptions;
+  authOptions.cloudFolder = cloudFolder;
+  authOptions.deviceFolder = config.dataDir;
+  authOptions.latency = latency;
+  auth_ = std::make_unique<platform::LocalAuth>(authOptions, queue, log);
+
+  platform::LocalDocumentStoreOptions storeOptions;
+  storeOptions.cloudFolder = cloudFolder;
+  storeOptions.latency = latency;
+  documents_ = std::make_unique<platform::LocalDocumentStore>(storeOptions, queue, *auth_);
+  cloudPlatform_ = std::make_unique<platform::LocalCloudPlatform>(queue);
+
+  presenter_ =
+      presenter ? std::move(presenter) : std::make_unique<platform::PolicyAdPresenter>(config.adPolicy);
+  advertising_ = std::make_unique<platform::LocalAdvertising>(queue, *presenter_);
+  push_ = std::make_unique<platform::LocalPush>(queue, config.pushPermissionGranted);
+  tracking_ = std::make_unique<platform::LocalTracking>(cloudFolder, queue, log);
+
+  lend<platform::Device>(runtime, *device_);
+  lend<platform::Auth>(runtime, *auth_);
+  lend<platform::DocumentStore>(runtime, *documents_);
+  lend<platform::CloudPlatform>(runtime, *cloudPlatform_);
+  lend<platform::Advertising>(runtime, *advertising_);
+  lend<platform::Push>(runtime, *push_);
+  lend<platform::Tracking>(runtime, *tracking_);
+}
+
+Services::~Services() {
+  // Nothing may reach a service once it is gone.
+  runtime_.provide<platform::Tracking>(nullptr);
+  runtime_.provide<platform::Push>(nullptr);
+  runtime_.provide<platform::Advertising>(nullptr);
+  runtime_.provide<platform::CloudPlatform>(nullptr);
+  runtime_.provide<platform::DocumentStore>(nullptr);
+  runtime_.provide<platform::Auth>(nullptr);
+  runtime_.provide<platform::Device>(nullptr);
+  runtime_.setSettings(nullptr);
+}
+
+}  // namespace app

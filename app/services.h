@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "hub/config.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace platform {
+class SqliteSettings;
+class LocalDevice;
+class LocalAuth;
+class LocalDocumentStore;
+class LocalCloudPlatform;
+class AdPresenter;
+class LocalAdvertising;
+class LocalPush;
+class LocalTracking;
+}  // namespace platform
+
+namespace app {
+
+// The outside services of one run of the hub, made from the configuration and handed to the
+// runtime. It owns them in the order they depend on each other, so they close in reverse.
+// It must outlive nothing that uses it: destroy it before the runtime.
+class Services {
+ public:
+  // `presenter` shows advertisements; without one they end as the configured policy says.
+  Services(engine::Runtime& runtime, const hub::Config& config, bool headless,
+           std::unique_ptr<platform::AdPresenter> presenter = nullptr);
+  ~Services();
+
+  platform::LocalDevice& device() { return *device_; }
+  platform::LocalDocumentStore& documents() { return *documents_; }
+
+ private:
+  std::unique_ptr<platform::SqliteSettings> settings_;
+  std::unique_ptr<platform::LocalDevice> device_;
+  std::unique_ptr<platform::LocalAuth> auth_;
+  std::unique_ptr<platform::LocalDocumentStore> documents_;
+  std::unique_ptr<platform::LocalCloudPlatform> cloudPlatform_;
+  std::unique_ptr<platform::AdPresenter> presenter_;
+  std::unique_ptr<platform::LocalAdvertising> advertising_;
+  std::unique_ptr<platform::LocalPush> push_;
+  std::unique_ptr<platform::LocalTracking> tracking_;
+  engine::Runtime& runtime_;
+};
+
+}  // namespace app

@@ -1,0 +1,158 @@
+#include "hubcloud/commands.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <memory>
+
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/store_operator.h"
+
+namespace hubcloud {
+
+namespace {
+
+using platform::Fields;
+
+// The collections hold one document each, always under this id, so a new value replaces the old.
+constexpr const char* kCurrentDocument = "current";
+constexpr std::array<const char*, 3> kGames = {"skyhoop", "lanedash", "splashrun2"};
+
+bool wrongCount(std::span<const std::string> args, std::size_t expected, const char* usage, std::ostream& err) {
+  if (args.size() == expected) return false;
+  err << "hubcloud: expected " << usage << '\n';
+  return true;
+}
+
+// Digits, optionally a point and more digits: "1.5", "2", "1.10". Kept as typed, so "1.10" is not
+// turned into 1.1 on the way.
+bool isDecimalVersion(const std::string& text) {
+  const auto point = text.find('.');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string_view view(text);
+  if (point == std::string::npos) return digits(view);
+  return digits(view.substr(0, point)) && digits(view.substr(point + 1));
+}
+
+bool parseInt(const std::string& text, int& value) {
+  const auto* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end;
+}
+
+// The store, or nothing (and the reason on `err`) when it cannot be opened. `mustExist` keeps a
+// reading command from creating an empty cloud where there was none.
+std::unique_ptr<platform::StoreOperator> openStore(const std::filesystem::path& cloudDir, bool mustExist,
+                                                   std::ostream& err) {
+  if (mustExist && !std::filesystem::exists(platform::cloudDatabaseFile(cloudDir))) {
+    err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
+    return nullptr;
+  }
+  auto store = std::make_unique<platform::StoreOperator>(cloudDir);
+  if (auto problem = store->unavailable()) {
+    err << "hubcloud: cannot open the cloud in " << cloudDir.string() << ": " << *problem << '\n';
+    return nullptr;
+  }
+  return store;
+}
+
+int write(const std::filesystem::path& cloudDir, const char* collection, const Fields& fields,
+          const std::string& done, std::ostream& out, std::ostream& err) {
+  auto store = openStore(cloudDir, false, err);
+  if (!store) return kStoreFailed;
+  const auto result = store->set(collection, kCurrentDocument, fields);
+  if (!result.ok()) {
+    err << "hubcloud: " << *result.error << '\n';
+    return kStoreFailed;
+  }
+  out << done << '\n';
+  return kOk;
+}
+
+}  // namespace
+
+int setVersion(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+               std::ostream& err) {
+  if (wrongCount(args, 1, "set-version VERSION", err)) return kUsage;
+  if (!isDecimalVersion(args[0])) {
+    err << "hubcloud: version \"" << args[0] << "\" is not a decimal number such as 1.5\n";
+    return kUsage;
+  }
+  return write(cloudDir, "forceupdate", {{"version", args[0]}}, "published version " + args[0], out, err);
+}
+
+int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+              std::ostream& err) {
+  if (wrongCount(args, 4, "set-period YEAR MONTH DAY HOUR", err)) return kUsage;
+  constexpr std::array<const char*, 4> kNames = {"year", "month", "day", "hour"};
+  std::array<int, 4> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!parseInt(args[i], values[i])) {
+      err << "hubcloud: " << kNames[i] << " \"" << args[i] << "\" is not a whole number\n";
+      return kUsage;
+    }
+  }
+  const auto [year, month, day, hour] = values;
+  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) {
+    err << "hubcloud: " << args[0] << "-" << args[1] << "-" << args[2] << " is not a calendar date\n";
+    return kUsage;
+  }
+  if (hour < 0 || hour > 23) {
+    err << "hubcloud: hour " << hour << " is not between 0 and 23\n";
+    return kUsage;
+  }
+  const Fields fields = {{"year", year}, {"month", month}, {"day", day}, {"hour", hour}};
+  return write(cloudDir, "remainingtime", fields,
+               "the period ends " + args[0] + "-" + args[1] + "-" + args[2] + " at " + args[3] + ":00", out, err);
+}
+
+int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (wrongCount(args, 1, "top GAME", err)) return kUsage;
+  const auto& game = args[0];
+  if (std::find(kGames.begin(), kGames.end(), game) == kGames.end()) {
+    err << "hubcloud: unknown game \"" << game << "\"; use skyhoop, lanedash or splashrun2\n";
+    return kUsage;
+  }
+  auto store = openStore(cloudDir, true, err);
+  if (!store) return kStoreFailed;
+  const auto result = store->query({.collection = game, .orderByDescending = "score", .limit = 10});
+  if (!result.ok()) {
+    err << "hubcloud: " << *result.error << '\n';
+    return kStoreFailed;
+  }
+  int place = 0;
+  for (const auto& document : result.documents) {
+    const auto* nickname = document.find("nickname");
+    const auto* score = document.find("score");
+    out << ++place << ". " << (nickname ? platform::toText(*nickname) : document.id) << ' '
+        << (score ? platform::toText(*score) : "-") << '\n';
+  }
+  if (place == 0) out << "no scores in " << game << '\n';
+  return kOk;
+}
+
+int users(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+          std::ostream& err) {
+  if (wrongCount(args, 0, "users with no arguments", err)) return kUsage;
+  auto store = openStore(cloudDir, true, err);
+  if (!store) return kStoreFailed;
+  const auto result = store->query({.collection = "users"});
+  if (!result.ok()) {
+    err << "hubcloud: " << *result.error << '\n';
+    return kStoreFailed;
+  }
+  for (const auto& document : result.documents) {
+    out << document.id;
+    for (const auto& field : document.fields) out << "  " << field.name << '=' << platform::toText(field.value);
+    out << '\n';
+  }
+  out << result.documents.size() << (result.documents.size() == 1 ? " user\n" : " users\n");
+  return kOk;
+}
+
+}  // namespace hubcloud

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace hubcloud {
+
+enum ExitCode { kOk = 0, kStoreFailed = 1, kUsage = 2 };
+
+// Each command checks its own arguments (those after the command's name) before it touches the
+// cloud in `cloudDir`, writes what it did or found to `out` and any problem to `err`, and returns
+// the process's exit code. Reading commands never create a cloud that is not there.
+int setVersion(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+               std::ostream& err);
+int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+              std::ostream& err);
+int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int users(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+          std::ostream& err);
+
+}  // namespace hubcloud

@@ -1,0 +1,73 @@
+// hubcloud: the operator's tool for the local cloud. It publishes the newest app version and the
+// end of the competition period, and shows the rankings and the players. It writes through the
+// store's operator access, which the app's rules do not restrict.
+
+#include <cctype>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "hubcloud/commands.h"
+#include "platform/data_dir.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: hubcloud [--cloud-dir DIR] COMMAND [ARGUMENTS]
+
+commands:
+  set-version VERSION             publish the newest app version, e.g. 1.5
+  set-period YEAR MONTH DAY HOUR  set when the current competition period ends (device local time)
+  top GAME                        show the top ten of skyhoop, lanedash or splashrun2
+  users                           show every player's user record
+
+--cloud-dir DIR  the folder of cloud.db (default: the app's data folder, )";
+
+void printUsage(std::ostream& stream) { stream << kUsage << platform::defaultDataDir().string() << ")\n"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path cloudDir = platform::defaultDataDir();
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      printUsage(std::cout);
+      return hubcloud::kOk;
+    }
+    if (arg == "--cloud-dir") {
+      if (i + 1 == argc || std::string(argv[i + 1]).empty()) {
+        std::cerr << "hubcloud: --cloud-dir needs a folder\n";
+        return hubcloud::kUsage;
+      }
+      cloudDir = argv[++i];
+    } else if (arg.rfind("--cloud-dir=", 0) == 0 && arg.size() > 12) {
+      cloudDir = arg.substr(12);
+    } else if (arg.rfind("-", 0) == 0 && !(arg.size() > 1 && std::isdigit(static_cast<unsigned char>(arg[1])))) {
+      std::cerr << "hubcloud: unknown option " << arg << "\n";
+      printUsage(std::cerr);
+      return hubcloud::kUsage;
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.empty()) {
+    printUsage(std::cerr);
+    return hubcloud::kUsage;
+  }
+
+  using Command = int (*)(const std::filesystem::path&, std::span<const std::string>, std::ostream&, std::ostream&);
+  const std::pair<const char*, Command> commands[] = {
+      {"set-version", hubcloud::setVersion},
+      {"set-period", hubcloud::setPeriod},
+      {"top", hubcloud::top},
+      {"users", hubcloud::users},
+  };
+  for (const auto& [name, command] : commands) {
+    if (words[0] != name) continue;
+    return command(cloudDir, std::span(words).subspan(1), std::cout, std::cerr);
+  }
+  std::cerr << "hubcloud: unknown command \"" << words[0] << "\"\n";
+  printUsage(std::cerr);
+  return hubcloud::kUsage;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/cloud/sqlite_database.h"
+#include "platform/cloud/value.h"
+
+namespace platform {
+
+struct StoredAccount {
+  std::string id;
+  std::string email;         // as typed at creation
+  std::string displayName;
+  std::string passwordHash;  // libsodium's encoded Argon2id string, never the password
+};
+
+struct AccountLookup {
+  std::optional<StoredAccount> account;  // empty when there is no such account
+  std::optional<std::string> error;      // the lookup itself failed
+};
+
+// E-mail addresses are unique without regard to ASCII letter case: "Ada@X.org" and "ada@x.org"
+// are one mailbox, so they cannot be two accounts.
+std::string emailKey(std::string_view email);
+
+// The accounts of the local cloud on one connection; writes belong inside the caller's transaction.
+class AccountTable {
+ public:
+  explicit AccountTable(SqliteDatabase& database);
+
+  AccountLookup findByEmail(std::string_view email);
+  AccountLookup findById(std::string_view id);
+  std::optional<std::string> insert(const StoredAccount& account, Timestamp createdAt);
+  // Fails when the account does not exist.
+  std::optional<std::string> setDisplayName(std::string_view id, std::string_view displayName);
+
+ private:
+  AccountLookup readOne(SqliteStatement::Run& run);
+
+  SqliteDatabase& database_;
+  SqliteStatement byEmail_;
+  SqliteStatement byId_;
+  SqliteStatement insert_;
+  SqliteStatement rename_;
+};
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct Account {
+  std::string id;
+  std::string email;
+  std::string displayName;  // empty until set
+
+  bool operator==(const Account&) const = default;
+};
+
+// The authentication service's error numbers; the app maps them to its messages.
+enum class AuthErrorCode : int {
+  Failure = 1,  // anything without a code of its own: the service is down, no one is signed in
+  EmailAlreadyInUse = 8,
+  InvalidEmail = 11,
+  WrongPassword = 12,
+  UserNotFound = 14,
+  WeakPassword = 23,  // fewer than 6 characters
+  MissingEmail = 37,
+  MissingPassword = 38,
+};
+
+struct AuthError {
+  AuthErrorCode code = AuthErrorCode::Failure;
+  std::string message;
+
+  int number() const { return static_cast<int>(code); }
+};
+
+struct AuthResult {
+  std::optional<Account> account;  // on success: the account concerned
+  std::optional<AuthError> error;
+
+  bool ok() const { return !error; }
+};
+
+using AuthCallback = std::function<void(const AuthResult&)>;
+
+// E-mail-and-password accounts. As with the document store, every answer is posted to the main
+// queue the service was given, in request order; the current account changes when the answer that
+// changes it is delivered, just before its callback runs.
+class Auth {
+ public:
+  virtual ~Auth() = default;
+
+  // Creates the account and signs it in.
+  virtual void createAccount(std::string email, std::string password, AuthCallback done) = 0;
+  virtual void signIn(std::string email, std::string password, AuthCallback done) = 0;
+  // Renames the signed-in account; fails with Failure when no one is signed in.
+  virtual void setDisplayName(std::string displayName, AuthCallback done) = 0;
+  // The signed-in account, kept across runs of the app on this device.
+  virtual std::optional<Account> currentAccount() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/cloud/cloud_database.h"
+
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+// documents: one row a document; the body is the JSON object of its fields in written order.
+// field_index: the indexed fields of each document (which ones: see DocumentTable), with the value
+// in an untyped column so numbers compare as numbers and texts as texts. `kind` ranks the types
+// (0 null, 1 number, 2 timestamp, 3 text) so values of different types never compare equal.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS documents (
+  doc INTEGER PRIMARY KEY,
+  collection TEXT NOT NULL,
+  id TEXT NOT NULL,
+  body TEXT NOT NULL,
+  UNIQUE (collection, id)
+);
+CREATE TABLE IF NOT EXISTS field_index (
+  doc INTEGER NOT NULL,
+  field TEXT NOT NULL,
+  collection TEXT NOT NULL,
+  kind INTEGER NOT NULL,
+  value,
+  id TEXT NOT NULL,
+  PRIMARY KEY (doc, field)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS field_lookup ON field_index (collection, field, kind DESC, value DESC, id);
+CREATE TABLE IF NOT EXISTS accounts (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL,
+  email_key TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  display_name TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS tracking_events (
+  event INTEGER PRIMARY KEY,
+  token TEXT NOT NULL,
+  tracked_at INTEGER NOT NULL
+);
+)sql";
+
+}  // namespace
+
+std::filesystem::path cloudDatabaseFile(const std::filesystem::path& folder) { return folder / "cloud.db"; }
+
+std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& folder) {
+  std::error_code ignored;  // a folder that cannot be made shows up as a file that cannot be opened
+  std::filesystem::create_directories(folder, ignored);
+  auto database = std::make_unique<SqliteDatabase>(cloudDatabaseFile(folder));
+  if (database->ok() && !database->execute(kSchema)) {
+    database->closeAfterFailure("creating the cloud tables");
+  }
+  return database;
+}
+
+}  // namespace platform

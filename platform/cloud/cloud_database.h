@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/cloud/sqlite_database.h"
+
+namespace platform {
+
+// The local cloud's file inside the folder it is given.
+std::filesystem::path cloudDatabaseFile(const std::filesystem::path& folder);
+
+// Opens (creating the folder and file when missing) the local cloud's SQLite file, with every
+// table that the store, the accounts and the tracking keep in it. On failure the connection is
+// not ok() and its error() says why.
+std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& folder);
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cloud/value.h"
+
+namespace platform {
+
+// What to read from one collection. With no filter, no order and no limit: every document,
+// ordered by id. A filter and an order may name the same field only; the store serves each query
+// from an index and refuses one it has no index for.
+struct Query {
+  std::string collection;
+  std::optional<Field> whereEqual = {};               // documents whose field equals the value
+  std::optional<std::string> orderByDescending = {};  // documents that have the field, highest first
+  std::optional<std::size_t> limit = {};              // at most this many documents
+};
+
+struct WriteResult {
+  std::string documentId;
+  std::optional<std::string> error;  // why nothing was written
+
+  bool ok() const { return !error; }
+};
+
+struct QueryResult {
+  std::vector<Document> documents;
+  std::optional<std::string> error;  // why the query failed; documents is empty then
+
+  bool ok() const { return !error; }
+};
+
+using WriteCallback = std::function<void(const WriteResult&)>;
+using QueryCallback = std::function<void(const QueryResult&)>;
+
+// The cloud document store as a client sees it. Every request is answered later, by posting its
+// completion to the main queue the store was given, in the order the requests were made; never on
+// the caller's stack. Equal values in an ordered query come in ascending id order.
+class DocumentStore {
+ public:
+  virtual ~DocumentStore() = default;
+
+  // Writes `fields` as the whole document `id` of `collection`, replacing any earlier content.
+  virtual void set(std::string collection, std::string id, Fields fields, WriteCallback done) = 0;
+  virtual void query(Query query, QueryCallback done) = 0;
+};
+
+}  // namespace platform

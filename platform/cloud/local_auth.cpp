@@ -1,0 +1,161 @@
+#include "platform/cloud/local_auth.h"
+
+#include <sodium.h>
+
+#include <fmt/format.h>
+
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/credential_checks.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kAccountIdLength = 28;
+
+std::string randomAccountId() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string id(kAccountIdLength, ' ');
+  for (auto& c : id) c = kAlphabet[randombytes_uniform(sizeof(kAlphabet) - 1)];
+  return id;
+}
+
+AuthResult failure(std::string message) { return {std::nullopt, AuthError{AuthErrorCode::Failure, std::move(message)}}; }
+
+Account publicPart(const StoredAccount& stored) { return {stored.id, stored.email, stored.displayName}; }
+
+}  // namespace
+
+LocalAuth::LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, engine::Log& log)
+    : options_(std::move(options)),
+      log_(log),
+      session_(options_.deviceFolder),
+      hashingReady_(initialisePasswordHashing()),
+      database_(openCloudDatabase(options_.cloudFolder)),
+      accounts_(*database_),
+      worker_(mainQueue, options_.latency) {
+  if (!database_->ok()) log_.error(fmt::format("accounts unavailable: {}", database_->error()));
+  if (!hashingReady_) log_.error("accounts unavailable: the password hashing library failed to start");
+  restoreSession();
+}
+
+void LocalAuth::restoreSession() {
+  const auto accountId = session_.load();
+  if (!accountId || !database_->ok()) return;
+  const auto lookup = accounts_.findById(*accountId);
+  if (lookup.error) {
+    log_.error(fmt::format("cannot restore the signed-in account: {}", *lookup.error));
+    return;
+  }
+  if (!lookup.account) {
+    log_.warning("the saved sign-in refers to an account that no longer exists; signed out");
+    session_.clear();
+    return;
+  }
+  std::lock_guard lock(signedIn_->mutex);
+  signedIn_->account = publicPart(*lookup.account);
+}
+
+std::optional<Account> LocalAuth::currentAccount() const {
+  std::lock_guard lock(signedIn_->mutex);
+  return signedIn_->account;
+}
+
+void LocalAuth::createAccount(std::string email, std::string password, AuthCallback done) {
+  answer(&LocalAuth::create, std::move(email), std::move(password), std::move(done));
+}
+
+void LocalAuth::signIn(std::string email, std::string password, AuthCallback done) {
+  answer(&LocalAuth::authenticate, std::move(email), std::move(password), std::move(done));
+}
+
+void LocalAuth::answer(AuthResult (LocalAuth::*operation)(const std::string&, const std::string&),
+                       std::string email, std::string password, AuthCallback done) {
+  worker_.submit([this, operation, email = std::move(email), password = std::move(password),
+                  done = std::move(done)]() mutable -> std::function<void()> {
+    auto result = (this->*operation)(email, password);
+    sodium_memzero(password.data(), password.size());
+    rememberSession(result);
+    return [signedIn = signedIn_, result = std::move(result), done = std::move(done)] {
+      if (result.ok()) {
+        std::lock_guard lock(signedIn->mutex);
+        signedIn->account = result.account;
+      }
+      if (done) done(result);
+    };
+  });
+}
+
+void LocalAuth::setDisplayName(std::string displayName, AuthCallback done) {
+  // The request is made by whoever is signed in now, as a token sent with it would say.
+  std::optional<std::string> accountId;
+  if (auto account = currentAccount()) accountId = account->id;
+  worker_.submit([this, accountId = std::move(accountId), displayName = std::move(displayName),
+                  done = std::move(done)]() -> std::function<void()> {
+    auto result = rename(accountId, displayName);
+    return [signedIn = signedIn_, result = std::move(result), done = std::move(done)] {
+      if (result.ok()) {
+        std::lock_guard lock(signedIn->mutex);
+        if (signedIn->account && signedIn->account->id == result.account->id) signedIn->account = result.account;
+      }
+      if (done) done(result);
+    };
+  });
+}
+
+AuthResult LocalAuth::create(const std::string& email, const std::string& password) {
+  if (auto error = checkNewAccountCredentials(email, password)) return {std::nullopt, std::move(error)};
+  if (!database_->ok()) return failure(fmt::format("accounts unavailable: {}", database_->error()));
+  if (!hashingReady_) return failure("accounts unavailable: the password hashing library failed to start");
+
+  // Hash before taking the write lock: it is the slow part and needs nothing from the file.
+  const auto hash = hashPassword(password, options_.hashCost);
+  if (!hash) return failure("cannot hash the password: not enough memory");
+  SqliteTransaction transaction(*database_);
+  if (!transaction.begun()) return failure(database_->error());
+  const auto existing = accounts_.findByEmail(email);
+  if (existing.error) return failure(*existing.error);
+  if (existing.account) {
+    return {std::nullopt, AuthError{AuthErrorCode::EmailAlreadyInUse, "the e-mail address is already in use"}};
+  }
+  const StoredAccount account{randomAccountId(), email, "", *hash};
+  if (auto error = accounts_.insert(account, timestampNow())) return failure(*error);
+  if (!transaction.commit()) return failure(database_->error());
+  return {publicPart(account), std::nullopt};
+}
+
+AuthResult LocalAuth::authenticate(const std::string& email, const std::string& password) {
+  if (auto error = checkSignInCredentials(email, password)) return {std::nullopt, std::move(error)};
+  if (!database_->ok()) return failure(fmt::format("accounts unavailable: {}", database_->error()));
+  if (!hashingReady_) return failure("accounts unavailable: the password hashing library failed to start");
+  const auto lookup = accounts_.findByEmail(email);
+  if (lookup.error) return failure(*lookup.error);
+  if (!lookup.account) {
+    return {std::nullopt, AuthError{AuthErrorCode::UserNotFound, "there is no account for this e-mail address"}};
+  }
+  if (!verifyPassword(lookup.account->passwordHash, password)) {
+    return {std::nullopt, AuthError{AuthErrorCode::WrongPassword, "the password is wrong"}};
+  }
+  return {publicPart(*lookup.account), std::nullopt};
+}
+
+AuthResult LocalAuth::rename(const std::optional<std::string>& accountId, const std::string& displayName) {
+  if (!accountId) return failure("no account is signed in");
+  if (!database_->ok()) return failure(fmt::format("accounts unavailable: {}", database_->error()));
+  SqliteTransaction transaction(*database_);
+  if (!transaction.begun()) return failure(database_->error());
+  if (auto error = accounts_.setDisplayName(*accountId, displayName)) return failure(*error);
+  const auto lookup = accounts_.findById(*accountId);
+  if (lookup.error || !lookup.account) return failure(lookup.error.value_or("the account disappeared"));
+  if (!transaction.commit()) return failure(database_->error());
+  return {publicPart(*lookup.account), std::nullopt};
+}
+
+void LocalAuth::rememberSession(const AuthResult& result) {
+  if (!result.ok()) return;
+  if (auto error = session_.save(result.account->id)) {
+    log_.warning(fmt::format("signed in for this run only; the session could not be saved: {}", *error));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include "platform/cloud/local_document_store.h"
+
+#include <fmt/format.h>
+
+#include "platform/cloud/auth.h"
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/document_checks.h"
+#include "platform/cloud/document_codec.h"
+#include "platform/cloud/store_rules.h"
+
+namespace platform {
+
+LocalDocumentStore::LocalDocumentStore(LocalDocumentStoreOptions options, engine::MainQueue& mainQueue,
+                                       const Auth& auth)
+    : auth_(auth),
+      database_(openCloudDatabase(options.cloudFolder)),
+      documents_(*database_),
+      accounts_(*database_),
+      worker_(mainQueue, options.latency) {}
+
+void LocalDocumentStore::set(std::string collection, std::string id, Fields fields, WriteCallback done) {
+  // The request carries who is signed in when it is made, as a token sent with it would.
+  std::optional<std::string> accountId;
+  if (auto account = auth_.currentAccount()) accountId = account->id;
+  worker_.submit([this, collection = std::move(collection), id = std::move(id), fields = std::move(fields),
+                  accountId = std::move(accountId), done = std::move(done)]() mutable -> std::function<void()> {
+    auto result = write(collection, id, std::move(fields), accountId);
+    return [result = std::move(result), done = std::move(done)] {
+      if (done) done(result);
+    };
+  });
+}
+
+void LocalDocumentStore::query(Query query, QueryCallback done) {
+  worker_.submit([this, query = std::move(query), done = std::move(done)]() mutable -> std::function<void()> {
+    QueryResult result;
+    if (auto error = checkCollectionName(query.collection)) {
+      result.error = fmt::format("query refused: {}", *error);
+    } else {
+      result = documents_.query(query);
+    }
+    return [result = std::move(result), done = std::move(done)] {
+      if (done) done(result);
+    };
+  });
+}
+
+WriteResult LocalDocumentStore::write(const std::string& collection, const std::string& id, Fields fields,
+                                      const std::optional<std::string>& accountId) {
+  WriteResult result{id, std::nullopt};
+  const auto refuse = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  if (auto error = checkCollectionName(collection)) return refuse(fmt::format("write refused: {}", *error));
+  if (auto error = checkDocumentId(id)) return refuse(fmt::format("write refused: {}", *error));
+  if (auto error = checkFields(fields)) return refuse(fmt::format("write refused: {}", *error));
+  if (!database_->ok()) return refuse(fmt::format("cloud store unavailable: {}", database_->error()));
+
+  // One transaction from the rule checks to the write, so the stored score cannot change between.
+  SqliteTransaction transaction(*database_);
+  if (!transaction.begun()) return refuse(database_->error());
+  std::optional<std::string> signedInName;
+  if (accountId) {
+    const auto lookup = accounts_.findById(*accountId);
+    if (lookup.error) return refuse(*lookup.error);
+    if (lookup.account) signedInName = lookup.account->displayName;
+  }
+  std::optional<Document> stored;
+  if (isScoreCollection(collection)) {
+    auto current = documents_.get(collection, id);
+    if (!current.ok()) return refuse(*current.error);
+    if (!current.documents.empty()) stored = std::move(current.documents.front());
+  }
+  if (auto refusal = refuseClientWrite(collection, id, fields, signedInName, stored ? &*stored : nullptr)) {
+    return refuse(*refusal);
+  }
+  resolveServerTimestamps(fields, timestampNow());
+  if (auto error = documents_.put(collection, id, fields)) return refuse(*error);
+  if (!transaction.commit()) return refuse(database_->error());
+  return result;
+}
+
+}  // namespace platform

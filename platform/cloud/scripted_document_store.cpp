@@ -1,0 +1,30 @@
+#include "platform/cloud/scripted_document_store.h"
+
+namespace platform {
+
+void ScriptedDocumentStore::set(std::string collection, std::string id, Fields fields, WriteCallback done) {
+  WriteResult result{id, failure_};
+  if (!writeResults_.empty()) {
+    result = std::move(writeResults_.front());
+    writeResults_.pop_front();
+    if (result.documentId.empty()) result.documentId = id;
+  }
+  writes_.push_back({std::move(collection), std::move(id), std::move(fields)});
+  completions_.deliver([result = std::move(result), done = std::move(done)] {
+    if (done) done(result);
+  });
+}
+
+void ScriptedDocumentStore::query(Query query, QueryCallback done) {
+  QueryResult result{{}, failure_};
+  if (!queryResults_.empty()) {
+    result = std::move(queryResults_.front());
+    queryResults_.pop_front();
+  }
+  queries_.push_back(std::move(query));
+  completions_.deliver([result = std::move(result), done = std::move(done)] {
+    if (done) done(result);
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class StepResult { Row, Done, Failed };
+
+// One prepared statement. Values are bound by position (1-based); nothing is ever spliced into
+// SQL text. A run of the statement is a `Run`, which resets the statement when it ends so no read
+// snapshot is held open between calls.
+class SqliteStatement {
+ public:
+  class Run {
+   public:
+    explicit Run(sqlite3_stmt* statement) : statement_(statement) {}
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run();
+
+    Run& bind(int index, std::string_view text);
+    Run& bind(int index, std::int64_t number);
+    Run& bind(int index, double number);
+    Run& bindNull(int index);
+
+    StepResult step();
+    int columnType(int index) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL, ...
+    std::string_view columnText(int index) const;
+    std::int64_t columnInt(int index) const;
+    double columnDouble(int index) const;
+
+   private:
+    sqlite3_stmt* statement_;
+  };
+
+  SqliteStatement() = default;
+  explicit SqliteStatement(sqlite3_stmt* statement) : statement_(statement) {}
+
+  bool valid() const { return statement_ != nullptr; }
+  Run run() { return Run(statement_.get()); }
+
+ private:
+  struct Finalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+  };
+  std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
+};
+
+// One connection to an SQLite file in WAL mode with full sync: a committed write is on disk.
+// Used by one thread at a time. Failures never throw: `error()` says what went wrong last.
+class SqliteDatabase {
+ public:
+  // Opens or creates the file; `ok()` tells whether that worked.
+  explicit SqliteDatabase(const std::filesystem::path& file);
+
+  bool ok() const { return connection_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  // Runs SQL that takes no values (schema, pragmas, transaction control).
+  bool execute(const char* sql);
+  // An invalid statement when preparing failed; `error()` says why.
+  SqliteStatement prepare(const char* sql);
+  // Records the connection's last error message, prefixed with what was being done.
+  void noteFailure(std::string_view doing);
+  // Records the failure as noteFailure does and closes the connection: ok() is false from now on.
+  void closeAfterFailure(std::string_view doing);
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* connection) const { sqlite3_close(connection); }
+  };
+  std::unique_ptr<sqlite3, Closer> connection_;
+  std::string error_;
+};
+
+// BEGIN IMMEDIATE on construction (so a read-then-write cannot lose a race with another writer),
+// ROLLBACK on destruction unless committed.
+class SqliteTransaction {
+ public:
+  explicit SqliteTransaction(SqliteDatabase& database);
+  SqliteTransaction(const SqliteTransaction&) = delete;
+  SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+  ~SqliteTransaction();
+
+  bool begun() const { return begun_; }
+  bool commit();
+
+ private:
+  SqliteDatabase& database_;
+  bool begun_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace platform

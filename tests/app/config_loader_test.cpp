@@ -1,0 +1,92 @@
+#include "app/config_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace app {
+namespace {
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  ConfigTest() {
+    folder = std::filesystem::temp_directory_path() /
+             ("arcadehub-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    environment["ARCADEHUB_DATA_DIR"] = folder.string();
+  }
+  ~ConfigTest() override { std::filesystem::remove_all(folder); }
+
+  std::optional<hub::Config> load(const std::vector<std::string>& args) {
+    auto line = parseCommandLine(args, error);
+    if (!line) return std::nullopt;
+    return loadConfig(*line, [this](const char* name) -> const char* {
+      auto it = environment.find(name);
+      return it == environment.end() ? nullptr : it->second.c_str();
+    }, error);
+  }
+  void writeFile(const std::string& text) { std::ofstream(folder / "arcadehub.json") << text; }
+
+  std::filesystem::path folder;
+  std::map<std::string, std::string> environment;
+  std::string error;
+};
+
+TEST_F(ConfigTest, DefaultsThenFileThenEnvironmentThenCommandLine) {
+  auto defaults = load({});
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_EQ(defaults->appVersion, "1.0");
+  EXPECT_EQ(defaults->dataDir, folder);
+
+  writeFile(R"({"appVersion": "1.2", "testAccountEmail": "file@x.tr", "cloudLatency": 0.2})");
+  auto fromFile = load({});
+  ASSERT_TRUE(fromFile) << error;
+  EXPECT_EQ(fromFile->appVersion, "1.2");
+  EXPECT_DOUBLE_EQ(fromFile->cloudLatencySeconds, 0.2);
+
+  environment["ARCADEHUB_APP_VERSION"] = "1.3";
+  auto fromEnvironment = load({});
+  ASSERT_TRUE(fromEnvironment) << error;
+  EXPECT_EQ(fromEnvironment->appVersion, "1.3");
+  EXPECT_EQ(fromEnvironment->testAccountEmail, "file@x.tr");
+
+  auto fromCommandLine = load({"--app-version", "1.4", "--seed", "7"});
+  ASSERT_TRUE(fromCommandLine) << error;
+  EXPECT_EQ(fromCommandLine->appVersion, "1.4");
+  EXPECT_EQ(fromCommandLine->seed, 7u);
+}
+
+TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::string mustMention;
+  };
+  const Case cases[] = {
+      {{"--app-version", "1.4.2"}, "", "'1.4.2'"},
+      {{"--app-version", "bir"}, "", "'bir'"},
+      {{"--cloud-latency", "-1"}, "", "'-1'"},
+      {{"--ad-policy", "sometimes"}, "", "'sometimes'"},
+      {{"--frames", "many"}, "", "'many'"},
+      {{"--warp"}, "", "'--warp'"},
+      {{"--bot", "lanedash"}, "", "--seconds"},
+      {{}, "{not json", "not a JSON object"},
+      {{}, R"({"colour": "red"})", "'colour'"},
+      {{}, R"({"appVersion": "x"})", "arcadehub.json"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder / "arcadehub.json");
+    if (!c.file.empty()) writeFile(c.file);
+    error.clear();
+    EXPECT_FALSE(load(c.args)) << c.mustMention;
+    EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/session_file.h"
+#include "tests/platform/cloud_fixture.h"
+
+namespace platform {
+namespace {
+
+using testing::LocalCloudTest;
+
+class AuthTest : public LocalCloudTest {};
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+TEST_F(AuthTest, EachErrorCodeComesFromItsOwnCause) {
+  ASSERT_TRUE(createAccount("taken@example.org", "secret1").ok());
+  struct Case {
+    bool create;  // else sign in
+    const char* email;
+    const char* password;
+    int code;
+  };
+  const Case cases[] = {
+      {true, "", "secret1", 37},
+      {true, "", "", 37},  // the missing e-mail is reported first
+      {true, "new@example.org", "", 38},
+      {true, "not-an-address", "secret1", 11},
+      {true, "two@@example.org", "secret1", 11},
+      {true, "space in@example.org", "secret1", 11},
+      {true, "nodot@localhost", "secret1", 11},
+      {true, "new@example.org", "12345", 23},
+      {true, "new@example.org", "ğüşıİ", 23},  // five characters, ten bytes
+      {true, "taken@example.org", "secret1", 8},
+      {true, "TAKEN@Example.org", "another1", 8},  // one mailbox, whatever the case
+      {false, "", "secret1", 37},
+      {false, "taken@example.org", "", 38},
+      {false, "not-an-address", "secret1", 11},
+      {false, "nobody@example.org", "secret1", 14},
+      {false, "taken@example.org", "secret2", 12},
+  };
+  for (const auto& c : cases) {
+    const auto result = c.create ? createAccount(c.email, c.password) : signIn(c.email, c.password);
+    ASSERT_FALSE(result.ok()) << c.email;
+    EXPECT_EQ(result.error->number(), c.code) << (c.create ? "create " : "sign in ") << c.email;
+    EXPECT_FALSE(result.error->message.empty());
+  }
+  // A six-character password is enough, and a short one was not stored.
+  EXPECT_TRUE(createAccount("new@example.org", "123456").ok());
+  EXPECT_EQ(signIn("new@example.org", "12345").error->number(), 12);
+}
+
+TEST_F(AuthTest, CreatingSigningInAndNamingUpdateTheCurrentAccountWhenDelivered) {
+  EXPECT_FALSE(auth().currentAccount().has_value());
+  std::optional<AuthResult> created;
+  auth().createAccount("ada@example.org", "secret1", [&](const AuthResult& result) { created = result; });
+  auth().flush();
+  EXPECT_FALSE(auth().currentAccount().has_value());  // not before the answer is delivered
+  queue.drain();
+  ASSERT_TRUE(created && created->ok());
+  EXPECT_EQ(auth().currentAccount(), created->account);
+  EXPECT_EQ(created->account->email, "ada@example.org");
+  EXPECT_EQ(created->account->displayName, "");
+
+  const auto named = setDisplayName("Ada");
+  ASSERT_TRUE(named.ok());
+  EXPECT_EQ(auth().currentAccount()->displayName, "Ada");
+
+  ASSERT_TRUE(createAccount("bob@example.org", "secret1").ok());
+  EXPECT_EQ(auth().currentAccount()->email, "bob@example.org");
+  const auto back = signIn("ADA@example.org", "secret1");
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.account->id, created->account->id);
+  EXPECT_EQ(back.account->displayName, "Ada");
+  EXPECT_EQ(back.account->email, "ada@example.org");  // as it was registered
+  EXPECT_EQ(auth().currentAccount(), back.account);
+
+  // A failed sign-in leaves the signed-in account as it was.
+  EXPECT_FALSE(signIn("bob@example.org", "wrong-one").ok());
+  EXPECT_EQ(auth().currentAccount(), back.account);
+}
+
+TEST_F(AuthTest, NamingNeedsASignedInAccount) {
+  const auto result = setDisplayName("Ada");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->code, AuthErrorCode::Failure);
+}
+
+TEST_F(AuthTest, AccountIdsAreRandomAndDistinct) {
+  const auto first = createAccount("a@example.org", "secret1");
+  const auto second = createAccount("b@example.org", "secret1");
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first.account->id.size(), 28u);
+  EXPECT_NE(first.account->id, second.account->id);
+}
+
+TEST_F(AuthTest, TheSignedInAccountSurvivesARestartOfTheApp) {
+  signUp("Ada");
+  const auto signedIn = auth().currentAccount();
+  restart();
+  EXPECT_EQ(auth().currentAccount(), signedIn);
+
+  // The session is this device's: another device with the same cloud is signed out.
+  LocalAuthOptions otherDevice = authOptions();
+  otherDevice.deviceFolder = folder.path() / "other-device";
+  LocalAuth other(otherDevice, queue, log);
+  EXPECT_FALSE(other.currentAccount().has_value());
+}
+
+TEST_F(AuthTest, ASessionForAMissingAccountIsDropped) {
+  ASSERT_FALSE(SessionFile(deviceFolder()).save("no-such-account").has_value());
+  EXPECT_FALSE(auth().currentAccount().has_value());
+  EXPECT_FALSE(SessionFile(deviceFolder()).load().has_value());
+}
+
+TEST_F(AuthTest, ThePasswordIsKeptOnlyAsAnArgon2idHash) {
+  const std::string password = "Pa55word-unique";
+  ASSERT_TRUE(createAccount("ada@example.org", password).ok());
+  restart();
+
+  auto database = openCloudDatabase(cloudFolder());
+  auto select = database->prepare("SELECT password_hash FROM accounts");
+  auto run = select.run();
+  ASSERT_EQ(run.step(), StepResult::Row);
+  const std::string hash(run.columnText(0));
+  EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+  EXPECT_EQ(hash.find(password), std::string::npos);
+
+  const auto session = readFile(SessionFile(deviceFolder()).path());
+  EXPECT_FALSE(session.empty());
+  EXPECT_EQ(session.find(password), std::string::npos);
+  EXPECT_EQ(session.find("ada@example.org"), std::string::npos);  // the account id only
+  EXPECT_FALSE(log.contains(password));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(readFile(entry.path()).find(password), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(AuthTest, AnUnusableCloudFileFailsEveryRequestWithACode) {
+  { std::ofstream(folder.path() / "blocked") << "x"; }
+  LocalAuthOptions options = authOptions();
+  options.cloudFolder = folder.path() / "blocked";
+  LocalAuth broken(options, queue, log);
+  std::optional<AuthResult> answer;
+  broken.signIn("ada@example.org", "secret1", [&](const AuthResult& result) { answer = result; });
+  broken.flush();
+  queue.drain();
+  ASSERT_TRUE(answer && !answer->ok());
+  EXPECT_EQ(answer->error->code, AuthErrorCode::Failure);
+  EXPECT_TRUE(log.contains("accounts unavailable"));
+}
+
+}  // namespace
+}  // namespace platform

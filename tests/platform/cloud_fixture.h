@@ -1,0 +1,117 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/main_queue.h"
+#include "platform/cloud/local_auth.h"
+#include "platform/cloud/local_document_store.h"
+
+namespace platform::testing {
+
+// A fresh folder under the system's temp folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "arcade_cloud_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A local cloud (accounts and documents in one cloud.db) with no latency and the cheapest password
+// hash, plus helpers that make a request and wait for its answer through the main queue.
+class LocalCloudTest : public ::testing::Test {
+ protected:
+  LocalCloudTest() { log.setEcho(false); }
+
+  std::filesystem::path cloudFolder() const { return folder.path() / "cloud"; }
+  std::filesystem::path deviceFolder() const { return folder.path() / "device"; }
+
+  LocalAuthOptions authOptions() const {
+    return {cloudFolder(), deviceFolder(), std::chrono::milliseconds(0), PasswordHashCost::cheapest()};
+  }
+  LocalDocumentStoreOptions storeOptions() const { return {cloudFolder(), std::chrono::milliseconds(0)}; }
+
+  LocalAuth& auth() {
+    if (!auth_) auth_ = std::make_unique<LocalAuth>(authOptions(), queue, log);
+    return *auth_;
+  }
+  LocalDocumentStore& store() {
+    if (!store_) store_ = std::make_unique<LocalDocumentStore>(storeOptions(), queue, auth());
+    return *store_;
+  }
+  // Ends both services, as the end of an app run does; the next use starts them again.
+  void restart() {
+    store_.reset();
+    auth_.reset();
+  }
+
+  AuthResult createAccount(const std::string& email, const std::string& password) {
+    return awaitAuth([&](AuthCallback done) { auth().createAccount(email, password, std::move(done)); });
+  }
+  AuthResult signIn(const std::string& email, const std::string& password) {
+    return awaitAuth([&](AuthCallback done) { auth().signIn(email, password, std::move(done)); });
+  }
+  AuthResult setDisplayName(const std::string& name) {
+    return awaitAuth([&](AuthCallback done) { auth().setDisplayName(name, std::move(done)); });
+  }
+  // A new account named `nickname`, signed in.
+  void signUp(const std::string& nickname) {
+    ASSERT_TRUE(createAccount(nickname + "@example.org", "secret1").ok());
+    ASSERT_TRUE(setDisplayName(nickname).ok());
+  }
+
+  WriteResult write(const std::string& collection, const std::string& id, Fields fields) {
+    std::optional<WriteResult> answer;
+    store().set(collection, id, std::move(fields), [&](const WriteResult& result) { answer = result; });
+    store().flush();
+    queue.drain();
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(WriteResult{id, "no answer"});
+  }
+  QueryResult query(Query query) {
+    std::optional<QueryResult> answer;
+    store().query(std::move(query), [&](const QueryResult& result) { answer = result; });
+    store().flush();
+    queue.drain();
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(QueryResult{{}, "no answer"});
+  }
+
+  TempFolder folder;
+  engine::MainQueue queue;
+  engine::Log log;
+
+ private:
+  template <typename Request>
+  AuthResult awaitAuth(Request request) {
+    std::optional<AuthResult> answer;
+    request([&](const AuthResult& result) { answer = result; });
+    auth().flush();
+    queue.drain();
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(AuthResult{std::nullopt, AuthError{AuthErrorCode::Failure, "no answer"}});
+  }
+
+  std::unique_ptr<LocalAuth> auth_;
+  std::unique_ptr<LocalDocumentStore> store_;
+};
+
+inline Fields scoreFields(const std::string& nickname, std::int32_t score) {
+  return {{"nickname", nickname}, {"email", nickname + "@example.org"}, {"score", score}, {"gametime", 0}};
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/services/local_advertising.h"
+#include "platform/services/policy_ad_presenter.h"
+#include "platform/services/scripted_advertising.h"
+
+namespace platform {
+namespace {
+
+TEST(LocalAdvertising, RewardsOnlyAVideoWatchedToTheEnd) {
+  struct Case {
+    AdPolicy policy;
+    bool ready;
+    int rewards;
+  };
+  const Case cases[] = {
+      {AdPolicy::WatchToEnd, true, 1},
+      {AdPolicy::CloseEarly, true, 0},
+      {AdPolicy::FailToLoad, false, 0},
+  };
+  for (const auto& c : cases) {
+    engine::MainQueue queue;
+    PolicyAdPresenter presenter(c.policy);
+    LocalAdvertising ads(queue, presenter, {"coins", 3});
+    EXPECT_EQ(ads.isRewardedReady(), c.ready);
+    int rewards = 0;
+    ads.showRewarded([&](const Reward& reward) {
+      EXPECT_EQ(reward.type, "coins");
+      EXPECT_EQ(reward.amount, 3);
+      ++rewards;
+    });
+    EXPECT_EQ(rewards, 0);  // the reward runs from the main queue, not inside the call
+    queue.drain();
+    EXPECT_EQ(rewards, c.rewards);
+    EXPECT_FALSE(ads.isShowing());  // every ending frees the screen for the next one
+  }
+}
+
+// A presenter like a window overlay: it reports later, from its own thread, possibly twice.
+class ThreadedPresenter final : public AdPresenter {
+ public:
+  void setBannerVisible(bool visible) override { banner = visible; }
+  bool hasRewardedVideo() const override { return true; }
+  void presentInterstitial(AdReport report) override { pending = std::move(report); }
+  void presentRewarded(AdReport report) override { pending = std::move(report); }
+
+  void finishFromAnotherThread(AdOutcome outcome) {
+    std::thread([report = pending, outcome] {
+      report(outcome);
+      report(AdOutcome::Finished);  // a stray second report
+    }).join();
+  }
+
+  AdReport pending;
+  bool banner = false;
+};
+
+TEST(LocalAdvertising, HandsReportsFromAnyThreadToTheMainThread) {
+  engine::MainQueue queue;
+  ThreadedPresenter presenter;
+  LocalAdvertising ads(queue, presenter);
+  std::vector<std::thread::id> rewardThreads;
+  ads.showRewarded([&](const Reward&) { rewardThreads.push_back(std::this_thread::get_id()); });
+  EXPECT_TRUE(ads.isShowing());
+  EXPECT_FALSE(ads.isRewardedReady());
+  ads.showRewarded([&](const Reward&) { rewardThreads.push_back({}); });  // one at a time: ignored
+
+  presenter.finishFromAnotherThread(AdOutcome::ClosedEarly);
+  queue.drain();
+  EXPECT_TRUE(rewardThreads.empty());  // closed early; the stray "finished" counts for nothing
+  EXPECT_FALSE(ads.isShowing());
+
+  ads.showRewarded([&](const Reward&) { rewardThreads.push_back(std::this_thread::get_id()); });
+  presenter.finishFromAnotherThread(AdOutcome::Finished);
+  queue.drain();
+  EXPECT_EQ(rewardThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+
+  ads.showBanner();
+  EXPECT_TRUE(presenter.banner);
+  ads.hideBanner();
+  EXPECT_FALSE(presenter.banner);
+}
+
+TEST(ScriptedAdvertising, EndsVideosTheWayTheTestSays) {
+  engine::MainQueue queue;
+  ScriptedAdvertising ads(queue);
+  int rewards = 0;
+  ads.showRewarded([&](const Reward&) { ++rewards; });
+  ads.showRewarded([&](const Reward&) { rewards += 10; });
+  ads.showInterstitial();
+  EXPECT_EQ(ads.rewardedOnScreen(), 2u);
+  EXPECT_TRUE(ads.endRewarded(AdOutcome::ClosedEarly));
+  EXPECT_TRUE(ads.endRewarded(AdOutcome::Finished));
+  EXPECT_FALSE(ads.endRewarded(AdOutcome::Finished));
+  EXPECT_EQ(rewards, 0);
+  queue.drain();
+  EXPECT_EQ(rewards, 10);
+  EXPECT_EQ(ads.interstitialsShown(), 1);
+}
+
+}  // namespace
+}  // namespace platform
