@@ -46,18 +46,20 @@ TEST_F(SceneTest, LoadUnloadsSceneObjectsAndKeepsPersistentOnes) {
 }
 
 TEST_F(SceneTest, LoadRequestedMidFrameHappensAtTheEndOfIt) {
+  // The requester is gone after the load, so it reports into the test's own variable.
   struct Requester : Component {
-    bool sawSecondInLateUpdate = false;
+    bool* sawSecondInLateUpdate = nullptr;
     void update() override { runtime().loadScene("Second"); }
-    void lateUpdate() override { sawSecondInLateUpdate = runtime().activeSceneName() == "Second"; }
+    void lateUpdate() override { *sawSecondInLateUpdate = runtime().activeSceneName() == "Second"; }
   };
+  bool sawSecondInLateUpdate = true;
   auto& requester = runtime.createObject("requester").add<Requester>();
+  requester.sawSecondInLateUpdate = &sawSecondInLateUpdate;
   Ref<Requester> ref = &requester;
   harness.frames(1);
   EXPECT_EQ(runtime.activeSceneName(), "Second");
   EXPECT_FALSE(ref) << "the requester belonged to the unloaded scene";
-  // It ran the whole frame in the old scene.
-  EXPECT_FALSE(requester.sawSecondInLateUpdate);
+  EXPECT_FALSE(sawSecondInLateUpdate) << "it ran the whole frame in the old scene";
 }
 
 TEST_F(SceneTest, UnknownSceneIsLoggedAndIgnored) {
