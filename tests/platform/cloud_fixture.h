@@ -11,25 +11,11 @@
 #include "engine/main_queue.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/local_document_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform::testing {
 
-// A fresh folder under the system's temp folder, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "arcade_cloud_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TempFolder;
 
 // A local cloud (accounts and documents in one cloud.db) with no latency and the cheapest password
 // hash, plus helpers that make a request and wait for its answer through the main queue.
