@@ -10,8 +10,11 @@ namespace engine {
 class Rigidbody2D;
 
 // A shape of the 2D physics world. A trigger only reports overlaps (onTriggerEnter2D /
-// onTriggerExit2D); a solid collider reports contacts (onCollisionEnter2D / Stay2D / Exit2D)
-// to the components of both objects. A collider without a body is static.
+// onTriggerExit2D); a solid collider reports contacts (onCollisionEnter2D / Stay2D / Exit2D).
+// Both go to the components of the collider's object and of its body's object, after the
+// fixed step that found them. A collider without a body is static. Its shape follows its
+// object: moving, turning or scaling the object (or a parent below the body) by code
+// reshapes it before the next step.
 class Collider2D : public Component {
  public:
   bool isTrigger = false;
@@ -26,11 +29,10 @@ class Collider2D : public Component {
   void onDisable() override;
   void onDestroy() override;
 
-  void* fixture() const { return fixture_; }
-
  private:
   friend class Physics2D;
-  void* fixture_ = nullptr;
+  // The world's record of this collider while it takes part.
+  void* entry_ = nullptr;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -55,7 +57,9 @@ struct ContactPoint2D {
 };
 
 // One contact as the receiving side sees it: `collider` is the other side's collider,
-// `otherCollider` the receiver's own.
+// `otherCollider` the receiver's own, `rigidbody` the other side's body (null if static).
+// Contact normals point from the other side towards the receiver; `relativeVelocity` is
+// the other side's velocity minus the receiver's. An exit carries no contact points.
 struct Collision2D {
   Collider2D* collider = nullptr;
   Collider2D* otherCollider = nullptr;

@@ -28,6 +28,7 @@ class Rigidbody2D : public Component {
   // Degrees per second about z.
   float angularVelocity() const;
   void setAngularVelocity(float degreesPerSecond);
+  // Forces and torques act only on a body in the world (enabled, on an active object).
   void addForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
   void addTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
 
@@ -35,12 +36,12 @@ class Rigidbody2D : public Component {
   void onDisable() override;
   void onDestroy() override;
 
-  // Backend handle, owned by the physics world.
-  void* body() const { return body_; }
-
  private:
   friend class Physics2D;
-  void* body_ = nullptr;
+  friend class Collider2D;
+  // The world's record of this body while it takes part.
+  void* entry_ = nullptr;
+  // A velocity set while the body is not in the world, given to it when it joins.
   Vec2 pendingVelocity_;
   bool hasPendingVelocity_ = false;
 };
