@@ -8,6 +8,9 @@ namespace engine {
 
 void Harness::frames(int count) {
   for (int i = 0; i < count; ++i) {
+    // Outside services finish their work first, so their answers land in the same frame
+    // on every run; what they answer is still held back by their latency.
+    runtime_.mainQueue().waitForOutsideWork();
     runtime_.frame(frameTime_);
     elapsed_ += frameTime_;
   }

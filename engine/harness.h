@@ -20,6 +20,7 @@ class Harness {
   Runtime& runtime() { return runtime_; }
   double frameTime() const { return frameTime_; }
 
+  // Each frame first waits for the outside work in flight (see MainQueue).
   void frames(int count);
   // Runs whole frames until at least this much unscaled time has passed.
   void seconds(double duration);

@@ -380,6 +380,7 @@ void Runtime::frame(double unscaledDelta) {
   unscaledTime_ += unscaledDelta;
   deltaTime_ = unscaledDelta * timeScale_;
   time_ += deltaTime_;
+  mainQueue_.setNow(unscaledTime_);
 
   startPending();
   runFixedSteps();

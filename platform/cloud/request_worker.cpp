@@ -3,7 +3,9 @@
 namespace platform {
 
 RequestWorker::RequestWorker(engine::MainQueue& mainQueue, std::chrono::milliseconds latency)
-    : mainQueue_(mainQueue), latency_(latency), thread_([this] { run(); }) {}
+    : mainQueue_(mainQueue),
+      latencySeconds_(std::chrono::duration<double>(latency).count()),
+      thread_([this] { run(); }) {}
 
 RequestWorker::~RequestWorker() {
   {
@@ -15,9 +17,11 @@ RequestWorker::~RequestWorker() {
 }
 
 void RequestWorker::submit(Work work) {
+  // Counted before the worker can see it, so it cannot be done before it is counted.
+  mainQueue_.beginOutsideWork();
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back({std::move(work), Clock::now() + latency_});
+    requests_.push_back({std::move(work), mainQueue_.now() + latencySeconds_});
     ++unfinished_;
   }
   wake_.notify_one();
@@ -38,12 +42,8 @@ void RequestWorker::run() {
     lock.unlock();
 
     auto completion = request.work();
-    {
-      // Woken early only by shutdown, which posts at once instead of waiting.
-      std::unique_lock waitLock(mutex_);
-      wake_.wait_until(waitLock, request.due, [this] { return stopping_; });
-    }
-    if (completion) mainQueue_.post(std::move(completion));
+    if (completion) mainQueue_.postAt(request.due, std::move(completion));
+    mainQueue_.endOutsideWork();
 
     lock.lock();
     --unfinished_;

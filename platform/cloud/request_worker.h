@@ -12,9 +12,9 @@
 namespace platform {
 
 // The one worker thread of a local service. Each request's work runs on it, in order of
-// submission; the completion the work returns is posted to the main queue once `latency` has
-// passed since the request was made, so the app meets the delays of a real network. Completions
-// keep the order of their requests.
+// submission; the completion the work returns is posted to the main queue, due `latency` after
+// the request on the queue's clock (the runtime's unscaled time), so the app meets the delays
+// of a real network. Completions keep the order of their requests. Submit on the main thread.
 class RequestWorker {
  public:
   // Work runs on the worker; what it returns runs later on the main thread (may be empty).
@@ -23,8 +23,8 @@ class RequestWorker {
   RequestWorker(engine::MainQueue& mainQueue, std::chrono::milliseconds latency);
   RequestWorker(const RequestWorker&) = delete;
   RequestWorker& operator=(const RequestWorker&) = delete;
-  // Does the work still queued (so no accepted write is lost), posts its completions without
-  // waiting out the latency, then joins the thread.
+  // Does the work still queued (so no accepted write is lost), posts its completions, then
+  // joins the thread.
   ~RequestWorker();
 
   void submit(Work work);
@@ -32,16 +32,15 @@ class RequestWorker {
   void flush();
 
  private:
-  using Clock = std::chrono::steady_clock;
   struct Request {
     Work work;
-    Clock::time_point due;
+    double due;  // on the main queue's clock
   };
 
   void run();
 
   engine::MainQueue& mainQueue_;
-  const std::chrono::milliseconds latency_;
+  const double latencySeconds_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;

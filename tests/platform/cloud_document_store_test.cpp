@@ -97,14 +97,14 @@ TEST_F(QueryTest, EqualityIsExactAndTypeAware) {
     std::vector<std::string> ids;
   };
   const Case cases[] = {
-      {"nickname", "Ada", {"Ada"}},          // letter case counts
-      {"nickname", "ada", {"ada"}},          //
-      {"nickname", "Eve", {}},               // nobody
+      {"nickname", "Ada", {"Ada"}},            // letter case counts
+      {"nickname", "ada", {"ada"}},            //
+      {"nickname", "Eve", {}},                 // nobody
       {"email", "ada@x.org", {"ada", "bob"}},  // several, by id
-      {"nickname", 5, {"num"}},              // the number, not the text "5"
-      {"nickname", 5.0, {"num"}},            // numbers compare by value
-      {"nickname", "5", {"txt"}},            //
-      {"nickname", Null{}, {"nul"}},         // null equals null
+      {"nickname", 5, {"num"}},                // the number, not the text "5"
+      {"nickname", 5.0, {"num"}},              // numbers compare by value
+      {"nickname", "5", {"txt"}},              //
+      {"nickname", Null{}, {"nul"}},           // null equals null
   };
   for (const auto& c : cases) {
     const auto result = query({.collection = "users", .whereEqual = Field{c.field, c.value}});
@@ -120,7 +120,8 @@ TEST_F(QueryTest, RefusesQueriesWithoutAnIndex) {
   ASSERT_FALSE(unindexed.ok());
   EXPECT_NE(unindexed.error->find("no index"), std::string::npos) << *unindexed.error;
 
-  const auto mixed = query({.collection = "users", .whereEqual = Field{"nickname", "ada"}, .orderByDescending = "email"});
+  const auto mixed =
+      query({.collection = "users", .whereEqual = Field{"nickname", "ada"}, .orderByDescending = "email"});
   EXPECT_FALSE(mixed.ok());
   EXPECT_FALSE(query({.collection = "bad/name"}).ok());
 }
@@ -134,13 +135,13 @@ TEST_F(DocumentStoreTest, OrdersByScoreDescendingWithLimitAndStableTies) {
   for (const auto& [id, score] : scores) ASSERT_TRUE(admin.set("lanedash", id, scoreFields(id, score)).ok());
   ASSERT_TRUE(admin.set("lanedash", "half", scoreFields("half", 0)).ok());
   ASSERT_TRUE(admin.set("lanedash", "real", {{"nickname", "real"}, {"score", 55.5}}).ok());
-  ASSERT_TRUE(admin.set("lanedash", "none", {{"nickname", "none"}}).ok());  // no score: not ranked
+  ASSERT_TRUE(admin.set("lanedash", "none", {{"nickname", "none"}}).ok());      // no score: not ranked
   ASSERT_TRUE(admin.set("skyhoop", "other", scoreFields("other", 1000)).ok());  // another game
 
   const auto top = query({.collection = "lanedash", .orderByDescending = "score", .limit = 10});
   ASSERT_TRUE(top.ok()) << *top.error;
-  EXPECT_EQ(idsOf(top), (std::vector<std::string>{"p11", "p12", "p06", "p08", "real", "p02", "p04", "p09", "p03",
-                                                  "p07"}));
+  EXPECT_EQ(idsOf(top), (std::vector<std::string>{"p11", "p12", "p06", "p08", "real", "p02", "p04", "p09",
+                                                  "p03", "p07"}));
   // Fields come back as written, so the ranking reads "nickname" before "score".
   EXPECT_EQ(top.documents[0].fields, scoreFields("p11", 90));
 
@@ -203,9 +204,8 @@ TEST_F(DocumentStoreTest, RefusesFieldsItCouldNotStoreFaithfully) {
 TEST_F(DocumentStoreTest, AnswersOnlyThroughTheMainQueueInRequestOrder) {
   signUp("Ada");
   std::vector<std::string> answers;
-  store().set("users", "Ada", {{"nickname", "Ada"}}, [&](const WriteResult& result) {
-    answers.push_back(result.ok() ? "written" : *result.error);
-  });
+  store().set("users", "Ada", {{"nickname", "Ada"}},
+              [&](const WriteResult& result) { answers.push_back(result.ok() ? "written" : *result.error); });
   store().query({.collection = "users"}, [&](const QueryResult& result) {
     answers.push_back(result.documents.size() == 1 ? "found" : "missing");
   });
@@ -215,16 +215,20 @@ TEST_F(DocumentStoreTest, AnswersOnlyThroughTheMainQueueInRequestOrder) {
   EXPECT_EQ(answers, (std::vector<std::string>{"written", "found"}));
 }
 
+// The latency runs on the main queue's clock (the game's unscaled time), so a headless run
+// meets it exactly as a window does.
 TEST_F(DocumentStoreTest, AnswersNoSoonerThanTheLatency) {
+  queue.setNow(10);
   LocalDocumentStore slow({cloudFolder(), 300ms}, queue, auth());
-  const auto start = std::chrono::steady_clock::now();
   bool answered = false;
   slow.query({.collection = "users"}, [&](const QueryResult&) { answered = true; });
-  queue.drain();
-  const bool stillEarly = std::chrono::steady_clock::now() - start < 300ms;
-  EXPECT_TRUE(!stillEarly || queue.empty());
   slow.flush();
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  queue.drain();
+  EXPECT_FALSE(answered);
+  queue.setNow(10.299);
+  queue.drain();
+  EXPECT_FALSE(answered);
+  queue.setNow(10.3);
   queue.drain();
   EXPECT_TRUE(answered);
 }
