@@ -1,5 +1,6 @@
 #include "account/ui_manager.h"
 
+#include "account/firebase_auth_with_mail.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
 #include "hub/single_instance.h"
@@ -26,6 +27,39 @@ void UIManager::awake() {
   if (opened != 0) return;
   opened = 1;
   LoadCurrentGame();
+}
+
+void UIManager::start() {
+  if (FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(runtime())) {
+    if (form->statusLoginText) form->statusLoginText->text.clear();
+    if (form->statusRegisterText) form->statusRegisterText->text.clear();
+  }
+}
+
+namespace {
+void showArea(const engine::Ref<engine::Object>& area, bool shown) {
+  if (area) area->setActive(shown);
+}
+
+void clearStatus(const engine::Ref<engine::Label>& label) {
+  if (!label) return;
+  label->text.clear();
+  label->color = kStatusClearedColor;
+}
+}  // namespace
+
+void UIManager::BackToLoginAreaButton() {
+  showArea(loginArea, true);
+  showArea(registerArea, false);
+  if (FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(runtime()))
+    clearStatus(form->statusLoginText);
+}
+
+void UIManager::BackToRegisterAreaButton() {
+  showArea(registerArea, true);
+  showArea(loginArea, false);
+  if (FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(runtime()))
+    clearStatus(form->statusRegisterText);
 }
 
 void UIManager::LoadCurrentGame() {

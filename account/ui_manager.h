@@ -25,9 +25,15 @@ class UIManager : public engine::Component {
   engine::Ref<engine::Object> rankingArea;
 
   void awake() override;
+  // Empties both status lines of the sign-in screen.
+  void start() override;
 
   void LoadCurrentGame();
   void CloseRegistration();
+  // Shows the sign-in area and clears its status line.
+  void BackToLoginAreaButton();
+  // Shows the sign-up area and clears its status line.
+  void BackToRegisterAreaButton();
 };
 
 }  // namespace account

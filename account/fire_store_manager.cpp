@@ -1,0 +1,359 @@
+#include "account/fire_store_manager.h"
+
+#include <cmath>
+#include <limits>
+
+#include "account/firebase_auth_with_mail.h"
+#include "account/nickname_display.h"
+#include "account/play_time_source.h"
+#include "account/rank_canvas.h"
+#include "account/time_manager.h"
+#include "engine/runtime.h"
+#include "hub/decimal.h"
+#include "hub/game_manager.h"
+#include "hub/settings_keys.h"
+#include "hub/single_instance.h"
+#include "platform/cloud/cloud_platform.h"
+#include "platform/device/device.h"
+
+namespace account {
+
+namespace {
+
+constexpr double kSetupDelaySeconds = 1.0;
+
+// Seconds rounded to the nearest whole second, halves to even, kept inside the int range.
+std::int32_t roundedSeconds(double seconds) {
+  if (!std::isfinite(seconds)) return 0;
+  const double rounded = std::nearbyint(seconds);
+  if (rounded <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (rounded >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(rounded);
+}
+
+// The play time of the running game, 0 when none of it runs.
+std::int32_t playTimeOf(engine::Runtime& runtime, TimedGame game) {
+  for (PlayTimeSource* source : runtime.findObjectsOfType<PlayTimeSource>()) {
+    if (source->timedGame() == game) return roundedSeconds(source->playTimeSeconds());
+  }
+  return 0;
+}
+
+}  // namespace
+
+platform::Fields FireStoreManager::fsUsers::toDistionary() const {
+  return {{"email", email},
+          {"nickname", nickname},
+          {"userid", userid},
+          {"referencecode", referencecode},
+          {"regtime", regtime}};
+}
+
+platform::Fields FireStoreManager::gameScore::toDistionary() const {
+  return {{"nickname", nickname}, {"email", email}, {"score", score}, {"gametime", gametime}};
+}
+
+FireStoreManager* FireStoreManager::Instance(engine::Runtime& runtime) {
+  return hub::instanceOf<FireStoreManager>(runtime);
+}
+
+void FireStoreManager::awake() {
+  hub::claimInstance(*this, hub::Duplicate::RemoveObject, true);
+}
+
+void FireStoreManager::start() {
+  if (Instance(runtime()) != this) return;
+  invoke(
+      "SetupFirebase", [this] { SetupFirebase(); }, kSetupDelaySeconds);
+}
+
+void FireStoreManager::update() {
+  if (runtime().input().keyDown(engine::Key::B)) NewRanking(skyhoop);
+}
+
+void FireStoreManager::SetupFirebase() {
+  engine::Runtime& rt = runtime();
+  auto* cloud = rt.service<platform::CloudPlatform>();
+  if (!cloud) {
+    rt.log().error("No cloud platform: the cloud store stays closed");
+    return;
+  }
+  // The answer comes on a worker thread: it only hands the set-up to the main thread.
+  engine::MainQueue* mainQueue = &rt.mainQueue();
+  engine::Ref<FireStoreManager> self(this);
+  cloud->checkDependencies([mainQueue, self](platform::DependencyStatus) {
+    mainQueue->post([self] {
+      if (self) self->onStoreReady();
+    });
+  });
+}
+
+void FireStoreManager::onStoreReady() {
+  engine::Runtime& rt = runtime();
+  fsDB = rt.service<platform::DocumentStore>();
+  if (!fsDB) {
+    rt.log().error("No cloud document store: scores, nicknames and rankings stay offline");
+    return;
+  }
+  users = {"users"};
+  forceupdate = {"forceupdate"};
+  remainingtime = {"remainingtime"};
+  skyhoop = {"skyhoop"};
+  splashrun = {"splashrun2"};
+  lanedash = {"lanedash"};
+  ForceUpdate();
+  RemainingTime();
+}
+
+void FireStoreManager::CreateUserInformations() {
+  engine::Runtime& rt = runtime();
+  FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(rt);
+  if (!form) {
+    rt.log().warning("No sign-up screen: the user record cannot be written");
+    return;
+  }
+  fsUsers user;
+  if (auto* device = rt.service<platform::Device>()) user.userid = device->uniqueId();
+  if (form->usernameRegisterField) user.nickname = form->usernameRegisterField->text();
+  if (form->emailRegisterField) user.email = form->emailRegisterField->text();
+  std::string code = form->referenceCodeRegisterField ? form->referenceCodeRegisterField->text() : "";
+  if (code.empty()) {
+    user.referencecode = platform::Null{};
+  } else {
+    user.referencecode = std::move(code);
+  }
+  fsAddNewUser(user.nickname, user.toDistionary());
+}
+
+void FireStoreManager::CreateSkyhoopScore() {
+  submitScore(hub::keys::kSkyhoopHighscore, skyhoop, playTimeOf(runtime(), TimedGame::Skyhoop));
+}
+
+void FireStoreManager::CreateLanedashScore() {
+  submitScore(hub::keys::kLanedashHighscore, lanedash, playTimeOf(runtime(), TimedGame::Lanedash));
+}
+
+void FireStoreManager::CreateSplashrunScore() {
+  submitScore(hub::keys::kSplashrunHighscore, splashrun, 0);
+}
+
+void FireStoreManager::submitScore(const char* bestScoreKey, const CollectionRef& collection,
+                                   std::int32_t gametime) {
+  engine::Settings& settings = runtime().settings();
+  if (settings.getInt(hub::keys::kLoggedIn, 0) != 1) return;
+  gameScore score;
+  score.nickname = settings.getString(hub::keys::kUsername);
+  if (score.nickname.empty()) return;
+  score.email = settings.getString(hub::keys::kEmail);
+  score.score = settings.getInt(bestScoreKey, 0);
+  score.gametime = gametime;
+  fsAddNewScore(score.nickname, score.toDistionary(), collection);
+}
+
+void FireStoreManager::fsAddNewUser(const std::string& nickname, platform::Fields userData) {
+  engine::Runtime& rt = runtime();
+  if (!fsDB || !users) {
+    rt.log().warning("Kullanıcı oluşturulamadı the cloud store is not set up yet");
+    return;
+  }
+  engine::Log* log = &rt.log();
+  fsDB->set(users.name, nickname, std::move(userData), [log](const platform::WriteResult& result) {
+    if (!result.ok()) {
+      log->warning("Kullanıcı oluşturulamadı " + *result.error);
+    } else {
+      log->info("Kullanıcı oluşturuldu " + result.documentId);
+    }
+  });
+}
+
+void FireStoreManager::fsAddNewScore(const std::string& nickname, platform::Fields userData,
+                                     const CollectionRef& whichGameCollection) {
+  engine::Runtime& rt = runtime();
+  if (!fsDB || !whichGameCollection) {
+    rt.log().warning("Skor gönderilemedi the cloud store is not set up yet");
+    return;
+  }
+  engine::Log* log = &rt.log();
+  // A refused write (the store keeps the higher score) is a failure like any other: the
+  // device's best stays as it is and the next new best is sent again.
+  fsDB->set(whichGameCollection.name, nickname, std::move(userData),
+            [log](const platform::WriteResult& result) {
+              if (!result.ok()) {
+                log->warning("Skor gönderilemedi " + *result.error);
+              } else {
+                log->info("Skor gönderildi " + result.documentId);
+              }
+            });
+}
+
+void FireStoreManager::resetNicknameCheck() {
+  queryFinished = false;
+  nicknameIsTaken = true;
+  ++nicknameCheckGeneration_;
+}
+
+void FireStoreManager::NicknameCheck(const std::string& nickname) {
+  engine::Runtime& rt = runtime();
+  if (!fsDB || !users) {
+    rt.log().warning("Kullanıcı bulunamadı sorgu gerçekleşemedi the cloud store is not set up yet");
+    return;
+  }
+  platform::Query query{users.name, platform::Field{"nickname", nickname}};
+  engine::Ref<FireStoreManager> self(this);
+  const std::uint64_t generation = nicknameCheckGeneration_;
+  fsDB->query(std::move(query), [self, generation, nickname](const platform::QueryResult& result) {
+    FireStoreManager* manager = self.get();
+    // The nickname field changed since this check was asked: its answer is for another name.
+    if (!manager || manager->nicknameCheckGeneration_ != generation) return;
+    engine::Runtime& rt = manager->runtime();
+    FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(rt);
+    manager->queryFinished = true;
+    if (!result.ok()) {
+      rt.log().warning("Kullanıcı bulunamadı sorgu gerçekleşemedi " + *result.error);
+      if (form && form->statusRegisterText) form->statusRegisterText->text = "Sunucu hatası";
+      return;
+    }
+    if (result.documents.empty()) {
+      manager->nicknameIsTaken = false;
+      if (form) form->RegisterButton();
+      return;
+    }
+    manager->nicknameIsTaken = true;
+    if (form && form->statusRegisterText) form->statusRegisterText->text = "Kullanıcı adı alındı";
+    rt.log().info("Bu nickname kayıtlı : " + nickname);
+  });
+}
+
+void FireStoreManager::GetPreviousNickname() {
+  engine::Runtime& rt = runtime();
+  FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(rt);
+  if (!fsDB || !users || !form || !form->emailLoginField) {
+    rt.log().warning("The nickname lookup cannot run: the cloud store or the sign-in screen is missing");
+    return;
+  }
+  const std::string email = form->emailLoginField->text();
+  engine::Ref<FireStoreManager> self(this);
+  fsDB->query({users.name, platform::Field{"email", email}}, [self](const platform::QueryResult& result) {
+    if (!self || !result.ok()) return;
+    engine::Runtime& rt = self->runtime();
+    for (const platform::Document& document : result.documents) {
+      for (const platform::Field& field : document.fields) {
+        if (field.name != "nickname") continue;
+        const std::string nickname = platform::toText(field.value);
+        rt.settings().setString(hub::keys::kUsername, nickname);
+        // The text of the field now, as the player may have typed on since the request.
+        FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(rt);
+        if (form && form->emailLoginField)
+          rt.settings().setString(hub::keys::kEmail, form->emailLoginField->text());
+        for (NicknameDisplay* display : rt.findObjectsOfType<NicknameDisplay>())
+          display->showNickname(nickname);
+        rt.log().info("NICKNAME VERİTABANINDAN ÇEKİLDİ: " + nickname);
+      }
+    }
+  });
+}
+
+void FireStoreManager::NewRanking(const CollectionRef& whichGameRank) {
+  engine::Runtime& rt = runtime();
+  if (!fsDB || !whichGameRank) {
+    rt.log().warning("The ranking cannot be read: the cloud store is not set up yet");
+    return;
+  }
+  platform::Query query{whichGameRank.name, std::nullopt, std::string("score"), std::size_t{10}};
+  engine::Ref<FireStoreManager> self(this);
+  fsDB->query(std::move(query), [self](const platform::QueryResult& result) {
+    if (!self || !result.ok()) return;
+    engine::Runtime& rt = self->runtime();
+    RankCanvas* panel = RankCanvas::Instance(rt);
+    const auto append = [](const engine::Ref<engine::Label>& label, const std::string& text) {
+      if (label) label->text += text + "\n\n";
+    };
+    int i = 0;
+    for (const platform::Document& document : result.documents) {
+      for (const platform::Field& field : document.fields) {
+        if (field.name == "email" || field.name == "gametime") continue;
+        const std::string text = platform::toText(field.value);
+        rt.log().info(field.name + " " + text);
+        if (!panel) continue;
+        if (field.name == "nickname") {
+          append(panel->rankingTexts[static_cast<std::size_t>(i)], text);
+          if (i < 3) ++i;
+        } else if (field.name == "score") {
+          append(panel->scoreTexts, text);
+        }
+      }
+    }
+  });
+}
+
+void FireStoreManager::ForceUpdate() {
+  if (!fsDB || !forceupdate) return;
+  engine::Ref<FireStoreManager> self(this);
+  fsDB->query({forceupdate.name}, [self](const platform::QueryResult& result) {
+    if (!self || !result.ok()) return;
+    engine::Runtime& rt = self->runtime();
+    hub::GameManager* manager = hub::GameManager::Instance(rt);
+    for (const platform::Document& document : result.documents) {
+      for (const platform::Field& field : document.fields) {
+        if (field.name != "version") continue;
+        const std::string text = platform::toText(field.value);
+        const auto version = hub::parseDecimal(text);
+        if (!version) {
+          rt.log().warning("The published version '" + text + "' is not a decimal number");
+          return;
+        }
+        if (manager) manager->newVersion = *version;
+        rt.log().info("YENİ SÜRÜM VAR: " + text);
+      }
+    }
+  });
+}
+
+void FireStoreManager::RemainingTime() {
+  if (!fsDB || !remainingtime) return;
+  engine::Ref<FireStoreManager> self(this);
+  fsDB->query({remainingtime.name}, [self](const platform::QueryResult& result) {
+    if (!self || !result.ok()) return;
+    engine::Runtime& rt = self->runtime();
+    TimeManager* clock = TimeManager::Instance(rt);
+    if (!clock) {
+      rt.log().warning("No TimeManager: the competition end time is not applied");
+      return;
+    }
+    struct Part {
+      const char* field;
+      const char* label;
+      int TimeManager::*value;
+    };
+    static constexpr Part kParts[] = {{"year", "YIL: ", &TimeManager::year},
+                                      {"month", "AY: ", &TimeManager::month},
+                                      {"day", "GÜN: ", &TimeManager::day},
+                                      {"hour", "SAAT: ", &TimeManager::hour}};
+    for (const platform::Document& document : result.documents) {
+      for (const platform::Field& field : document.fields) {
+        const std::string text = platform::toText(field.value);
+        rt.log().info(field.name + " " + text);
+        for (const Part& part : kParts) {
+          if (field.name != part.field) continue;
+          const auto number = hub::parseInteger(text);
+          if (!number) {
+            rt.log().warning("The competition end time field " + field.name + " '" + text +
+                             "' is not a number");
+            return;
+          }
+          clock->*part.value = *number;
+          rt.log().info(part.label + text);
+        }
+      }
+      // Rebuilt once the whole document is read: rebuilt field by field, a valid end time such as
+      // 31 May would fail halfway whenever the day came before the month and the month held
+      // before had 30 days.
+      if (!clock->CreateDatabaseDate()) {
+        rt.log().warning("The competition end time is not a valid date; the previous one stays");
+        return;
+      }
+    }
+  });
+}
+
+}  // namespace account

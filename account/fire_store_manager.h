@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "account/collection_ref.h"
+#include "engine/component.h"
+#include "platform/cloud/document_store.h"
+#include "platform/cloud/value.h"
+
+namespace account {
+
+// All traffic with the cloud document store: the collection handles, the user record of a
+// new player, the score submissions of the three games, the nickname check and lookup, the
+// ranking and the two competition values (newest version, end time). One per process; a
+// second one removes its whole object.
+class FireStoreManager : public engine::Component {
+ public:
+  // The user record written at sign-up.
+  struct fsUsers {
+    std::string email;
+    std::string nickname;
+    std::string userid;
+    platform::Value referencecode;  // a string, or null when no code was given
+    platform::Value regtime = platform::ServerTimestamp{};
+
+    platform::Fields toDistionary() const;
+  };
+
+  // The score record of one game.
+  struct gameScore {
+    std::string nickname;
+    std::string email;
+    std::int32_t score = 0;
+    std::int32_t gametime = 0;
+
+    platform::Fields toDistionary() const;
+  };
+
+  static FireStoreManager* Instance(engine::Runtime& runtime);
+
+  platform::DocumentStore* fsDB = nullptr;
+  CollectionRef users;
+  CollectionRef forceupdate;
+  CollectionRef remainingtime;
+  CollectionRef skyhoop;
+  CollectionRef splashrun;
+  CollectionRef lanedash;
+  bool nicknameIsTaken = true;
+  bool queryFinished = false;
+
+  void awake() override;
+  void start() override;
+  void update() override;
+
+  void SetupFirebase();
+  void CreateUserInformations();
+  void CreateSkyhoopScore();
+  void CreateLanedashScore();
+  void CreateSplashrunScore();
+  void fsAddNewUser(const std::string& nickname, platform::Fields userData);
+  void fsAddNewScore(const std::string& nickname, platform::Fields userData,
+                     const CollectionRef& whichGameCollection);
+  void NicknameCheck(const std::string& nickname);
+  // Forgets the last nickname check, and any answer still on its way.
+  void resetNicknameCheck();
+  void GetPreviousNickname();
+  void NewRanking(const CollectionRef& whichGameRank);
+  void ForceUpdate();
+  void RemainingTime();
+
+ private:
+  void submitScore(const char* bestScoreKey, const CollectionRef& collection, std::int32_t gametime);
+  void onStoreReady();
+  // Bumped by resetNicknameCheck, so an answer to an earlier check is not taken for the new one.
+  std::uint64_t nicknameCheckGeneration_ = 0;
+};
+
+}  // namespace account

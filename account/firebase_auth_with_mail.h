@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+#include "engine/ui/label.h"
+#include "engine/ui/text_field.h"
+#include "platform/cloud/auth.h"
+#include "platform/cloud/cloud_platform.h"
+
+namespace account {
+
+// Status label colours of the sign-in screen.
+inline constexpr engine::Color kStatusSuccessColor{0, 1, 0, 1};
+inline constexpr engine::Color kStatusClearedColor{1, 0.922f, 0.016f, 1};
+
+// The sign-up and sign-in routines of the sign-in scene. Every account uses the shared
+// account password of the configuration; the player only types a nickname and an e-mail.
+class FirebaseAuthWithMail : public engine::Component {
+ public:
+  // The registered instance; a newly loaded sign-in scene's one takes the place of a removed one.
+  static FirebaseAuthWithMail* Instance(engine::Runtime& runtime);
+
+  std::optional<platform::DependencyStatus> dependencyStatus;
+  // The authentication service; empty until the platform reported itself available.
+  platform::Auth* auth = nullptr;
+  std::optional<platform::Account> User;
+
+  engine::Ref<engine::TextField> emailLoginField;
+  engine::Ref<engine::TextField> passwordLoginField;
+  engine::Ref<engine::Label> statusLoginText;
+  engine::Ref<engine::TextField> usernameRegisterField;
+  engine::Ref<engine::TextField> emailRegisterField;
+  engine::Ref<engine::TextField> passwordRegisterField;
+  engine::Ref<engine::TextField> referenceCodeRegisterField;
+  engine::Ref<engine::Label> statusRegisterText;
+
+  void awake() override;
+
+  void LoginButton();
+  void RegisterButton();
+  void ResetNicknameCheck();
+
+  engine::Routine Login(std::string _email, std::string _password);
+  engine::Routine Register(std::string _email, std::string _password, std::string _username);
+
+ private:
+  void setStatus(const engine::Ref<engine::Label>& label, const std::string& text);
+  void onDependencies(platform::DependencyStatus status);
+};
+
+// The sign-up status text for a failed account creation, and the sign-in one for a failed
+// sign-in, by the service's error number.
+std::string registerFailureText(int errorCode);
+std::string loginFailureText(int errorCode);
+
+// Why the nickname cannot be taken (empty when it can), in the order the sign-up checks it.
+std::optional<std::string> nicknameProblem(const std::string& nickname);
+
+// Length of UTF-8 text in UTF-16 code units, the unit the nickname length rule counts.
+std::size_t utf16Length(const std::string& text);
+
+}  // namespace account

@@ -1,0 +1,40 @@
+#include "account/rank_canvas.h"
+
+#include "engine/runtime.h"
+#include "hub/game_manager.h"
+#include "hub/settings_keys.h"
+#include "hub/single_instance.h"
+
+namespace account {
+
+RankCanvas* RankCanvas::Instance(engine::Runtime& runtime) {
+  return hub::instanceOf<RankCanvas>(runtime);
+}
+
+void RankCanvas::awake() {
+  hub::claimInstance(*this, hub::Duplicate::StayUnregistered, false);
+}
+
+void RankCanvas::onEnable() {
+  Refresh();
+}
+
+void RankCanvas::Refresh() {
+  engine::Runtime& rt = runtime();
+  for (auto& label : rankingTexts) {
+    if (label) label->text.clear();
+  }
+  if (scoreTexts) scoreTexts->text.clear();
+  const engine::Settings& settings = rt.settings();
+  if (playerText) {
+    playerText->text = settings.hasKey(hub::keys::kUsername) ? settings.getString(hub::keys::kUsername)
+                                                             : hub::keys::kDefaultNickname;
+  }
+  if (scoreText) {
+    const hub::GameManager* manager = hub::GameManager::Instance(rt);
+    const int best = manager ? settings.getInt(manager->currentHighScorePlayerPrefsName, 0) : 0;
+    scoreText->text = std::to_string(best);
+  }
+}
+
+}  // namespace account

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/ui/label.h"
+
+namespace account {
+
+// The ranking panel: places 1 to 3 in their own labels, places 4 to 10 in one column, the
+// scores in another, and the player's own line. It clears itself each time it is shown;
+// FireStoreManager::NewRanking appends the answer of the store.
+class RankCanvas : public engine::Component {
+ public:
+  // The registered panel; a new scene's panel takes the place of a removed one.
+  static RankCanvas* Instance(engine::Runtime& runtime);
+
+  std::array<engine::Ref<engine::Label>, 4> rankingTexts;
+  engine::Ref<engine::Label> scoreTexts;
+  engine::Ref<engine::Label> playerText;
+  engine::Ref<engine::Label> scoreText;
+
+  void awake() override;
+  void onEnable() override;
+
+  // Empties the list and fills the player's own line from the device.
+  void Refresh();
+};
+
+}  // namespace account
