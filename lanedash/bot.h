@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+
+namespace engine {
+class Object;
+}
+
+namespace lanedash {
+
+class GameManager_Lanedash;
+class CharacterMovement;
+
+// What a bot's run of Lanedash came to.
+struct BotStats {
+  int games = 0;
+  int best = 0;
+  std::size_t maxLiveObjects = 0;
+};
+
+// Plays Lanedash like a player: presses play in the menu (without signing up when asked),
+// starts the game, turns the character to keep both pieces clear of the blocks and to catch
+// bonuses, and restarts after every game over. Put it on a persistent object.
+// It decides only from what is on the screen, so a seeded run repeats exactly.
+class LanedashBot : public engine::Component {
+ public:
+  // How far ahead (seconds of game time) the bot looks when it weighs a turn.
+  float lookAhead = 0.9f;
+
+  const BotStats& stats() const { return stats_; }
+
+  void update() override;
+
+ private:
+  void playMenu();
+  void playGame();
+  void steer(GameManager_Lanedash& manager, CharacterMovement& movement);
+  // Presses the shown control of that name as a player would; false when there is none.
+  bool press(const char* objectName);
+
+  BotStats stats_;
+  engine::Ref<GameManager_Lanedash> counted_;   // the last game counted
+  engine::Ref<CharacterMovement> steered_;      // the character the bot turns
+  int turn_ = 0;  // +1 left (counter-clockwise), -1 right, 0 none
+};
+
+// Adds a bot on a new persistent object; returns the bot.
+LanedashBot& addLanedashBot(engine::Runtime& runtime);
+
+// {"game":"lanedash","seconds":S,"frames":F,"games":G,"best":B,"max_live_objects":M}
+std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames);
+
+}  // namespace lanedash

@@ -1,0 +1,279 @@
+#include "lanedash/game_manager_lanedash.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "account/fire_store_manager.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/trail.h"
+#include "engine/runtime.h"
+#include "hub/settings_keys.h"
+#include "hub/single_instance.h"
+#include "lanedash/fade.h"
+#include "lanedash/panels.h"
+#include "lanedash/services.h"
+#include "lanedash/shop_keys.h"
+#include "lanedash/spawner.h"
+#include "lanedash/tags.h"
+#include "platform/device/device.h"
+#include "platform/services/advertising.h"
+
+namespace lanedash {
+
+namespace {
+// Play time below which a score above kPlausibleScore cannot be real.
+constexpr float kPlausibleTime = 100;
+constexpr int kPlausibleScore = 300;
+
+void show(const engine::Ref<engine::Object>& object, bool shown) {
+  if (object) object->setActive(shown);
+}
+
+void setText(const engine::Ref<engine::Label>& label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+}  // namespace
+
+std::string formatPlayTime(float elapsedTime) {
+  const float minutes = std::floor(elapsedTime / 60);
+  const float seconds = std::floor(elapsedTime - 60 * minutes);
+  return fmt::format("{:.0f}:{:02.0f}", minutes, seconds);
+}
+
+engine::Color skinTrailColor(int skinIndex, engine::Color fallback) {
+  switch (skinIndex) {
+    case 0:
+      return {1, 1, 1, 1};
+    case 1:
+      return {1, 0, 0, 1};
+    case 2:
+      return {0, 1, 0, 1};
+    case 3:
+      return {1, 0.9215686f, 0.01568628f, 1};
+    case 4:
+      return {0, 0, 1, 1};
+    default:
+      return fallback;
+  }
+}
+
+GameManager_Lanedash* GameManager_Lanedash::Instance(engine::Runtime& runtime) {
+  return hub::instanceOf<GameManager_Lanedash>(runtime);
+}
+
+void GameManager_Lanedash::awake() {
+  hub::claimInstance(*this, hub::Duplicate::StayUnregistered, false);
+}
+
+void GameManager_Lanedash::start() {
+  runtime().setTimeScale(1);
+  takeStoredExtraLife();
+  setText(highscoreText, std::to_string(runtime().settings().getInt(hub::keys::kLanedashHighscore)));
+  applySkinAndBackground();
+}
+
+void GameManager_Lanedash::takeStoredExtraLife() {
+  engine::Settings& settings = runtime().settings();
+  const int stored = settings.getInt(hub::keys::kPlayerExtraLife);
+  if (stored < 1) return;
+  life += stored;
+  if (life >= 2) {
+    if (heart.size() > 1) show(heart[1], true);
+    setText(lifeText, "1");
+  }
+  settings.setInt(hub::keys::kPlayerExtraLife, stored - 1);
+}
+
+void GameManager_Lanedash::applySkinAndBackground() {
+  engine::Settings& settings = runtime().settings();
+  const int background = settings.getInt(shopSelectionKey(kGameName, kBackgroundCategory));
+  if (mainCamera) {
+    switch (background) {
+      case 0:
+        mainCamera->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+        break;
+      case 1:
+        mainCamera->backgroundColor = {0.9433962f, 0.9105336f, 0.6808473f, 1};
+        break;
+      case 2:
+        mainCamera->backgroundColor = {0.8662413f, 0.9905660f, 0.6307850f, 1};
+        break;
+      default:
+        break;  // the camera keeps its own colour
+    }
+  }
+  const int skin = settings.getInt(shopSelectionKey(kGameName, kCharacterCategory));
+  changedColor = skinTrailColor(skin, changedColor);
+  engine::Object* body = character.get();
+  if (!body) return;
+  if (skin >= 0 && skin < static_cast<int>(characterSkins.size())) {
+    for (std::size_t piece = 0; piece < 2; ++piece) {
+      engine::Object* picture = body->child(piece) ? body->child(piece)->child(0) : nullptr;
+      if (auto* renderer = picture ? picture->get<engine::SpriteRenderer>() : nullptr) {
+        renderer->sprite = characterSkins[skin];
+      }
+    }
+  }
+  auto trails = body->getAllInChildren<engine::Trail>(true);
+  for (std::size_t i = 0; i < trails.size() && i < 2; ++i) trails[i]->color = changedColor;
+}
+
+void GameManager_Lanedash::fixedUpdate() {
+  engine::Runtime& rt = runtime();
+  if (startScreen && startScreen->activeSelf()) rt.setTimeScale(0);
+  if (isPlaying && life > 0) {
+    elapsedTime += static_cast<float>(rt.deltaTime());
+  } else if (!gameOverDone_) {
+    gameOver();
+  }
+  setText(highscoreText, std::to_string(rt.settings().getInt(hub::keys::kLanedashHighscore)));
+  setText(scoreText, std::to_string(score));
+  runDifficultyLadder();
+  if (Spawner* s = spawner.get()) {
+    if (s->delay <= 0.7f) stopRoutine(currentCoroutine);
+    if (s->speed >= 5) stopRoutine(currentCoroutine2);
+  }
+}
+
+void GameManager_Lanedash::gameOver() {
+  gameOverDone_ = true;
+  isPlaying = false;
+  if (elapsedTime < kPlausibleTime && score > kPlausibleScore) score = 0;
+  engine::Runtime& rt = runtime();
+  if (rt.settings().getInt(hub::keys::kLanedashHighscore) < score) {
+    rt.settings().setInt(hub::keys::kLanedashHighscore, score);
+    if (auto* store = account::FireStoreManager::Instance(rt)) {
+      store->CreateLanedashScore();
+    } else {
+      rt.log().warning("No cloud record writer: the new best score stays on the device");
+    }
+  }
+  if (auto* ads = advertising(rt)) ads->showInterstitial();
+  if (gameOverScreen) gameOverScreen->Toggle();
+  setText(gameoverScoreText, std::to_string(score));
+  setText(elapsedTimeText, formatPlayTime(elapsedTime));
+}
+
+void GameManager_Lanedash::runDifficultyLadder() {
+  Spawner* s = spawner.get();
+  if (!s) return;
+  if (elapsedTime >= 0 && stage <= 0) {
+    stage = 1;
+    currentCoroutine = startRoutine(lowerSpawnerDelay(5, 0.2f));
+    currentCoroutine2 = startRoutine(speedyBlocks(5, 0.2f));
+    s->variation = 0;
+  } else if (elapsedTime >= 30 && stage <= 1) {
+    stage = 2;
+    stopRoutine(currentCoroutine);
+    currentCoroutine = startRoutine(lowerSpawnerDelay(5, 0.1f));
+    stopRoutine(currentCoroutine2);
+    currentCoroutine2 = startRoutine(speedyBlocks(5, 0.1f));
+    s->variation = 1;
+  } else if (elapsedTime >= 60 && stage <= 2) {
+    stage = 3;
+    stopRoutine(currentCoroutine);
+    currentCoroutine = startRoutine(lowerSpawnerDelay(5, 0.1f));
+    stopRoutine(currentCoroutine2);
+    currentCoroutine2 = startRoutine(speedyBlocks(5, 0.2f));
+    s->variation = 2;
+  } else if (elapsedTime >= 100 && stage <= 3) {
+    stage = 4;
+    stopRoutine(currentCoroutine);
+    stopRoutine(currentCoroutine2);
+    s->delay = 0.7f;
+    s->speed = 5;
+    s->variation = 1;
+  } else if (elapsedTime >= 150 && stage <= 4) {
+    stage = 5;
+    s->delay = 0.5f;
+    s->speed = 6;
+    s->variation = 0;
+    startRoutine(changeVariation(30));
+  }
+}
+
+void GameManager_Lanedash::startGame() {
+  runtime().setTimeScale(1);
+}
+
+void GameManager_Lanedash::extraLife() {
+  auto* ads = advertising(runtime());
+  if (!ads) return;
+  // The video may end after this scene is gone; the handle then reads empty.
+  ads->showRewarded([self = engine::Ref<GameManager_Lanedash>(this)](const platform::Reward& reward) {
+    if (GameManager_Lanedash* manager = self.get()) manager->extraLifeReward(reward);
+  });
+}
+
+void GameManager_Lanedash::extraLifeReward(const platform::Reward&) {
+  runtime().settings().setInt(hub::keys::kPlayerExtraLife, 1);
+  takeStoredExtraLife();
+}
+
+void GameManager_Lanedash::respawn() {
+  engine::Runtime& rt = runtime();
+  if (heart.size() > 1) show(heart[1], false);
+  setText(lifeText, "0");
+  if (character) character->transform().setRotation(engine::Quat::euler(0, 0, 90));
+  for (engine::Object* block : rt.findAllWithTag(tags::kObstacle)) rt.destroy(*block);
+  for (engine::Object* bonus : rt.findAllWithTag(tags::kBonus)) rt.destroy(*bonus);
+  if (lastLifeText) {
+    lastLifeText->color.a = 1;
+    startRoutine(TextFade(lastLifeText, 0, 2));
+  }
+  if (spawner) spawner->stopSpawning();
+  startRoutine("startSpawning", startSpawning());
+}
+
+engine::Routine GameManager_Lanedash::Vibrate() {
+  float t = 0;
+  do {
+    if (auto* phone = device(runtime())) phone->vibrate();
+    co_await engine::wait(0.05);
+    t += 0.05f;
+  } while (t < 0.7f);
+  co_await engine::wait(0.4);
+}
+
+void GameManager_Lanedash::doVibration() {
+  startRoutine(Vibrate());
+}
+
+engine::Routine GameManager_Lanedash::TextFade(engine::Ref<engine::Label> label, float endValue, float duration) {
+  return fadeLabel(std::move(label), endValue, duration);
+}
+
+engine::Routine GameManager_Lanedash::lowerSpawnerDelay(float waitTimeInput, float speedInput) {
+  while (true) {
+    co_await engine::wait(waitTimeInput);
+    if (Spawner* s = spawner.get()) {
+      s->delay -= speedInput;
+      spawnerDelay = s->delay;
+    }
+  }
+}
+
+engine::Routine GameManager_Lanedash::speedyBlocks(float waitTimeInput, float speedInput) {
+  while (true) {
+    co_await engine::wait(waitTimeInput);
+    if (Spawner* s = spawner.get()) {
+      s->speed += speedInput;
+      obstacleSpeed = s->speed;
+    }
+  }
+}
+
+engine::Routine GameManager_Lanedash::changeVariation(float waitTimeInput) {
+  while (true) {
+    co_await engine::wait(waitTimeInput);
+    if (Spawner* s = spawner.get()) s->variation = runtime().random().range(0, 3);
+  }
+}
+
+engine::Routine GameManager_Lanedash::startSpawning() {
+  co_await engine::wait(3);
+  if (spawner) spawner->startSpawning();
+}
+
+}  // namespace lanedash

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/render/sprite.h"
+
+namespace lanedash {
+
+// The pictures of the five character skins, by skin index (the shop's item order).
+std::vector<engine::Sprite> characterSkinSprites(float diameter);
+// The background colours the shop offers, by background index.
+std::vector<engine::Color> backgroundColors();
+
+}  // namespace lanedash
