@@ -1,0 +1,120 @@
+#include "desktop/event_router.h"
+
+#include "desktop/ad_overlay.h"
+#include "desktop/focus_pause.h"
+#include "desktop/key_map.h"
+#include "engine/runtime.h"
+
+namespace desktop {
+
+using engine::Vec2;
+
+EventRouter::EventRouter(engine::Runtime& runtime, AdOverlay* overlay, int windowWidth, int windowHeight)
+    : runtime_(runtime),
+      overlay_(overlay),
+      letterbox_(Letterbox::fit(windowWidth, windowHeight)),
+      windowWidth_(windowWidth),
+      windowHeight_(windowHeight) {}
+
+void EventRouter::press(Vec2 window) {
+  Vec2 point = letterbox_.toReference(window);
+  if (overlay_ && overlay_->showing()) {
+    overlay_->press(point);
+    return;
+  }
+  gameHoldsPointer_ = true;
+  runtime_.input().pressPointer(point);
+}
+
+void EventRouter::move(Vec2 window) {
+  // A drag that began in the game stays the game's; otherwise moves only matter when no
+  // advertisement covers it.
+  if (gameHoldsPointer_ || !(overlay_ && overlay_->showing())) {
+    runtime_.input().movePointer(letterbox_.toReference(window));
+  }
+}
+
+void EventRouter::release(Vec2 window) {
+  if (!gameHoldsPointer_) return;
+  gameHoldsPointer_ = false;
+  runtime_.input().releasePointer(letterbox_.toReference(window));
+}
+
+void EventRouter::releaseHeld() {
+  if (!gameHoldsPointer_) return;
+  gameHoldsPointer_ = false;
+  runtime_.input().releasePointer(runtime_.input().pointerPosition());
+}
+
+void EventRouter::handle(const SDL_Event& event) {
+  engine::Input& input = runtime_.input();
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        windowWidth_ = event.window.data1;
+        windowHeight_ = event.window.data2;
+        setWindowSize(windowWidth_, windowHeight_);
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        releaseHeld();
+        fingerDown_ = false;
+        pauseOnFocusLoss(runtime_);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      // Touches arrive as finger events; SDL's mouse copies of them are skipped.
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+        press({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+        release({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which != SDL_TOUCH_MOUSEID) {
+        move({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are fractions of the window.
+      Vec2 window{event.tfinger.x * static_cast<float>(windowWidth_), event.tfinger.y * static_cast<float>(windowHeight_)};
+      if (event.type == SDL_FINGERDOWN) {
+        if (fingerDown_) break;  // only the first finger is the pointer
+        fingerDown_ = true;
+        finger_ = event.tfinger.fingerId;
+        press(window);
+      } else if (fingerDown_ && event.tfinger.fingerId == finger_) {
+        if (event.type == SDL_FINGERMOTION) {
+          move(window);
+        } else {
+          fingerDown_ = false;
+          release(window);
+        }
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (auto key = mapKey(event.key.keysym.sym)) {
+        // A held Backspace repeats, deleting one character each time.
+        if (event.key.repeat && *key == engine::Key::Backspace) input.releaseKey(*key);
+        input.pressKey(*key);
+      }
+      break;
+    case SDL_KEYUP:
+      if (auto key = mapKey(event.key.keysym.sym)) input.releaseKey(*key);
+      break;
+    case SDL_TEXTINPUT:
+      if (!(overlay_ && overlay_->showing())) input.typeText(event.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace desktop

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "desktop/letterbox.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace desktop {
+
+class AdOverlay;
+
+// Turns SDL events into the runtime's input: the left mouse button and the first finger
+// become the primary pointer, mapped from window pixels into the reference layout; keys map
+// to engine keys; typed text (any language, e.g. Turkish letters) goes to the focused field.
+// While an advertisement covers the screen, presses go to it instead of the game.
+// Focus loss pauses a running game (see focus_pause.h) and lets go of a held pointer.
+class EventRouter {
+ public:
+  EventRouter(engine::Runtime& runtime, AdOverlay* overlay, int windowWidth, int windowHeight);
+
+  void handle(const SDL_Event& event);
+  void setWindowSize(int width, int height) { letterbox_ = Letterbox::fit(width, height); }
+  const Letterbox& letterbox() const { return letterbox_; }
+  bool quitRequested() const { return quit_; }
+
+ private:
+  void press(engine::Vec2 window);
+  void move(engine::Vec2 window);
+  void release(engine::Vec2 window);
+  void releaseHeld();
+
+  engine::Runtime& runtime_;
+  AdOverlay* overlay_;
+  Letterbox letterbox_;
+  int windowWidth_, windowHeight_;
+  bool gameHoldsPointer_ = false;
+  bool fingerDown_ = false;
+  SDL_FingerID finger_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,124 @@
+#include "desktop/painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/shape_outline.h"
+
+namespace desktop {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+Uint8 channel(float v) {
+  return static_cast<Uint8>(std::lround(engine::clamp01(v) * 255.0f));
+}
+}  // namespace
+
+SDL_Color toSdlColor(Color color) {
+  return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+Color multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+Painter::Painter(SDL_Renderer& renderer) : renderer_(renderer) {
+  SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::clear(Color color) {
+  SDL_Color c = toSdlColor(color);
+  SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(&renderer_);
+}
+
+void Painter::fillRect(const Rect& rect, Color color) {
+  SDL_Color c = toSdlColor(color);
+  if (c.a == 0 || rect.width <= 0 || rect.height <= 0) return;
+  SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
+  SDL_FRect r{rect.x + shift_.x, rect.y + shift_.y, rect.width, rect.height};
+  SDL_RenderFillRectF(&renderer_, &r);
+}
+
+void Painter::fillShape(const engine::Sprite& sprite, Vec2 centre, Vec2 scale, float angleDegrees, Color color,
+                        bool flipX) {
+  if (color.a <= 0) return;
+  bool upright = std::fmod(std::fabs(angleDegrees), 360.0f) < 1e-3f;
+  if (sprite.shape == engine::Shape::Rect && upright) {
+    float w = std::fabs(sprite.size.x * scale.x), h = std::fabs(sprite.size.y * scale.y);
+    fillRect({centre.x - w / 2, centre.y - h / 2, w, h}, color);
+    return;
+  }
+  outline_.clear();
+  float pixelSize = std::max(std::fabs(sprite.size.x * scale.x), std::fabs(sprite.size.y * scale.y));
+  appendOutline(sprite, pixelSize, outline_);
+  float radians = angleDegrees * engine::kDegToRad;
+  float cosA = std::cos(radians), sinA = std::sin(radians);
+  for (Vec2& p : outline_) {
+    float x = (flipX ? -p.x : p.x) * scale.x, y = p.y * scale.y;
+    // Turn in y-up space, then flip y for the screen.
+    p = {centre.x + x * cosA - y * sinA, centre.y - (x * sinA + y * cosA)};
+  }
+  fillFan(centre, outline_, color);
+}
+
+void Painter::fillFan(Vec2 centre, std::span<const Vec2> rim, Color color, bool closed) {
+  SDL_Color c = toSdlColor(color);
+  if (c.a == 0 || rim.size() < 2) return;
+  vertices_.clear();
+  indices_.clear();
+  // SDL's software renderer turns pairs of triangles that look like an axis-aligned rectangle
+  // into a filled rectangle, and a fan whose centre lines up exactly with rim points can fool
+  // that test. A centre nudged off the pixel grid never lines up.
+  constexpr float kNudge = 0.0137f;
+  vertices_.push_back({{centre.x + shift_.x + kNudge, centre.y + shift_.y + kNudge}, c, {0, 0}});
+  for (Vec2 p : rim) vertices_.push_back({{p.x + shift_.x, p.y + shift_.y}, c, {0, 0}});
+  int n = static_cast<int>(rim.size());
+  int last = closed ? n : n - 1;
+  for (int i = 0; i < last; ++i) {
+    indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % n});
+  }
+  SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+}
+
+void Painter::fillBand(std::span<const Vec2> pairs, std::span<const Color> colors) {
+  std::size_t steps = pairs.size() / 2;
+  if (steps < 2 || colors.size() < steps) return;
+  vertices_.clear();
+  indices_.clear();
+  for (std::size_t i = 0; i < steps; ++i) {
+    SDL_Color c = toSdlColor(colors[i]);
+    vertices_.push_back({{pairs[2 * i].x + shift_.x, pairs[2 * i].y + shift_.y}, c, {0, 0}});
+    vertices_.push_back({{pairs[2 * i + 1].x + shift_.x, pairs[2 * i + 1].y + shift_.y}, c, {0, 0}});
+  }
+  for (int i = 0; i + 1 < static_cast<int>(steps); ++i) {
+    int a = 2 * i;
+    indices_.insert(indices_.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+  }
+  SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+}
+
+void Painter::drawTexture(SDL_Texture& texture, const Rect& destination, float alpha) {
+  Uint8 a = channel(alpha);
+  if (a == 0) return;
+  SDL_SetTextureAlphaMod(&texture, a);
+  SDL_FRect dst{destination.x + shift_.x, destination.y + shift_.y, destination.width, destination.height};
+  SDL_RenderCopyF(&renderer_, &texture, nullptr, &dst);
+}
+
+void Painter::clip(const Rect& rect) {
+  SDL_Rect r{static_cast<int>(std::floor(rect.x + shift_.x)), static_cast<int>(std::floor(rect.y + shift_.y)),
+             static_cast<int>(std::ceil(rect.width)), static_cast<int>(std::ceil(rect.height))};
+  SDL_RenderSetClipRect(&renderer_, &r);
+}
+
+void Painter::unclip() {
+  SDL_RenderSetClipRect(&renderer_, nullptr);
+}
+
+}  // namespace desktop

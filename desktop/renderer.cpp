@@ -1,0 +1,43 @@
+#include "desktop/renderer.h"
+
+#include "engine/render/camera.h"
+#include "engine/runtime.h"
+
+namespace desktop {
+
+Renderer::Renderer(SDL_Renderer& renderer) : sdl_(renderer), text_(renderer, fonts_), painter_(renderer) {}
+
+void Renderer::draw(engine::Runtime& runtime) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(&sdl_, &width, &height);
+  letterbox_ = Letterbox::fit(width, height);
+  painter_.setShift({});
+  painter_.unclip();
+  painter_.clear(engine::Color::black());
+
+  engine::Vec2 shift = shake_.offset(runtime.unscaledTime()) * letterbox_.scale;
+  engine::Rect screen = letterbox_.toWindow(engine::Rect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight});
+  painter_.clip(screen);
+  painter_.setShift(shift);
+  const engine::Camera* camera = engine::Camera::main(runtime);
+  painter_.fillRect(screen, camera ? camera->backgroundColor : engine::Color::black());
+  if (camera) drawWorld(runtime, *camera);
+  drawUi(runtime);
+  painter_.setShift({});
+  painter_.unclip();
+  text_.endFrame();
+}
+
+int Renderer::drawText(const TextRequest& request, const engine::Rect& rect, float alpha) {
+  const TextImage* image = text_.get(request);
+  if (!image) return 0;
+  float w = static_cast<float>(image->width), h = static_cast<float>(image->height);
+  float x = request.align == engine::TextAlign::Left     ? rect.x
+            : request.align == engine::TextAlign::Center ? rect.x + (rect.width - w) / 2
+                                                         : rect.x + rect.width - w;
+  float y = rect.y + (rect.height - h) / 2;
+  painter_.drawTexture(*image->texture, {std::round(x), std::round(y), w, h}, alpha);
+  return image->width;
+}
+
+}  // namespace desktop
