@@ -5,12 +5,14 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/bot_run.h"
 #include "app/config_loader.h"
-#include "app/scenes.h"
+#include "app/hub_process.h"
 #include "app/script_runner.h"
-#include "app/services.h"
+#include "desktop/ad_overlay.h"
+#include "desktop/screenshot.h"
+#include "desktop/window.h"
 #include "engine/harness.h"
-#include "engine/runtime.h"
 
 namespace {
 
@@ -19,19 +21,65 @@ int fail(const std::string& message, int code = 2) {
   return code;
 }
 
-int runHeadless(engine::Runtime& runtime, const app::CommandLine& line) {
-  engine::Harness harness(runtime);
-  runtime.start();
-  if (line.script) {
-    std::ifstream script(*line.script);
-    if (!script) return fail("cannot read the script " + *line.script);
-    app::ScriptRunner runner(harness, std::cout);
-    std::string error;
-    if (!runner.run(script, error)) return fail(error, 1);
+int runScript(engine::Harness& harness, const std::string& path) {
+  std::ifstream script(path);
+  if (!script) return fail("cannot read the script " + path);
+  app::ScriptRunner runner(harness, std::cout);
+  std::string error;
+  if (!runner.run(script, error)) return fail(error, 1);
+  return 0;
+}
+
+int runHeadless(const hub::Config& config, const app::CommandLine& line) {
+  app::HubProcess hub(config, true);
+  engine::Harness harness(hub.runtime());
+  hub.runtime().start();
+  if (line.script) return runScript(harness, *line.script);
+  if (line.bot) {
+    app::BotRun run = app::playLanedash(harness, *line.seconds);
+    std::cout << lanedash::botReportJson(run.stats, *line.seconds, run.frames) << '\n';
     return 0;
   }
-  harness.frames(line.frames.value_or(0));
+  harness.frames(*line.frames);
   return 0;
+}
+
+// Starts the hub (its first scene carries the persistent components), moves to the asked
+// scene, plays the asked frames or lets the bot play, then draws one frame into a PNG.
+int runScreenshot(const hub::Config& config, const app::CommandLine& line) {
+  app::HubProcess hub(config, true);
+  engine::Runtime& runtime = hub.runtime();
+  if (!runtime.scenes().find(*line.scene)) return fail("there is no scene named '" + *line.scene + "'");
+  engine::Harness harness(runtime);
+  runtime.start();
+  harness.frames(2);
+  if (runtime.activeSceneName() != *line.scene) {
+    runtime.loadScene(*line.scene);
+    harness.frames(1);
+  }
+  if (line.bot) app::playLanedash(harness, *line.seconds);
+  harness.frames(line.frames.value_or(30));
+  if (!desktop::renderScreenshot(runtime, *line.screenshot)) {
+    return fail("could not write " + *line.screenshot + " (the reason is logged above)", 1);
+  }
+  return 0;
+}
+
+int runWindow(const hub::Config& config) {
+  std::string reason;
+  if (!desktop::displayAvailable(reason)) {
+    return fail("no display to open a window on (" + reason +
+                    "); use --headless to run without one, or --screenshot FILE.png --scene NAME",
+                1);
+  }
+  // The overlay runs on the runtime's unscaled clock, so it goes on behind a paused game.
+  engine::Runtime* clockSource = nullptr;
+  auto overlay = std::make_unique<desktop::AdOverlay>(
+      [&clockSource] { return clockSource ? clockSource->unscaledTime() : 0.0; });
+  desktop::AdOverlay& ads = *overlay;
+  app::HubProcess hub(config, false, std::move(overlay));
+  clockSource = &hub.runtime();
+  return desktop::runWindow(hub.runtime(), ads, &hub.services().device(), desktop::WindowOptions{});
 }
 
 }  // namespace
@@ -48,18 +96,13 @@ int main(int argc, char** argv) {
   auto config = app::loadConfig(
       *line, [](const char* name) { return std::getenv(name); }, error);
   if (!config) return fail(error);
-  if (line->headless && !line->frames && !line->script && !line->bot) {
-    return fail("--headless needs --frames N, --script FILE or --bot GAME --seconds S");
+
+  if (line->screenshot) return runScreenshot(*config, *line);
+  if (line->headless) {
+    if (!line->frames && !line->script && !line->bot) {
+      return fail("--headless needs --frames N, --script FILE or --bot GAME --seconds S");
+    }
+    return runHeadless(*config, *line);
   }
-
-  engine::RuntimeOptions options;
-  options.seed = config->seed;
-  engine::Runtime runtime(options);
-  runtime.provide(std::make_shared<hub::Config>(*config));
-  app::registerScenes(runtime.scenes());
-  bool headless = line->headless || line->screenshot.has_value();
-  app::Services services(runtime, *config, headless);
-
-  if (line->headless) return runHeadless(runtime, *line);
-  return fail("the window front end is not built in yet; use --headless");
+  return runWindow(*config);
 }

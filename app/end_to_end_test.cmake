@@ -1,0 +1,85 @@
+# cmake -DARCADEHUB=... -DHUBCLOUD=... -DWORK_DIR=scratch/folder -P end_to_end_test.cmake
+# Two "devices" (each its own data folder) and the operator share one local cloud: the version
+# gate, a sign-up, a bot's score landing in the ranking, and a sign-in on the second device.
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(cloud "${WORK_DIR}/cloud")
+set(first "${WORK_DIR}/first-device")
+set(second "${WORK_DIR}/second-device")
+
+# Runs a command, checks its exit code and that its output matches every given pattern.
+function(expect code command)
+  cmake_parse_arguments(ARG "" "" "ARGS;MATCHES" ${ARGN})
+  execute_process(COMMAND "${command}" ${ARG_ARGS} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL code)
+    message(FATAL_ERROR "${command} ${ARG_ARGS}: exit ${result}, expected ${code}\n${out}${err}")
+  endif()
+  foreach(pattern IN LISTS ARG_MATCHES)
+    if(NOT "${out}${err}" MATCHES "${pattern}")
+      message(FATAL_ERROR "${command} ${ARG_ARGS}: output does not match '${pattern}':\n${out}${err}")
+    endif()
+  endforeach()
+endfunction()
+
+function(script name)
+  file(WRITE "${WORK_DIR}/${name}.script" "${ARGN}")
+endfunction()
+
+# The version gate: a newer published version is announced and keeps the player out of the game.
+expect(0 "${HUBCLOUD}" ARGS set-version 1.5 --cloud-dir "${cloud}")
+script(gate [=[
+frames 200
+expect-scene MainMenu
+press PlayButton
+frames 5
+expect-scene MainMenu
+controls
+]=])
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/gate.script"
+       MATCHES "YENİ SÜRÜM VAR: 1.5" "GuncelleButton")
+expect(0 "${HUBCLOUD}" ARGS set-version 1.0 --cloud-dir "${cloud}")
+
+# A sign-up from the Lanedash menu.
+# The cloud store opens a second after start-up.
+script(signup [=[
+seconds 2
+expect-scene MainMenu
+press KaydolButton
+frames 5
+expect-scene Login 3
+type UsernameRegisterField Çağrı
+type EmailRegisterField cagri@example.com
+type PasswordRegisterField gizli123
+press RegisterButton
+seconds 4
+scene
+]=])
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/signup.script"
+       MATCHES "MainMenu")
+expect(0 "${HUBCLOUD}" ARGS users --cloud-dir "${cloud}" MATCHES "Çağrı")
+
+# The bot plays on the signed-up device; its best lands in the ranking under the nickname.
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --bot lanedash --seconds 90 --seed 2
+       MATCHES "\"game\":\"lanedash\"")
+expect(0 "${HUBCLOUD}" ARGS top lanedash --cloud-dir "${cloud}" MATCHES "Çağrı")
+
+# The same player signs in on a second device.
+script(signin [=[
+seconds 2
+press KaydolButton
+frames 5
+press ToLoginAreaButton
+type EmailLoginField cagri@example.com
+type PasswordLoginField gizli123
+press LoginButton
+seconds 4
+scene
+]=])
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${second}" --cloud-dir "${cloud}" --script "${WORK_DIR}/signin.script"
+       MATCHES "MainMenu")
+
+# A script that names a control that is not there stops with a message and a non-zero exit.
+script(broken "frames 2\npress NoSuchButton\n")
+expect(1 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/broken.script"
+       MATCHES "NoSuchButton")
+file(REMOVE_RECURSE "${WORK_DIR}")
