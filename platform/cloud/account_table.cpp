@@ -24,11 +24,13 @@ std::string emailKey(std::string_view email) {
 
 AccountTable::AccountTable(SqliteDatabase& database)
     : database_(database),
-      byEmail_(database.prepare(fmt::format("SELECT {} FROM accounts WHERE email_key = ?1", kColumns).c_str())),
+      byEmail_(
+          database.prepare(fmt::format("SELECT {} FROM accounts WHERE email_key = ?1", kColumns).c_str())),
       byId_(database.prepare(fmt::format("SELECT {} FROM accounts WHERE id = ?1", kColumns).c_str())),
       insert_(database.prepare(
           "INSERT INTO accounts (id, email, email_key, password_hash, display_name, created_at) "
           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
+      nameHolder_(database.prepare("SELECT id FROM accounts WHERE display_name = ?2 AND id <> ?1 LIMIT 1")),
       rename_(database.prepare("UPDATE accounts SET display_name = ?2 WHERE id = ?1 RETURNING id")) {}
 
 AccountLookup AccountTable::findByEmail(std::string_view email) {
@@ -76,6 +78,19 @@ std::optional<std::string> AccountTable::insert(const StoredAccount& account, Ti
 
 std::optional<std::string> AccountTable::setDisplayName(std::string_view id, std::string_view displayName) {
   if (!database_.ok()) return unavailable(database_);
+  if (!displayName.empty()) {
+    auto holder = nameHolder_.run();
+    holder.bind(1, id).bind(2, displayName);
+    switch (holder.step()) {
+      case StepResult::Row:
+        return "the display name belongs to another account";
+      case StepResult::Done:
+        break;
+      case StepResult::Failed:
+        database_.noteFailure("checking the display name");
+        return database_.error();
+    }
+  }
   auto run = rename_.run();
   run.bind(1, id).bind(2, displayName);
   switch (run.step()) {

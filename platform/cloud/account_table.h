@@ -11,7 +11,7 @@ namespace platform {
 
 struct StoredAccount {
   std::string id;
-  std::string email;         // as typed at creation
+  std::string email;  // as typed at creation
   std::string displayName;
   std::string passwordHash;  // libsodium's encoded Argon2id string, never the password
 };
@@ -33,7 +33,8 @@ class AccountTable {
   AccountLookup findByEmail(std::string_view email);
   AccountLookup findById(std::string_view id);
   std::optional<std::string> insert(const StoredAccount& account, Timestamp createdAt);
-  // Fails when the account does not exist.
+  // Fails when the account does not exist, or when another account has that display name: the
+  // store rules give a player's documents to the account of that name, so it names one account.
   std::optional<std::string> setDisplayName(std::string_view id, std::string_view displayName);
 
  private:
@@ -43,6 +44,7 @@ class AccountTable {
   SqliteStatement byEmail_;
   SqliteStatement byId_;
   SqliteStatement insert_;
+  SqliteStatement nameHolder_;
   SqliteStatement rename_;
 };
 

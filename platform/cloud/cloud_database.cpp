@@ -36,6 +36,7 @@ CREATE TABLE IF NOT EXISTS accounts (
   display_name TEXT NOT NULL DEFAULT '',
   created_at INTEGER NOT NULL
 );
+CREATE INDEX IF NOT EXISTS account_display_name ON accounts (display_name);
 CREATE TABLE IF NOT EXISTS tracking_events (
   event INTEGER PRIMARY KEY,
   token TEXT NOT NULL,
@@ -45,7 +46,9 @@ CREATE TABLE IF NOT EXISTS tracking_events (
 
 }  // namespace
 
-std::filesystem::path cloudDatabaseFile(const std::filesystem::path& folder) { return folder / "cloud.db"; }
+std::filesystem::path cloudDatabaseFile(const std::filesystem::path& folder) {
+  return folder / "cloud.db";
+}
 
 std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& folder) {
   std::error_code ignored;  // a folder that cannot be made shows up as a file that cannot be opened

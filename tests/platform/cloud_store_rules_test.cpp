@@ -29,11 +29,15 @@ TEST_F(StoreRulesTest, PlayersWriteOnlyTheirOwnDocuments) {
     bool accepted;
   };
   const Case cases[] = {
-      {"users", "Ada", true},          {"skyhoop", "Ada", true},
-      {"lanedash", "Ada", true},       {"splashrun2", "Ada", true},
-      {"users", "Bob", false},         {"skyhoop", "Bob", false},
-      {"users", "ada", false},         // ids are exact: another player's name
-      {"forceupdate", "current", false},  {"remainingtime", "current", false},
+      {"users", "Ada", true},
+      {"skyhoop", "Ada", true},
+      {"lanedash", "Ada", true},
+      {"splashrun2", "Ada", true},
+      {"users", "Bob", false},
+      {"skyhoop", "Bob", false},
+      {"users", "ada", false},  // ids are exact: another player's name
+      {"forceupdate", "current", false},
+      {"remainingtime", "current", false},
       {"anything", "Ada", false},
   };
   for (const auto& c : cases) {
@@ -65,6 +69,18 @@ TEST_F(StoreRulesTest, TheRulesFollowTheAccountSignedInWhenTheRequestIsMade) {
   EXPECT_TRUE(write("users", "Adele", scoreFields("Adele", 1)).ok());
 }
 
+// Documents belong to the account of that display name, so no second account may take it.
+TEST_F(StoreRulesTest, ADisplayNameNamesOneAccountSoNoOtherCanWriteItsDocuments) {
+  signUp("Ada");
+  ASSERT_TRUE(write("users", "Ada", scoreFields("Ada", 1)).ok());
+  ASSERT_TRUE(createAccount("eve@example.org", "secret1").ok());
+  const auto taken = setDisplayName("Ada");
+  ASSERT_FALSE(taken.ok());
+  EXPECT_NE(taken.error->message.find("another account"), std::string::npos);
+  EXPECT_FALSE(write("users", "Ada", scoreFields("Ada", 2)).ok());
+  EXPECT_TRUE(setDisplayName("Eve").ok()) << "a free name is still taken";
+}
+
 TEST_F(StoreRulesTest, ACloudBestNeverGoesDown) {
   signUp("Ada");
   ASSERT_TRUE(write("skyhoop", "Ada", scoreFields("Ada", 100)).ok());
@@ -90,7 +106,8 @@ TEST_F(StoreRulesTest, TheOperatorMaintainsReadOnlyCollectionsThatClientsRead) {
   StoreOperator admin(cloudFolder());
   ASSERT_FALSE(admin.unavailable().has_value());
   ASSERT_TRUE(admin.set("forceupdate", "current", {{"version", "1.5"}}).ok());
-  ASSERT_TRUE(admin.set("skyhoop", "Bob", scoreFields("Bob", 5)).ok());  // the operator may lower or fix scores
+  ASSERT_TRUE(
+      admin.set("skyhoop", "Bob", scoreFields("Bob", 5)).ok());  // the operator may lower or fix scores
 
   const auto read = query({.collection = "forceupdate"});
   ASSERT_EQ(read.documents.size(), 1u);

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "tests/account/account_process.h"
+
+namespace account::test {
+namespace {
+
+using platform::Feedback;
+
+void storeBests(AppProcess& app) {
+  engine::Settings& settings = app.runtime.settings();
+  settings.setInt("Highscore", 40);
+  settings.setInt("High_Score_Index", 70);
+  settings.setInt("Lanedash_Highscore", 55);
+}
+
+std::vector<std::string> scoreWrites(const platform::ScriptedDocumentStore& store) {
+  std::vector<std::string> written;
+  for (const auto& write : store.writes()) {
+    if (write.collection != "users") written.push_back(write.collection + "/" + write.id);
+  }
+  return written;
+}
+
+// Opens the sign-in scene again, as a game's sign-up button does, and waits for its set-up.
+void reopenSignIn(AppProcess& app) {
+  app.runtime.loadScene("Login");
+  app.settle();
+}
+
+TEST_F(AccountTest, FirstSignInSendsTheStoredBestsInOrderAndALaterOneDoesNot) {
+  auto app = startProcess({.store = StoreKind::Scripted}, "phone", storeBests);
+  const platform::ScriptedDocumentStore& store = *app->scriptedStore;
+  app->signUp("Kartal", "kartal@example.org");
+  app->settle();
+
+  ASSERT_EQ(scoreWrites(store),
+            (std::vector<std::string>{"skyhoop/Kartal", "splashrun2/Kartal", "lanedash/Kartal"}));
+  const platform::Fields expected = {{"nickname", std::string("Kartal")},
+                                     {"email", std::string("kartal@example.org")},
+                                     {"score", std::int32_t{40}},
+                                     {"gametime", std::int32_t{0}}};
+  EXPECT_EQ(store.writes()[1].fields, expected);
+  EXPECT_EQ(store.writes()[2].fields[2], (platform::Field{"score", std::int32_t{70}}));
+  EXPECT_EQ(store.writes()[3].fields[2], (platform::Field{"score", std::int32_t{55}}));
+  EXPECT_TRUE(app->logged("Skor gönderildi Kartal"));
+  EXPECT_EQ(app->runtime.activeSceneName(), "MainMenu");
+
+  app->runtime.settings().setInt("Lanedash_Highscore", 90);
+  reopenSignIn(*app);
+  app->signIn("kartal@example.org");
+  app->settle();
+  EXPECT_EQ(scoreWrites(store).size(), 3u);
+  EXPECT_EQ(app->runtime.activeSceneName(), "MainMenu");
+  // What every sign-in repeats.
+  EXPECT_EQ(
+      app->tracking.tokens(),
+      (std::vector<std::string>{config.signUpEventToken, config.signInEventToken, config.signInEventToken}));
+  EXPECT_EQ(app->device.feedback(),
+            (std::vector<Feedback>{Feedback::HapticSuccess, Feedback::HapticSuccess}));
+  EXPECT_EQ(app->push.record().email, "kartal@example.org");
+  EXPECT_FALSE(app->logged(kSharedPassword));
+}
+
+TEST_F(AccountTest, FirstSignInOnANewDeviceLooksTheNicknameUpAndSendsNothingYet) {
+  registerElsewhere("Kartal", "kartal@example.org");
+  auto app = startProcess({}, "second-phone", storeBests);
+  app->signIn("kartal@example.org");
+  app->settle();
+
+  engine::Settings& settings = app->runtime.settings();
+  EXPECT_EQ(settings.getString("username"), "Kartal");
+  EXPECT_EQ(settings.getString("email"), "kartal@example.org");
+  EXPECT_EQ(settings.getInt("LoggedIn"), 1);
+  EXPECT_TRUE(app->logged("NICKNAME VERİTABANINDAN ÇEKİLDİ: Kartal"));
+  // The submissions ran before the nickname arrived.
+  EXPECT_TRUE(app->cloudDocuments("skyhoop").empty());
+  EXPECT_TRUE(app->cloudDocuments("splashrun2").empty());
+  EXPECT_TRUE(app->cloudDocuments("lanedash").empty());
+  EXPECT_FALSE(app->logged("Skor"));
+
+  // The next new best goes out under the nickname found.
+  settings.setInt("Lanedash_Highscore", 60);
+  app->store().CreateLanedashScore();
+  app->settle();
+  const auto scores = app->cloudDocuments("lanedash");
+  ASSERT_EQ(scores.size(), 1u);
+  EXPECT_EQ(scores[0].id, "Kartal");
+  EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{60}));
+}
+
+TEST_F(AccountTest, ALaterSignInLooksUpANicknameTheFirstCouldNotFind) {
+  auto app = startProcess({.store = StoreKind::Scripted}, "phone", storeBests);
+  platform::ScriptedDocumentStore& store = *app->scriptedStore;
+  std::optional<platform::AuthResult> created;
+  app->auth.createAccount("kartal@example.org", kSharedPassword,
+                          [&](const platform::AuthResult& r) { created = r; });
+  app->settle();
+  ASSERT_TRUE(created && created->ok());
+  const std::size_t queriesBefore = store.queries().size();
+
+  store.queueQueryResult({{}, "network down"});
+  app->signIn("kartal@example.org");
+  app->settle();
+  EXPECT_EQ(app->runtime.settings().getInt("LoggedIn"), 1);
+  EXPECT_FALSE(app->runtime.settings().hasKey("username"));
+
+  const platform::Fields user = {{"email", std::string("kartal@example.org")},
+                                 {"nickname", std::string("Kartal")}};
+  store.queueQueryResult({{{"Kartal", user}}, std::nullopt});
+  reopenSignIn(*app);
+  app->signIn("kartal@example.org");
+  app->settle();
+  EXPECT_EQ(app->runtime.settings().getString("username"), "Kartal");
+  ASSERT_EQ(store.queries().size(), queriesBefore + 2);
+  EXPECT_EQ(store.queries().back().collection, "users");
+  // The bests were due at the first sign-in only.
+  EXPECT_TRUE(scoreWrites(store).empty());
+
+  // With the nickname stored, a sign-in asks nothing more.
+  reopenSignIn(*app);
+  app->signIn("kartal@example.org");
+  app->settle();
+  EXPECT_EQ(store.queries().size(), queriesBefore + 2);
+}
+
+TEST_F(AccountTest, TheTestAccountSwitchesToTheSecondGameOnlyForItsExactAddress) {
+  struct Case {
+    std::string email;
+    int game;
+  };
+  const Case cases[] = {{config.testAccountEmail, 1}, {"Test@arcadehub.local", 0}};
+  ASSERT_EQ(config.testAccountEmail, "test@arcadehub.local");
+  int device = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.email);
+    // A cloud of its own: the service compares addresses without regard to case.
+    testing_support::TempFolder cloud;
+    auto app = std::make_unique<AppProcess>(cloud.path(),
+                                            folder.path() / ("device-" + std::to_string(device)), config);
+    app->launch();
+    app->signUp("Deneme" + std::to_string(device++), c.email);
+    app->settle();
+    EXPECT_EQ(app->runtime.settings().getInt("LoggedIn"), 1);
+    EXPECT_EQ(app->gameManager().currentGame, c.game);
+    EXPECT_EQ(app->runtime.settings().getInt("currentGame"), c.game);
+    EXPECT_EQ(app->runtime.activeSceneName(), "MainMenu");
+  }
+}
+
+TEST_F(AccountTest, ABestOfASignedOutDeviceSendsNothing) {
+  struct Case {
+    const char* state;
+    std::optional<int> loggedIn;
+    std::string nickname;
+  };
+  const Case cases[] = {{"never signed in", std::nullopt, "Kartal"},
+                        {"signed in without a nickname", 1, ""},
+                        {"LoggedIn other than 1", 2, "Kartal"}};
+  int device = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    auto app = startProcess({.store = StoreKind::Scripted}, "device-" + std::to_string(device++));
+    engine::Settings& settings = app->runtime.settings();
+    if (c.loggedIn) settings.setInt("LoggedIn", *c.loggedIn);
+    if (!c.nickname.empty()) settings.setString("username", c.nickname);
+    settings.setInt("Lanedash_Highscore", 120);
+    app->store().CreateLanedashScore();
+    app->store().CreateSkyhoopScore();
+    app->store().CreateSplashrunScore();
+    app->settle();
+    EXPECT_TRUE(scoreWrites(*app->scriptedStore).empty());
+    EXPECT_FALSE(app->logged("Skor"));
+  }
+}
+
+TEST_F(AccountTest, ALowerBestThanTheCloudScoreIsRefusedAndTheDeviceBestStays) {
+  {
+    auto first = startProcess(
+        {}, "first-phone", [](AppProcess& app) { app.runtime.settings().setInt("Lanedash_Highscore", 500); });
+    first->signUp("Kartal", "kartal@example.org");
+    first->settle();
+    ASSERT_EQ(first->cloudDocuments("lanedash").size(), 1u);
+  }
+  auto app = startProcess({}, "second-phone");
+  app->signIn("kartal@example.org");
+  app->settle();
+  ASSERT_EQ(app->runtime.settings().getString("username"), "Kartal");
+
+  app->runtime.settings().setInt("Lanedash_Highscore", 300);
+  app->store().CreateLanedashScore();
+  app->settle();
+  EXPECT_TRUE(app->logged("Skor gönderilemedi "));
+  EXPECT_FALSE(app->logged("Skor gönderildi"));
+  EXPECT_EQ(app->runtime.settings().getInt("Lanedash_Highscore"), 300);
+  const auto scores = app->cloudDocuments("lanedash");
+  ASSERT_EQ(scores.size(), 1u);
+  EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{500}));
+}
+
+}  // namespace
+}  // namespace account::test
