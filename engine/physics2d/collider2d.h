@@ -29,26 +29,32 @@ class Collider2D : public Component {
   void onDisable() override;
   void onDestroy() override;
 
+  enum class Shape { Box, Circle, Polygon };
+  virtual Shape shape() const = 0;
+
  private:
   friend class Physics2D;
   // The world's record of this collider while it takes part.
   void* entry_ = nullptr;
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D final : public Collider2D {
  public:
   Vec2 size{1, 1};
+  Shape shape() const override { return Shape::Box; }
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleCollider2D final : public Collider2D {
  public:
   float radius = 0.5f;
+  Shape shape() const override { return Shape::Circle; }
 };
 
 // A convex polygon of up to 8 points, around the object's origin.
-class PolygonCollider2D : public Collider2D {
+class PolygonCollider2D final : public Collider2D {
  public:
   std::vector<Vec2> points;
+  Shape shape() const override { return Shape::Polygon; }
 };
 
 struct ContactPoint2D {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object.h"
@@ -107,6 +108,8 @@ struct Physics2D::World final : b2ContactListener {
   Runtime& runtime;
   b2World world;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
+  // The body on each object that has one, for the walk up from a collider every step.
+  std::unordered_map<const Object*, BodyEntry*> bodyOnObject;
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<ContactEvent> events;
   // Contacts that began in the current step: they report enter, not stay.
@@ -162,7 +165,13 @@ struct Physics2D::World final : b2ContactListener {
     events.push_back(snapshot(*contact, ContactEvent::Phase::Exit));
   }
 
-  BodyEntry* entryOf(const Rigidbody2D& rigidbody) const { return static_cast<BodyEntry*>(rigidbody.entry_); }
+  // The body of the object or of its nearest ancestor with one, as attachedRigidbody() finds it.
+  BodyEntry* bodyAbove(const Object& object) const {
+    for (const Object* o = &object; o; o = o->parent()) {
+      if (auto it = bodyOnObject.find(o); it != bodyOnObject.end()) return it->second;
+    }
+    return nullptr;
+  }
 
   // --- Before the step ---------------------------------------------------------------
 
@@ -204,23 +213,31 @@ struct Physics2D::World final : b2ContactListener {
     auto put = [&key](float value) { key.geometry[key.count++] = value; };
     put(collider.offset.x);
     put(collider.offset.y);
-    if (auto* box = dynamic_cast<const BoxCollider2D*>(&collider)) {
-      key.kind = ShapeKey::Kind::Box;
-      put(box->size.x);
-      put(box->size.y);
-    } else if (auto* circle = dynamic_cast<const CircleCollider2D*>(&collider)) {
-      key.kind = ShapeKey::Kind::Circle;
-      put(circle->radius);
-    } else if (auto* polygon = dynamic_cast<const PolygonCollider2D*>(&collider)) {
-      key.kind = ShapeKey::Kind::Polygon;
-      const std::size_t usable = std::min<std::size_t>(polygon->points.size(), b2_maxPolygonVertices);
-      for (std::size_t i = 0; i < usable; ++i) {
-        put(polygon->points[i].x);
-        put(polygon->points[i].y);
+    // By the collider's own word rather than by casts: this runs for every collider every step.
+    switch (collider.shape()) {
+      case Collider2D::Shape::Box: {
+        const auto& box = static_cast<const BoxCollider2D&>(collider);
+        key.kind = ShapeKey::Kind::Box;
+        put(box.size.x);
+        put(box.size.y);
+        return;
       }
-      // More points than Box2D takes make the shape unusable, as too few do.
-      if (polygon->points.size() > usable) put(0);
+      case Collider2D::Shape::Circle:
+        key.kind = ShapeKey::Kind::Circle;
+        put(static_cast<const CircleCollider2D&>(collider).radius);
+        return;
+      case Collider2D::Shape::Polygon:
+        break;
     }
+    const auto& polygon = static_cast<const PolygonCollider2D&>(collider);
+    key.kind = ShapeKey::Kind::Polygon;
+    const std::size_t usable = std::min<std::size_t>(polygon.points.size(), b2_maxPolygonVertices);
+    for (std::size_t i = 0; i < usable; ++i) {
+      put(polygon.points[i].x);
+      put(polygon.points[i].y);
+    }
+    // More points than Box2D takes make the shape unusable, as too few do.
+    if (polygon.points.size() > usable) put(0);
   }
 
   // The fixture's shape from its key; false when the shape has no area.
@@ -322,8 +339,9 @@ struct Physics2D::World final : b2ContactListener {
       Collider2D& collider = *entry->collider;
       b2Body* host;
       Pose2D frame;
-      if (Rigidbody2D* rb = collider.attachedRigidbody()) {
-        host = entryOf(*rb)->body;
+      if (BodyEntry* body = bodyAbove(collider.object())) {
+        const Rigidbody2D* rb = body->rigidbody;
+        host = body->body;
         const Object& bodyObject = rb->object();
         frame =
             scaleOnly(poseBelow(bodyObject, nullptr).scale).then(poseBelow(collider.object(), &bodyObject));
@@ -559,6 +577,7 @@ void Physics2D::addBody(Rigidbody2D& rigidbody) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(entry.get());
   entry->body = w.world.CreateBody(&def);
   rigidbody.entry_ = entry.get();
+  w.bodyOnObject[&rigidbody.object()] = entry.get();
   w.bodies.push_back(std::move(entry));
 }
 
@@ -575,6 +594,9 @@ void Physics2D::removeBody(Rigidbody2D& rigidbody) {
   }
   w.world.DestroyBody(entry->body);
   rigidbody.entry_ = nullptr;
+  if (auto it = w.bodyOnObject.find(&rigidbody.object()); it != w.bodyOnObject.end() && it->second == entry) {
+    w.bodyOnObject.erase(it);
+  }
   std::erase_if(w.bodies, [entry](const auto& e) { return e.get() == entry; });
 }
 
