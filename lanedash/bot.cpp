@@ -1,10 +1,12 @@
 #include "lanedash/bot.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "engine/physics2d/collider2d.h"
 #include "engine/runtime.h"
@@ -20,6 +22,8 @@ namespace {
 using engine::Vec2;
 
 constexpr float kSampleStep = 0.05f;
+// A hazard this much beyond the reach of the pieces is left out of a sample outright.
+constexpr float kCullMargin = 1e-3f;
 // Clearance beyond which a plan counts as safe; past it only bonuses matter.
 constexpr float kSafeClearance = 0.35f;
 
@@ -30,7 +34,28 @@ struct Hazard {
   Vec2 half;          // half extents of a box; half.x is the radius of a disc
   bool disc = false;
   float speed = 0;
+  float bound = 0;  // radius of a disc around the centre that holds the whole area
+  // The look-ahead times between which it can come near enough to the character to matter.
+  float from = 0, to = 0;
 };
+
+// Keeps the hazards that can come within `margin` of the character's reach, each with the
+// times it can: outside them it cannot lower the clearance, so the plans skip it.
+void keepThoseInReach(std::vector<Hazard>& hazards, Vec2 centre, float reach, float margin) {
+  std::erase_if(hazards, [&](Hazard& h) {
+    const float near = h.bound + reach + margin;
+    if (std::abs(h.centre.x - centre.x) >= near) return true;
+    const float above = h.centre.y - centre.y;
+    if (h.speed <= 0) {
+      h.from = 0;
+      h.to = std::abs(above) < near ? 1e9f : -1;
+    } else {
+      h.from = (above - near) / h.speed;
+      h.to = (above + near) / h.speed;
+    }
+    return h.to < 0;
+  });
+}
 
 float lengthOf(Vec2 v) {
   return std::sqrt(v.x * v.x + v.y * v.y);
@@ -54,8 +79,25 @@ Vec2 rotated(Vec2 v, float degrees) {
   return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
-void collectHazards(engine::Runtime& rt, Vec2 centre, float reach, float horizon, std::vector<Hazard>& out) {
-  for (Obstacle* block : rt.findObjectsOfType<Obstacle>()) {
+// Blocks and bonuses are top-level objects of exactly these types: a walk of the roots finds
+// them without casting every component of the scene, every frame.
+void collectFalling(engine::Runtime& rt, std::vector<Obstacle*>& blocks, std::vector<Bonus*>& bonuses) {
+  blocks.clear();
+  bonuses.clear();
+  for (engine::Object* root : rt.roots()) {
+    if (!root->activeInHierarchy()) continue;
+    for (const auto& component : root->components()) {
+      if (component->markedForDestruction()) continue;
+      const std::type_info& type = typeid(*component);
+      if (type == typeid(Obstacle)) blocks.push_back(static_cast<Obstacle*>(component.get()));
+      if (type == typeid(Bonus)) bonuses.push_back(static_cast<Bonus*>(component.get()));
+    }
+  }
+}
+
+void collectHazards(const std::vector<Obstacle*>& blocks, Vec2 centre, float reach, float horizon,
+                    std::vector<Hazard>& out) {
+  for (Obstacle* block : blocks) {
     engine::Object* shape = block->object().child(0);
     if (!shape) continue;
     const float fall = block->speed * horizon;
@@ -88,15 +130,12 @@ void collectHazards(engine::Runtime& rt, Vec2 centre, float reach, float horizon
       } else {
         continue;
       }
+      h.bound = h.disc ? h.half.x : lengthOf(h.half);
       out.push_back(h);
     }
   }
 }
 
-struct Plan {
-  int turn;          // direction while turning
-  float turnFor;     // seconds of turning, then still
-};
 }  // namespace
 
 LanedashBot& addLanedashBot(engine::Runtime& runtime) {
@@ -106,8 +145,9 @@ LanedashBot& addLanedashBot(engine::Runtime& runtime) {
 }
 
 std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames) {
-  return fmt::format(R"({{"game":"lanedash","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{}}})",
-                     seconds, frames, stats.games, stats.best, stats.maxLiveObjects);
+  return fmt::format(
+      R"({{"game":"lanedash","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{}}})", seconds,
+      frames, stats.games, stats.best, stats.maxLiveObjects);
 }
 
 bool LanedashBot::press(const char* objectName) {
@@ -163,6 +203,55 @@ void LanedashBot::playGame() {
   if (movement) steer(*manager, *movement);
 }
 
+// A turn for a while, then another (or none) for the rest of the look-ahead. Only the first
+// part is acted on; the second tells a move that leaves a way out from one that does not.
+struct LanedashBot::Plan {
+  int turn;       // direction at first
+  float turnFor;  // seconds of the first direction
+  int then;       // direction afterwards
+};
+
+// Every first direction, held for a few lengths, followed by each other direction.
+std::vector<LanedashBot::Plan> LanedashBot::allPlans() {
+  constexpr float kLengths[] = {0.12f, 0.25f, 0.4f, 0.6f, 0.85f};
+  std::vector<Plan> plans;
+  for (int turn : {0, 1, -1}) {
+    plans.push_back({turn, std::numeric_limits<float>::infinity(), turn});
+    for (float length : kLengths) {
+      for (int then : {0, 1, -1}) {
+        if (then != turn) plans.push_back({turn, length, then});
+      }
+    }
+  }
+  return plans;
+}
+
+void LanedashBot::buildSlots(const std::vector<Plan>& plans, float rate) {
+  if (rate == slotsRate_ && lookAhead == slotsLookAhead_) return;
+  slotsRate_ = rate;
+  slotsLookAhead_ = lookAhead;
+  slots_.clear();
+  planSlots_.clear();
+  samples_ = 0;
+  for (float t = kSampleStep; t <= lookAhead + 1e-4f; t += kSampleStep) ++samples_;
+  for (const Plan& plan : plans) {
+    int sample = 0;
+    for (float t = kSampleStep; t <= lookAhead + 1e-4f; t += kSampleStep, ++sample) {
+      const float turned =
+          rate * (plan.turn * std::min(t, plan.turnFor) + plan.then * std::max(0.0f, t - plan.turnFor));
+      auto same = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& slot) {
+        return slot.sample == sample && slot.turned == turned;
+      });
+      if (same == slots_.end()) {
+        const float r = turned * engine::kDegToRad;
+        same = slots_.insert(slots_.end(), Slot{sample, t, turned, std::cos(r), std::sin(r)});
+      }
+      planSlots_.push_back(static_cast<int>(same - slots_.begin()));
+    }
+  }
+  outcomes_.resize(slots_.size());
+}
+
 void LanedashBot::steer(GameManager_Lanedash& manager, CharacterMovement& movement) {
   engine::Runtime& rt = runtime();
   // A new game has a fresh character with no turn held.
@@ -183,41 +272,76 @@ void LanedashBot::steer(GameManager_Lanedash& manager, CharacterMovement& moveme
   const float pieceRadius = areaA ? areaA->radius : 0.25f;
   const float reach = std::max(lengthOf(armA), lengthOf(armB)) + pieceRadius;
 
+  collectFalling(rt, blocks_, bonuses_);
   std::vector<Hazard> hazards;
-  collectHazards(rt, centre, reach, lookAhead, hazards);
+  collectHazards(blocks_, centre, reach, lookAhead, hazards);
+  keepThoseInReach(hazards, centre, reach, kSafeClearance);
   std::vector<Vec2> bonuses;
   std::vector<float> bonusSpeeds;
-  for (Bonus* bonus : rt.findObjectsOfType<Bonus>()) {
-    bonuses.push_back(bonus->transform().position().xy());
+  for (Bonus* bonus : bonuses_) {
+    const Vec2 at = bonus->transform().position().xy();
+    // A bonus counts only within one unit of a piece: skip those that cannot come so near.
+    if (std::abs(at.x - centre.x) > reach + 1 || at.y < centre.y - reach - 1) continue;
+    bonuses.push_back(at);
     bonusSpeeds.push_back(bonus->speed);
   }
 
-  static constexpr Plan kPlans[] = {{0, 0}, {1, 10}, {-1, 10}, {1, 0.3f}, {-1, 0.3f}, {1, 0.15f}, {-1, 0.15f}};
-  const float rate = movement.speedRotate;
+  static const std::vector<Plan> kPlans = allPlans();
+  buildSlots(kPlans, movement.speedRotate);
+  // Many plans hold the same turn at a sample time (all that begin alike, until they part), so
+  // what the pieces meet at a turn and a time is worked out once, when a plan first needs it.
+  known_.assign(slots_.size(), 0);
+  const Vec2 nowA = rotated(armA, angle);
+  const Vec2 nowB = rotated(armB, angle);
+  auto outcomeAt = [&](int slot) -> const Outcome& {
+    Outcome& o = outcomes_[static_cast<std::size_t>(slot)];
+    if (known_[static_cast<std::size_t>(slot)]) return o;
+    known_[static_cast<std::size_t>(slot)] = 1;
+    const Slot& at = slots_[static_cast<std::size_t>(slot)];
+    const float t = at.t;
+    // The arms as the character stands now, turned on by the slot's turn.
+    const Vec2 a = centre + Vec2{at.cos * nowA.x - at.sin * nowA.y, at.sin * nowA.x + at.cos * nowA.y};
+    const Vec2 b = centre + Vec2{at.cos * nowB.x - at.sin * nowB.y, at.sin * nowB.x + at.cos * nowB.y};
+    o = {kSafeClearance, 0};
+    for (const Hazard& h : hazards) {
+      if (t < h.from || t > h.to) continue;
+      Hazard moved = h;
+      moved.centre.y -= h.speed * t;
+      // No point of its area comes nearer to a piece than this: too far to lower the clearance.
+      const Vec2 apart = moved.centre - centre;
+      const float farEnough = o.clearance + reach + h.bound + kCullMargin;
+      if (farEnough > 0 && apart.x * apart.x + apart.y * apart.y >= farEnough * farEnough) continue;
+      // Nearer dangers weigh more than those the bot can still react to later.
+      const float slack = 0.1f * t;
+      o.clearance =
+          std::min(o.clearance, std::min(distanceTo(moved, a), distanceTo(moved, b)) - pieceRadius + slack);
+    }
+    for (std::size_t i = 0; i < bonuses.size(); ++i) {
+      const Vec2 at{bonuses[i].x, bonuses[i].y - bonusSpeeds[i] * t};
+      const float gap = std::min(lengthOf(at - a), lengthOf(at - b));
+      o.reward = std::max(o.reward, std::max(0.0f, 1 - gap) * (1 - 0.5f * t / lookAhead));
+    }
+    return o;
+  };
+
   float bestValue = -1e9f;
   int bestTurn = 0;
-  for (const Plan& plan : kPlans) {
+  for (std::size_t p = 0; p < kPlans.size(); ++p) {
+    const Plan& plan = kPlans[p];
+    // Safety first; then bonuses; then keeping the current turn, so the bot does not jitter.
+    const float keep = plan.turn == turn_ ? 0.05f : 0;
+    const float effort = plan.turn != 0 ? 0.01f : 0;
     float clearance = kSafeClearance;
     float reward = 0;
-    for (float t = kSampleStep; t <= lookAhead + 1e-4f; t += kSampleStep) {
-      const float turned = plan.turn * rate * std::min(t, plan.turnFor);
-      const Vec2 a = centre + rotated(armA, angle + turned);
-      const Vec2 b = centre + rotated(armB, angle + turned);
-      for (const Hazard& h : hazards) {
-        Hazard moved = h;
-        moved.centre.y -= h.speed * t;
-        // Nearer dangers weigh more than those the bot can still react to later.
-        const float slack = 0.1f * t;
-        clearance = std::min(clearance, std::min(distanceTo(moved, a), distanceTo(moved, b)) - pieceRadius + slack);
-      }
-      for (std::size_t i = 0; i < bonuses.size(); ++i) {
-        const Vec2 at{bonuses[i].x, bonuses[i].y - bonusSpeeds[i] * t};
-        const float gap = std::min(lengthOf(at - a), lengthOf(at - b));
-        reward = std::max(reward, std::max(0.0f, 1 - gap) * (1 - 0.5f * t / lookAhead));
-      }
+    for (int sample = 0; sample < samples_; ++sample) {
+      const Outcome& o =
+          outcomeAt(planSlots_[p * static_cast<std::size_t>(samples_) + static_cast<std::size_t>(sample)]);
+      clearance = std::min(clearance, o.clearance);
+      reward = std::max(reward, o.reward);
+      // Clearance only falls and the reward is at most 1: a plan that cannot beat the best so far stops.
+      if (clearance * 10 + 0.5f + keep - effort <= bestValue) break;
     }
-    // Safety first; then bonuses; then keeping the current turn, so the bot does not jitter.
-    float value = clearance * 10 + reward * 0.5f + (plan.turn == turn_ ? 0.05f : 0) - (plan.turn != 0 ? 0.01f : 0);
+    const float value = clearance * 10 + reward * 0.5f + keep - effort;
     if (value > bestValue) {
       bestValue = value;
       bestTurn = plan.turn;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -14,6 +15,8 @@ class Object;
 namespace lanedash {
 
 class GameManager_Lanedash;
+class Obstacle;
+class Bonus;
 class CharacterMovement;
 
 // What a bot's run of Lanedash came to.
@@ -30,7 +33,7 @@ struct BotStats {
 class LanedashBot : public engine::Component {
  public:
   // How far ahead (seconds of game time) the bot looks when it weighs a turn.
-  float lookAhead = 0.9f;
+  float lookAhead = 0.6f;
 
   const BotStats& stats() const { return stats_; }
 
@@ -43,10 +46,36 @@ class LanedashBot : public engine::Component {
   // Presses the shown control of that name as a player would; false when there is none.
   bool press(const char* objectName);
 
+  // One sample of the look-ahead: a time, and how far the character has turned by then.
+  struct Slot {
+    int sample;
+    float t;
+    float turned;
+    float cos, sin;  // of the turn
+  };
+  // What the pieces meet at a slot.
+  struct Outcome {
+    float clearance;
+    float reward;
+  };
+  // The distinct slots every plan passes through, and for each plan and sample its slot; made
+  // again only when the turning rate or the look-ahead changes.
+  struct Plan;
+  static std::vector<Plan> allPlans();
+  void buildSlots(const std::vector<Plan>& plans, float rate);
+
   BotStats stats_;
-  engine::Ref<GameManager_Lanedash> counted_;   // the last game counted
-  engine::Ref<CharacterMovement> steered_;      // the character the bot turns
-  int turn_ = 0;  // +1 left (counter-clockwise), -1 right, 0 none
+  std::vector<Slot> slots_;
+  std::vector<int> planSlots_;  // plans x samples
+  int samples_ = 0;
+  float slotsRate_ = -1, slotsLookAhead_ = -1;
+  std::vector<Outcome> outcomes_;  // by slot, worked out when first needed in a frame
+  std::vector<char> known_;
+  std::vector<Obstacle*> blocks_;  // on the field this frame
+  std::vector<Bonus*> bonuses_;
+  engine::Ref<GameManager_Lanedash> counted_;  // the last game counted
+  engine::Ref<CharacterMovement> steered_;     // the character the bot turns
+  int turn_ = 0;                               // +1 left (counter-clockwise), -1 right, 0 none
 };
 
 // Adds a bot on a new persistent object; returns the bot.

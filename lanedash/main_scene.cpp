@@ -136,30 +136,51 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
   Hud hud;
   engine::Object& canvas = ui::canvas(rt, "Canvas");
   hud.canvas = &canvas;
-  manager.scoreText = ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 130}, {500, 160}}, "0", 130, colors::kText, true);
+  manager.scoreText =
+      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 130}, {500, 160}}, "0", 130, colors::kText, true);
   ui::label(rt, "HighscoreCaption", canvas, {{0.5f, 0}, {0, 235}, {400, 50}}, "EN YÜKSEK", 34, colors::kDim);
-  manager.highscoreText = ui::label(rt, "HighscoreText", canvas, {{0.5f, 0}, {0, 285}, {400, 60}}, "0", 48, colors::kGold);
+  manager.highscoreText =
+      ui::label(rt, "HighscoreText", canvas, {{0.5f, 0}, {0, 285}, {400, 60}}, "0", 48, colors::kGold);
 
   const auto heartPicture = engine::Sprite::diamond({70, 70});
-  engine::Object& heart0 = ui::picture(rt, "Heart0", canvas, {{1, 0}, {-190, 110}, {70, 70}}, heartPicture, colors::kDanger).object();
-  engine::Object& heart1 = ui::picture(rt, "Heart1", canvas, {{1, 0}, {-100, 110}, {70, 70}}, heartPicture, colors::kDanger).object();
+  engine::Object& heart0 =
+      ui::picture(rt, "Heart0", canvas, {{1, 0}, {-190, 110}, {70, 70}}, heartPicture, colors::kDanger)
+          .object();
+  engine::Object& heart1 =
+      ui::picture(rt, "Heart1", canvas, {{1, 0}, {-100, 110}, {70, 70}}, heartPicture, colors::kDanger)
+          .object();
   heart1.setActive(false);
   manager.heart = {Ref<engine::Object>(heart0), Ref<engine::Object>(heart1)};
   ui::label(rt, "LifeCaption", canvas, {{1, 0}, {-145, 180}, {260, 44}}, "EKSTRA CAN", 30, colors::kDim);
-  manager.lifeText = ui::label(rt, "LifeText", canvas, {{1, 0}, {-145, 225}, {120, 50}}, "0", 44, colors::kText, true);
+  manager.lifeText =
+      ui::label(rt, "LifeText", canvas, {{1, 0}, {-145, 225}, {120, 50}}, "0", 44, colors::kText, true);
 
   // The two turn controls: the left and the right half of the screen below the score.
-  auto turnArea = [&](std::string name, float anchorX, std::function<void()> press, std::function<void()> release) {
-    engine::Image& area = ui::panel(rt, std::move(name), canvas, {{anchorX, 0.5f}, {0, 170}, {540, 1580}}, Color::clear());
+  auto turnArea = [&](std::string name, float anchorX, std::function<void()> press,
+                      std::function<void()> release) {
+    engine::Image& area =
+        ui::panel(rt, std::move(name), canvas, {{anchorX, 0.5f}, {0, 170}, {540, 1580}}, Color::clear());
     auto& control = area.object().add<HoldControl>();
     control.onPress = std::move(press);
     control.onRelease = std::move(release);
   };
   Ref<CharacterMovement> turner(movement);
-  turnArea("LeftButton", 0.25f, [turner] { if (turner) turner->leftButtonPointerDown(); },
-           [turner] { if (turner) turner->leftButtonPointerUp(); });
-  turnArea("RightButton", 0.75f, [turner] { if (turner) turner->rightButtonPointerDown(); },
-           [turner] { if (turner) turner->rightButtonPointerUp(); });
+  turnArea(
+      "LeftButton", 0.25f,
+      [turner] {
+        if (turner) turner->leftButtonPointerDown();
+      },
+      [turner] {
+        if (turner) turner->leftButtonPointerUp();
+      });
+  turnArea(
+      "RightButton", 0.75f,
+      [turner] {
+        if (turner) turner->rightButtonPointerDown();
+      },
+      [turner] {
+        if (turner) turner->rightButtonPointerUp();
+      });
   ui::label(rt, "LeftHint", canvas, {{0.25f, 1}, {0, -110}, {400, 60}}, "◀ SOLA DÖN", 36, {1, 1, 1, 0.35f});
   ui::label(rt, "RightHint", canvas, {{0.75f, 1}, {0, -110}, {400, 60}}, "SAĞA DÖN ▶", 36, {1, 1, 1, 0.35f});
 
@@ -167,8 +188,8 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
                                       "EKSTRA CAN KULLANILDI!", 64, colors::kDanger, true);
   lastLife.color.a = 0;
   manager.lastLifeText = lastLife;
-  engine::Label& notice = ui::label(rt, tags::kFloatingBonusTextObject, canvas, {{0, 0}, {540, 960}, {200, 80}}, "+5", 60,
-                                    colors::kGold, true);
+  engine::Label& notice = ui::label(rt, tags::kFloatingBonusTextObject, canvas,
+                                    {{0, 0}, {540, 960}, {200, 80}}, "+5", 60, colors::kGold, true);
   notice.color.a = 0;
   return hud;
 }
@@ -176,21 +197,29 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
 void buildStartScreen(engine::Runtime& rt, engine::Object& canvas, GameManager_Lanedash& manager) {
   engine::Object& screen = ui::fullPanel(rt, "StartScreen", canvas, colors::kShade).object();
   manager.startScreen = screen;
-  ui::label(rt, "Title", screen, {{0.5f, 0.22f}, {0, 0}, {1000, 180}}, "LANEDASH", 150, colors::kAccent, true);
+  ui::label(rt, "Title", screen, {{0.5f, 0.22f}, {0, 0}, {1000, 180}}, "LANEDASH", 150, colors::kAccent,
+            true);
   ui::label(rt, "Hint", screen, {{0.5f, 0.36f}, {0, 0}, {960, 90}}, "İki parçayı da bloklardan uzak tut!", 50,
             colors::kText);
-  ui::label(rt, "Hint2", screen, {{0.5f, 0.41f}, {0, 0}, {960, 80}},
-            "Dönmek için ekranın sol ya da sağ yarısına basılı tut.", 38, colors::kDim);
-  ui::label(rt, "Hint3", screen, {{0.5f, 0.45f}, {0, 0}, {960, 80}}, "Düşen bonusları topla: her biri 5 puan.", 38,
-            colors::kDim);
+  ui::label(rt, "Hint2", screen, {{0.5f, 0.41f}, {0, 0}, {1000, 80}},
+            "Dönmek için ekranın sol ya da sağ yarısına basılı tut.", 34, colors::kDim);
+  ui::label(rt, "Hint3", screen, {{0.5f, 0.45f}, {0, 0}, {960, 80}},
+            "Düşen bonusları topla: her biri 5 puan.", 38, colors::kDim);
   Ref<engine::Object> screenRef(screen);
   Ref<GameManager_Lanedash> managerRef(manager);
-  ui::button(rt, "StartButton", screen, {{0.5f, 0.58f}, {0, 0}, {620, 200}}, "BAŞLA", colors::kGood, [screenRef, managerRef] {
-    if (screenRef) screenRef->setActive(false);
-    if (managerRef) managerRef->startGame();
-  }, 80);
-  ui::button(rt, "ExtraLifeButton", screen, {{0.5f, 0.7f}, {0, 0}, {720, 150}}, "REKLAM İZLE: +1 CAN", colors::kCalm,
-             [managerRef] { if (managerRef) managerRef->extraLife(); }, 50);
+  ui::button(
+      rt, "StartButton", screen, {{0.5f, 0.58f}, {0, 0}, {620, 200}}, "BAŞLA", colors::kGood,
+      [screenRef, managerRef] {
+        if (screenRef) screenRef->setActive(false);
+        if (managerRef) managerRef->startGame();
+      },
+      80);
+  ui::button(
+      rt, "ExtraLifeButton", screen, {{0.5f, 0.7f}, {0, 0}, {720, 150}}, "REKLAM İZLE: +1 CAN", colors::kCalm,
+      [managerRef] {
+        if (managerRef) managerRef->extraLife();
+      },
+      50);
 }
 
 // Leaves the play scene for the menu; time runs again there.
@@ -204,11 +233,17 @@ std::function<void()> backToMenu(engine::Runtime& rt, hub::SceneLoader& loader) 
 
 void buildPausePanel(engine::Runtime& rt, engine::Object& canvas, Pause& pause, hub::SceneLoader& loader) {
   engine::Object& panel = ui::fullPanel(rt, "PausePanel", canvas, colors::kShade).object();
-  engine::Object& card = ui::panel(rt, "PauseCard", panel, {{0.5f, 0.5f}, {0, 0}, {860, 760}}, colors::kCard).object();
-  ui::label(rt, "PauseTitle", card, {{0.5f, 0}, {0, 130}, {800, 120}}, "DURAKLATILDI", 80, colors::kText, true);
+  engine::Object& card =
+      ui::panel(rt, "PauseCard", panel, {{0.5f, 0.5f}, {0, 0}, {860, 760}}, colors::kCard).object();
+  ui::label(rt, "PauseTitle", card, {{0.5f, 0}, {0, 130}, {800, 120}}, "DURAKLATILDI", 80, colors::kText,
+            true);
   Ref<Pause> pauseRef(pause);
-  ui::button(rt, "ResumeButton", card, {{0.5f, 0.5f}, {0, 20}, {600, 170}}, "DEVAM ET", colors::kGood,
-             [pauseRef] { if (pauseRef) pauseRef->Toggle(); }, 64);
+  ui::button(
+      rt, "ResumeButton", card, {{0.5f, 0.5f}, {0, 20}, {600, 170}}, "DEVAM ET", colors::kGood,
+      [pauseRef] {
+        if (pauseRef) pauseRef->Toggle();
+      },
+      64);
   ui::button(rt, "PauseMenuButton", card, {{0.5f, 1}, {0, -140}, {600, 150}}, "ANA MENÜ", colors::kQuiet,
              backToMenu(rt, loader), 56);
   panel.setActive(false);
@@ -218,17 +253,23 @@ void buildPausePanel(engine::Runtime& rt, engine::Object& canvas, Pause& pause, 
 void buildGameOverPanel(engine::Runtime& rt, engine::Object& canvas, GameManager_Lanedash& manager,
                         GameoverScreen& screen, hub::SceneLoader& loader) {
   engine::Object& panel = ui::fullPanel(rt, "GameOverPanel", canvas, colors::kShade).object();
-  engine::Object& card = ui::panel(rt, "GameOverCard", panel, {{0.5f, 0.5f}, {0, 0}, {900, 1100}}, colors::kCard).object();
-  ui::label(rt, "GameOverTitle", card, {{0.5f, 0}, {0, 130}, {860, 130}}, "OYUN BİTTİ", 96, colors::kDanger, true);
+  engine::Object& card =
+      ui::panel(rt, "GameOverCard", panel, {{0.5f, 0.5f}, {0, 0}, {900, 1100}}, colors::kCard).object();
+  ui::label(rt, "GameOverTitle", card, {{0.5f, 0}, {0, 130}, {860, 130}}, "OYUN BİTTİ", 96, colors::kDanger,
+            true);
   ui::label(rt, "GameoverScoreCaption", card, {{0.5f, 0}, {0, 270}, {600, 60}}, "SKOR", 40, colors::kDim);
-  manager.gameoverScoreText =
-      ui::label(rt, "GameoverScoreText", card, {{0.5f, 0}, {0, 370}, {600, 140}}, "0", 120, colors::kText, true);
+  manager.gameoverScoreText = ui::label(rt, "GameoverScoreText", card, {{0.5f, 0}, {0, 370}, {600, 140}}, "0",
+                                        120, colors::kText, true);
   ui::label(rt, "ElapsedTimeCaption", card, {{0.5f, 0}, {0, 490}, {600, 60}}, "SÜRE", 40, colors::kDim);
-  manager.elapsedTimeText =
-      ui::label(rt, "ElapsedTimeText", card, {{0.5f, 0}, {0, 560}, {600, 90}}, "0:00", 70, colors::kText, true);
+  manager.elapsedTimeText = ui::label(rt, "ElapsedTimeText", card, {{0.5f, 0}, {0, 560}, {600, 90}}, "0:00",
+                                      70, colors::kText, true);
   Ref<GameoverScreen> screenRef(screen);
-  ui::button(rt, "RestartButton", card, {{0.5f, 1}, {0, -330}, {640, 170}}, "TEKRAR OYNA", colors::kGood,
-             [screenRef] { if (screenRef) screenRef->Toggle(); }, 64);
+  ui::button(
+      rt, "RestartButton", card, {{0.5f, 1}, {0, -330}, {640, 170}}, "TEKRAR OYNA", colors::kGood,
+      [screenRef] {
+        if (screenRef) screenRef->Toggle();
+      },
+      64);
   ui::button(rt, "GameOverMenuButton", card, {{0.5f, 1}, {0, -140}, {640, 150}}, "ANA MENÜ", colors::kQuiet,
              backToMenu(rt, loader), 56);
   panel.setActive(false);
@@ -257,8 +298,12 @@ void buildMainScene(engine::Runtime& rt) {
   Hud hud = buildHud(rt, manager, *character.get<CharacterMovement>());
   Ref<Pause> pauseRef(pause);
   engine::Object& pauseButton =
-      ui::button(rt, "PauseButton", *hud.canvas, {{0, 0}, {110, 110}, {130, 130}}, "II", colors::kQuiet,
-                 [pauseRef] { if (pauseRef) pauseRef->Toggle(); }, 60)
+      ui::button(
+          rt, "PauseButton", *hud.canvas, {{0, 0}, {110, 110}, {130, 130}}, "II", colors::kQuiet,
+          [pauseRef] {
+            if (pauseRef) pauseRef->Toggle();
+          },
+          60)
           .object();
   pause.pauseButton = pauseButton;
   gameOver.pauseButton = pauseButton;
