@@ -19,8 +19,8 @@ const Rect kBanner{0, 1760, engine::kReferenceWidth, 160};
 void drawCaption(Renderer& renderer, const std::string& text, const Rect& reference, float size, Color color,
                  bool bold = false) {
   const Letterbox& box = renderer.letterbox();
-  TextRequest request{text, size, box.scale, bold, color, reference.width * box.scale, engine::TextAlign::Center,
-                      false};
+  TextRequest request{
+      text, size, box.scale, bold, color, reference.width * box.scale, engine::TextAlign::Center, false};
   renderer.drawText(request, box.toWindow(reference), color.a);
 }
 }  // namespace
@@ -84,7 +84,9 @@ bool AdOverlay::canClose() const {
 }
 
 double AdOverlay::secondsLeft() const {
-  double length = kind_ == Kind::Interstitial ? kInterstitialCloseDelay : kind_ == Kind::Rewarded ? kRewardedLength : 0;
+  double length = kind_ == Kind::Interstitial ? kInterstitialCloseDelay
+                  : kind_ == Kind::Rewarded   ? kRewardedLength
+                                              : 0;
   return std::max(0.0, length - (clock_() - shownAt_));
 }
 
@@ -105,7 +107,7 @@ void AdOverlay::draw(Renderer& renderer) const {
   painter.fillRect(box.toWindow(Rect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight}),
                    Color{0, 0, 0, 0.7f});
   Rect panel = box.toWindow(kPanel);
-  painter.fillShape(engine::Sprite::rounded({1, 1}, 0.06f), panel.center(), {panel.width, panel.height}, 0,
+  painter.fillShape(engine::Sprite::rounded({panel.width, panel.height}, 0.06f), panel.center(), {1, 1}, 0,
                     Color::rgb(250, 250, 252));
   int left = static_cast<int>(std::ceil(secondsLeft()));
   std::string title, line;
@@ -116,18 +118,20 @@ void AdOverlay::draw(Renderer& renderer) const {
     title = "Ödüllü video";
     line = reported_ ? "Ödül kazanıldı!" : "Ödül için " + std::to_string(left) + " sn";
   }
-  drawCaption(renderer, title, {kPanel.x, kPanel.y + 120, kPanel.width, 120}, 80, Color::rgb(30, 30, 40), true);
+  drawCaption(renderer, title, {kPanel.x, kPanel.y + 120, kPanel.width, 120}, 80, Color::rgb(30, 30, 40),
+              true);
   drawCaption(renderer, line, {kPanel.x, kPanel.y + 420, kPanel.width, 100}, 56, Color::rgb(60, 60, 70));
   if (kind_ == Kind::Rewarded && !reported_) {
     // A bar that runs down with the countdown.
     float fill = static_cast<float>(secondsLeft() / kRewardedLength);
     Rect bar{kPanel.x + 100, kPanel.y + 600, kPanel.width - 200, 30};
     painter.fillRect(box.toWindow(bar), Color::rgb(220, 222, 228));
-    painter.fillRect(box.toWindow(Rect{bar.x, bar.y, bar.width * (1 - fill), bar.height}), Color::rgb(250, 180, 0));
+    painter.fillRect(box.toWindow(Rect{bar.x, bar.y, bar.width * (1 - fill), bar.height}),
+                     Color::rgb(250, 180, 0));
   }
   bool active = canClose();
   Rect close = box.toWindow(kClose);
-  painter.fillShape(engine::Sprite::rounded({1, 1}, 0.3f), close.center(), {close.width, close.height}, 0,
+  painter.fillShape(engine::Sprite::rounded({close.width, close.height}, 0.3f), close.center(), {1, 1}, 0,
                     active ? Color::rgb(220, 60, 60) : Color::rgb(180, 180, 186));
   drawCaption(renderer, "Kapat", kClose, 56, Color::white(), true);
 }

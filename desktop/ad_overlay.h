@@ -34,6 +34,7 @@ class AdOverlay final : public platform::AdPresenter {
   void draw(Renderer& renderer) const;
 
   bool showing() const { return kind_ != Kind::None; }
+  bool showingRewarded() const { return kind_ == Kind::Rewarded; }
   bool bannerVisible() const { return bannerVisible_; }
   bool canClose() const;
   // Seconds until the close button works (interstitial) or the reward is earned (video).

@@ -57,7 +57,7 @@ void addNoise(std::vector<float>& out, double length, float level, double decay)
 std::vector<float> music() {
   // Eight bars of a simple tune over a bass line, 120 beats a minute, made to loop.
   constexpr double kBeat = 0.5;
-  const double melody[] = {523.3, 659.3, 784.0, 659.3, 587.3, 698.5, 880.0, 698.5,
+  const double melody[] = {523.3, 659.3, 784.0, 659.3,  587.3, 698.5, 880.0, 698.5,
                            523.3, 659.3, 784.0, 1046.5, 987.8, 784.0, 587.3, 523.3};
   const double bass[] = {130.8, 174.6, 196.0, 130.8};
   std::vector<float> out = silence(16 * kBeat);
@@ -71,7 +71,8 @@ std::vector<float> music() {
 }
 
 bool has(const std::string& name, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* w) { return name.find(w) != std::string::npos; });
+  return std::any_of(words.begin(), words.end(),
+                     [&](const char* w) { return name.find(w) != std::string::npos; });
 }
 
 }  // namespace

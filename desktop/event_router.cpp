@@ -53,7 +53,8 @@ void EventRouter::handle(const SDL_Event& event) {
       quit_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESIZED) {
         windowWidth_ = event.window.data1;
         windowHeight_ = event.window.data2;
         setWindowSize(windowWidth_, windowHeight_);
@@ -83,7 +84,8 @@ void EventRouter::handle(const SDL_Event& event) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Finger positions are fractions of the window.
-      Vec2 window{event.tfinger.x * static_cast<float>(windowWidth_), event.tfinger.y * static_cast<float>(windowHeight_)};
+      Vec2 window{event.tfinger.x * static_cast<float>(windowWidth_),
+                  event.tfinger.y * static_cast<float>(windowHeight_)};
       if (event.type == SDL_FINGERDOWN) {
         if (fingerDown_) break;  // only the first finger is the pointer
         fingerDown_ = true;

@@ -14,8 +14,9 @@ double FramePacer::secondsSince(Uint64 counter) const {
 }
 
 double FramePacer::tick() {
-  double elapsed = secondsSince(last_);
-  last_ = SDL_GetPerformanceCounter();
+  Uint64 now = SDL_GetPerformanceCounter();
+  double elapsed = static_cast<double>(now - last_) / static_cast<double>(frequency_);
+  last_ = now;
   return elapsed;
 }
 

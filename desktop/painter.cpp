@@ -39,12 +39,13 @@ void Painter::fillRect(const Rect& rect, Color color) {
   SDL_Color c = toSdlColor(color);
   if (c.a == 0 || rect.width <= 0 || rect.height <= 0) return;
   SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
+  setBlended(c.a < 255);
   SDL_FRect r{rect.x + shift_.x, rect.y + shift_.y, rect.width, rect.height};
   SDL_RenderFillRectF(&renderer_, &r);
 }
 
-void Painter::fillShape(const engine::Sprite& sprite, Vec2 centre, Vec2 scale, float angleDegrees, Color color,
-                        bool flipX) {
+void Painter::fillShape(const engine::Sprite& sprite, Vec2 centre, Vec2 scale, float angleDegrees,
+                        Color color, bool flipX) {
   if (color.a <= 0) return;
   bool upright = std::fmod(std::fabs(angleDegrees), 360.0f) < 1e-3f;
   if (sprite.shape == engine::Shape::Rect && upright) {
@@ -68,6 +69,7 @@ void Painter::fillShape(const engine::Sprite& sprite, Vec2 centre, Vec2 scale, f
 void Painter::fillFan(Vec2 centre, std::span<const Vec2> rim, Color color, bool closed) {
   SDL_Color c = toSdlColor(color);
   if (c.a == 0 || rim.size() < 2) return;
+  setBlended(c.a < 255);
   vertices_.clear();
   indices_.clear();
   // SDL's software renderer turns pairs of triangles that look like an axis-aligned rectangle
@@ -81,13 +83,20 @@ void Painter::fillFan(Vec2 centre, std::span<const Vec2> rim, Color color, bool 
   for (int i = 0; i < last; ++i) {
     indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % n});
   }
-  SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
+  SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void Painter::setBlended(bool blended) {
+  // The software renderer blends every pixel of a blended fill, even an opaque one; opaque
+  // shapes are copied instead, which is several times faster and looks the same.
+  SDL_SetRenderDrawBlendMode(&renderer_, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 }
 
 void Painter::fillBand(std::span<const Vec2> pairs, std::span<const Color> colors) {
   std::size_t steps = pairs.size() / 2;
   if (steps < 2 || colors.size() < steps) return;
+  setBlended(true);  // a band fades along its length
   vertices_.clear();
   indices_.clear();
   for (std::size_t i = 0; i < steps; ++i) {
@@ -99,8 +108,8 @@ void Painter::fillBand(std::span<const Vec2> pairs, std::span<const Color> color
     int a = 2 * i;
     indices_.insert(indices_.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
   }
-  SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
+  SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void Painter::drawTexture(SDL_Texture& texture, const Rect& destination, float alpha) {

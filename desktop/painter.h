@@ -30,7 +30,8 @@ class Painter {
   void fillShape(const engine::Sprite& sprite, engine::Vec2 centre, engine::Vec2 scale, float angleDegrees,
                  engine::Color color, bool flipX = false);
   // A fan from `centre` through the rim points (closed when `closed`).
-  void fillFan(engine::Vec2 centre, std::span<const engine::Vec2> rim, engine::Color color, bool closed = true);
+  void fillFan(engine::Vec2 centre, std::span<const engine::Vec2> rim, engine::Color color,
+               bool closed = true);
   // A band of quads: each step is a pair of points (left, right) with its colour.
   void fillBand(std::span<const engine::Vec2> pairs, std::span<const engine::Color> colors);
   void drawTexture(SDL_Texture& texture, const engine::Rect& destination, float alpha = 1);
@@ -39,6 +40,8 @@ class Painter {
   void unclip();
 
  private:
+  void setBlended(bool blended);
+
   SDL_Renderer& renderer_;
   engine::Vec2 shift_;
   std::vector<engine::Vec2> outline_;

@@ -16,7 +16,8 @@ void Renderer::draw(engine::Runtime& runtime) {
   painter_.clear(engine::Color::black());
 
   engine::Vec2 shift = shake_.offset(runtime.unscaledTime()) * letterbox_.scale;
-  engine::Rect screen = letterbox_.toWindow(engine::Rect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight});
+  engine::Rect screen =
+      letterbox_.toWindow(engine::Rect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight});
   painter_.clip(screen);
   painter_.setShift(shift);
   const engine::Camera* camera = engine::Camera::main(runtime);
@@ -31,13 +32,18 @@ void Renderer::draw(engine::Runtime& runtime) {
 int Renderer::drawText(const TextRequest& request, const engine::Rect& rect, float alpha) {
   const TextImage* image = text_.get(request);
   if (!image) return 0;
-  float w = static_cast<float>(image->width), h = static_cast<float>(image->height);
-  float x = request.align == engine::TextAlign::Left     ? rect.x
-            : request.align == engine::TextAlign::Center ? rect.x + (rect.width - w) / 2
-                                                         : rect.x + rect.width - w;
-  float y = rect.y + (rect.height - h) / 2;
-  painter_.drawTexture(*image->texture, {std::round(x), std::round(y), w, h}, alpha);
+  placeText(*image, request.align, rect, rect.y + (rect.height - static_cast<float>(image->height)) / 2,
+            alpha);
   return image->width;
+}
+
+void Renderer::placeText(const TextImage& image, engine::TextAlign align, const engine::Rect& rect, float top,
+                         float alpha) {
+  float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+  float x = align == engine::TextAlign::Left     ? rect.x
+            : align == engine::TextAlign::Center ? rect.x + (rect.width - w) / 2
+                                                 : rect.x + rect.width - w;
+  painter_.drawTexture(*image.texture, {std::round(x), std::round(top), w, h}, alpha);
 }
 
 }  // namespace desktop

@@ -54,7 +54,7 @@ class Renderer {
     int kind = 0;  // 0 trail, 1 sprite, 2 effect: a trail lies under its own object
     std::size_t sequence = 0;
     const engine::Component* component = nullptr;
-    engine::Vec2 centre;   // window pixels
+    engine::Vec2 centre;  // window pixels
     float pixelsPerUnit = 0;
   };
   struct View;
@@ -66,6 +66,9 @@ class Renderer {
   void drawUi(engine::Runtime& runtime);
   void drawImage(const engine::Image& image, const engine::Rect& rect, engine::Color tint);
   void drawLabel(const engine::Label& label, const engine::Rect& rect);
+  // Draws rendered text aligned horizontally in `rect`, its top at `top` (window pixels).
+  void placeText(const TextImage& image, engine::TextAlign align, const engine::Rect& rect, float top,
+                 float alpha);
   void drawSlider(const engine::Slider& slider, const engine::Rect& rect);
   void drawTextField(const engine::TextField& field, const engine::Rect& rect, bool focused, double now);
 

@@ -20,7 +20,8 @@ engine::Vec2 ScreenShake::offset(double now) {
   float left = static_cast<float>((until_ - now) / length_);
   float amplitude = kAmplitude * left;
   // Two unrelated fast waves give a jitter that does not look periodic.
-  return {amplitude * static_cast<float>(std::sin(now * 83.0)), amplitude * static_cast<float>(std::cos(now * 61.0))};
+  return {amplitude * static_cast<float>(std::sin(now * 83.0)),
+          amplitude * static_cast<float>(std::cos(now * 61.0))};
 }
 
 }  // namespace desktop

@@ -11,7 +11,8 @@ namespace desktop {
 
 SurfacePtr renderToSurface(engine::Runtime& runtime, int width, int height) {
   if (width <= 0 || height <= 0) {
-    runtime.log().error("Screenshot size must be positive: " + std::to_string(width) + " x " + std::to_string(height));
+    runtime.log().error("Screenshot size must be positive: " + std::to_string(width) + " x " +
+                        std::to_string(height));
     return nullptr;
   }
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -26,7 +27,8 @@ SurfacePtr renderToSurface(engine::Runtime& runtime, int width, int height) {
   }
   {
     Renderer renderer(*software);
-    if (!renderer.fonts().ready()) runtime.log().warning("Screenshot without text: " + renderer.fonts().error());
+    if (!renderer.fonts().ready())
+      runtime.log().warning("Screenshot without text: " + renderer.fonts().error());
     renderer.draw(runtime);
     SDL_RenderPresent(software);
   }

@@ -17,10 +17,10 @@ std::string cacheKey(const TextRequest& r) {
   SDL_Color c = toSdlColor({r.color.r, r.color.g, r.color.b, 1});
   std::string key = r.text;
   key += '\x1f';
-  key += std::to_string(std::lround(r.fontSize * r.scale * 4)) + ',' + std::to_string(std::lround(r.scale * 1000)) +
-         ',' + std::to_string(std::lround(r.wrapWidth)) + ',' + std::to_string(c.r) + ',' + std::to_string(c.g) +
-         ',' + std::to_string(c.b) + ',' + (r.bold ? 'b' : 'n') + (r.rich ? 'r' : 'p') +
-         static_cast<char>('0' + static_cast<int>(r.align));
+  key += std::to_string(std::lround(r.fontSize * r.scale * 4)) + ',' +
+         std::to_string(std::lround(r.scale * 1000)) + ',' + std::to_string(std::lround(r.wrapWidth)) + ',' +
+         std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' +
+         (r.bold ? 'b' : 'n') + (r.rich ? 'r' : 'p') + static_cast<char>('0' + static_cast<int>(r.align));
   return key;
 }
 
@@ -95,6 +95,14 @@ std::vector<Line> layout(const std::vector<TextRun>& runs, FontSet& fonts, float
 
 }  // namespace
 
+int TextImage::heightOfLinesWithin(float limit) const {
+  int fitting = lineBottoms.empty() ? height : lineBottoms.front();
+  for (int bottom : lineBottoms) {
+    if (static_cast<float>(bottom) <= limit) fitting = bottom;
+  }
+  return fitting;
+}
+
 TextCache::~TextCache() {
   for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.image.texture);
 }
@@ -144,10 +152,11 @@ TextImage TextCache::render(const TextRequest& request) {
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!canvas) return {};
   SDL_FillRect(canvas, nullptr, 0);
-  float alignFactor = request.align == engine::TextAlign::Left ? 0.0f
+  float alignFactor = request.align == engine::TextAlign::Left     ? 0.0f
                       : request.align == engine::TextAlign::Center ? 0.5f
                                                                    : 1.0f;
   int top = 0;
+  std::vector<int> lineBottoms;
   for (const Line& line : lines) {
     int lineX = static_cast<int>(std::lround((width - line.width) * alignFactor));
     for (const Piece& piece : line.pieces) {
@@ -161,13 +170,14 @@ TextImage TextCache::render(const TextRequest& request) {
       SDL_FreeSurface(glyphs);
     }
     top += line.height;
+    lineBottoms.push_back(top);
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(&renderer_, canvas);
   SDL_FreeSurface(canvas);
   if (!texture) return {};
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   ++renders_;
-  return {texture, width, height};
+  return {texture, width, height, std::move(lineBottoms)};
 }
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "desktop/fonts.h"
 #include "engine/math.h"
@@ -29,6 +30,10 @@ struct TextRequest {
 struct TextImage {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
+  std::vector<int> lineBottoms;  // pixels from the top to the bottom of each line
+
+  // The height of the leading whole lines that fit in `height` (the first line at least).
+  int heightOfLinesWithin(float height) const;
 };
 
 // Rendered text textures of one SDL renderer, kept while they are used: a frame that shows

@@ -43,6 +43,12 @@ Vec2 rimPoint(const Rect& r, float angle, bool ellipse) {
   return {c.x + dx * t, c.y + dy * t};
 }
 
+Rect intersection(const Rect& a, const Rect& b) {
+  float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  float right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+  return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
 }  // namespace
 
 void Renderer::drawUi(engine::Runtime& runtime) {
@@ -58,7 +64,7 @@ void Renderer::drawUi(engine::Runtime& runtime) {
     if (image) {
       drawImage(*image, rect, button ? buttonTint(*button) : Color::white());
     } else if (button) {
-      painter_.fillShape(engine::Sprite::rounded({1, 1}, 0.2f), rect.center(), {rect.width, rect.height}, 0,
+      painter_.fillShape(engine::Sprite::rounded({rect.width, rect.height}, 0.2f), rect.center(), {1, 1}, 0,
                          buttonTint(*button));
     }
     if (auto* slider = object->get<engine::Slider>(); slider && slider->enabled()) drawSlider(*slider, rect);
@@ -115,7 +121,21 @@ void Renderer::drawLabel(const engine::Label& label, const Rect& rect) {
   if (label.color.a <= 0 || label.text.empty()) return;
   TextRequest request{label.text,  label.fontSize, letterbox_.scale, label.bold,
                       label.color, rect.width,     label.align,      true};
-  drawText(request, rect, label.color.a);
+  const TextImage* image = text_.get(request);
+  if (!image) return;
+  // Text stays inside its label: lines below the first that do not fit are left out whole
+  // rather than cut through or drawn over the neighbours; what is kept is centred.
+  float kept = static_cast<float>(image->height);
+  if (kept > rect.height) kept = static_cast<float>(image->heightOfLinesWithin(rect.height));
+  float top = rect.y + (rect.height - kept) / 2;
+  Rect box{rect.x, std::max(top, rect.y), rect.width,
+           std::min(top + kept, rect.y + rect.height) - std::max(top, rect.y)};
+  Rect screen = letterbox_.toWindow(Rect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight});
+  Rect visible = intersection(box, screen);
+  if (visible.width < 1 || visible.height < 1) return;
+  painter_.clip(visible);
+  placeText(*image, label.align, rect, top, label.color.a);
+  painter_.clip(screen);
 }
 
 void Renderer::drawSlider(const engine::Slider& slider, const Rect& rect) {
@@ -159,8 +179,9 @@ void Renderer::drawTextField(const engine::TextField& field, const Rect& rect, b
   if (focused && std::fmod(now, 1.0) < 0.5) {
     float caretHeight = field.fontSize * letterbox_.scale * 1.1f;
     float x = inner.x + (placeholder ? 0 : static_cast<float>(textWidth)) + 1;
-    painter_.fillRect({x, rect.y + (rect.height - caretHeight) / 2, std::max(1.0f, 3 * letterbox_.scale), caretHeight},
-                      field.textColor);
+    painter_.fillRect(
+        {x, rect.y + (rect.height - caretHeight) / 2, std::max(1.0f, 3 * letterbox_.scale), caretHeight},
+        field.textColor);
   }
   painter_.clip(letterbox_.toWindow(Rect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight}));
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <utility>
 
 #include "desktop/ad_overlay.h"
 #include "desktop/event_router.h"
@@ -55,13 +56,15 @@ class VideoSession {
 };
 
 // A renderer on the graphics card with vsync if there is one, else SDL's software renderer.
-std::unique_ptr<SDL_Renderer, RendererDeleter> makeRenderer(SDL_Window& window, bool& vsync) {
+std::unique_ptr<SDL_Renderer, RendererDeleter> makeRenderer(SDL_Window& window, engine::Log& log) {
   SDL_Renderer* renderer =
       SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE);
   SDL_RendererInfo info{};
-  vsync =
-      renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+    bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    log.info(std::string("Drawing with SDL's ") + info.name + " renderer" + (vsync ? " at vsync" : ""));
+  }
   return std::unique_ptr<SDL_Renderer, RendererDeleter>(renderer);
 }
 
@@ -73,17 +76,21 @@ void followTextFocus(engine::Runtime& runtime) {
   if (!wanted && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
-// What runWindow attaches to the runtime and the device, taken off again however it ends:
-// the runtime outlives the window.
+// What runWindow attaches to the runtime and the device, taken off again however it ends
+// (the runtime outlives the window), and whether the last frame drew a picture to present.
 class Attachments {
  public:
   Attachments(engine::Runtime& runtime, platform::LocalDevice* device, SdlAudioSink& audio,
               Renderer& renderer, AdOverlay& ads)
       : runtime_(runtime), device_(device) {
     runtime.setAudioSink(&audio);
-    runtime.setDrawHook([&runtime, &renderer, &ads] {
+    runtime.setDrawHook([this, &runtime, &renderer, &ads] {
+      // A scene about to be replaced at the end of this frame is not shown (the hub's first
+      // scene hands over to the menu in its first frame).
+      if (runtime.sceneLoadPending()) return;
       renderer.draw(runtime);
       ads.draw(renderer);
+      drawn_ = true;
     });
     if (device) {
       device->setFeedbackObserver(
@@ -98,9 +105,13 @@ class Attachments {
   Attachments(const Attachments&) = delete;
   Attachments& operator=(const Attachments&) = delete;
 
+  // True once after each frame that drew a picture.
+  bool takeDrawn() { return std::exchange(drawn_, false); }
+
  private:
   engine::Runtime& runtime_;
   platform::LocalDevice* device_;
+  bool drawn_ = false;
 };
 
 }  // namespace
@@ -131,8 +142,7 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* d
     return 1;
   }
   SDL_SetWindowMinimumSize(window.get(), 180, 320);
-  bool vsync = false;
-  auto sdlRenderer = makeRenderer(*window, vsync);
+  auto sdlRenderer = makeRenderer(*window, runtime.log());
   if (!sdlRenderer) {
     runtime.log().error(std::string("No renderer for the window: ") + SDL_GetError());
     return 1;
@@ -156,9 +166,10 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* d
     runtime.frame(pacer.tick());
     ads.update();
     audio.update();
-    SDL_RenderPresent(sdlRenderer.get());
-    bool minimised = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MINIMIZED) != 0;
-    if (!vsync || minimised) pacer.waitForNextFrame();
+    if (attached.takeDrawn()) SDL_RenderPresent(sdlRenderer.get());
+    // Vsync alone is not trusted to pace the loop: a minimised window, a virtual display or a
+    // driver that ignores it would spin. The cap only waits when a frame came early.
+    pacer.waitForNextFrame();
   }
   return 0;
 }

@@ -26,7 +26,7 @@ bool displayAvailable(std::string& reason);
 // exit code (0 when closed, 1 when no window or renderer could be made, with the reason logged).
 // Starts the runtime's first scene if it has none yet. Each frame: SDL events through the event
 // router, one runtime frame with the real elapsed time (drawn with the advertisement overlay on
-// top), the overlay's and the sounds' upkeep, then present, at vsync or at most 60 Hz.
+// top), the overlay's and the sounds' upkeep, then present, at vsync and at most 60 Hz.
 // The device's vibration and haptics shake the picture; `device` may be null.
 int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* device,
               const WindowOptions& options);

@@ -101,13 +101,15 @@ void Renderer::drawWorld(engine::Runtime& runtime, const engine::Camera& camera)
       const auto& sprite = static_cast<const engine::SpriteRenderer&>(*item.component);
       Vec3 scale = sprite.transform().lossyScale();
       Vec2 pixels{scale.x * item.pixelsPerUnit, scale.y * item.pixelsPerUnit};
-      float reach = std::max(std::fabs(sprite.sprite.size.x * pixels.x), std::fabs(sprite.sprite.size.y * pixels.y));
+      float reach =
+          std::max(std::fabs(sprite.sprite.size.x * pixels.x), std::fabs(sprite.sprite.size.y * pixels.y));
       if (sprite.sprite.shape == engine::Shape::Polygon) {
-        for (Vec2 p : sprite.sprite.points) reach = std::max(reach, 2 * p.length() * std::max(pixels.x, pixels.y));
+        for (Vec2 p : sprite.sprite.points)
+          reach = std::max(reach, 2 * p.length() * std::max(pixels.x, pixels.y));
       }
       const engine::Rect& b = view.bounds;
-      if (item.centre.x + reach < b.x || item.centre.x - reach > b.x + b.width || item.centre.y + reach < b.y ||
-          item.centre.y - reach > b.y + b.height) {
+      if (item.centre.x + reach < b.x || item.centre.x - reach > b.x + b.width ||
+          item.centre.y + reach < b.y || item.centre.y - reach > b.y + b.height) {
         continue;
       }
       float angle = sprite.transform().angleZ() - view.angleZ;
@@ -154,7 +156,9 @@ void Renderer::drawTrail(const WorldItem& item, const View& view, double now) {
 
 void Renderer::drawEffect(const WorldItem& item, const View&, double now) {
   const auto& effect = static_cast<const engine::Effect&>(*item.component);
-  float t = effect.duration > 0 ? engine::clamp01(static_cast<float>((now - effect.playedAt()) / effect.duration)) : 1;
+  float t = effect.duration > 0
+                ? engine::clamp01(static_cast<float>((now - effect.playedAt()) / effect.duration))
+                : 1;
   float radius = effect.radius * item.pixelsPerUnit;
   Color color{effect.color.r, effect.color.g, effect.color.b, effect.color.a * (1 - t)};
   engine::Sprite dot = engine::Sprite::circle(1);
