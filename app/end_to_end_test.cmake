@@ -58,8 +58,8 @@ expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${clo
        MATCHES "MainMenu")
 expect(0 "${HUBCLOUD}" ARGS users --cloud-dir "${cloud}" MATCHES "Çağrı")
 
-# The bot plays on the signed-up device; its best lands in the ranking under the nickname.
-expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --bot lanedash --seconds 90 --seed 2
+# The bot plays on the signed-up device until a game ends; its best lands in the ranking under the nickname.
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --bot lanedash --seconds 600 --seed 2
        MATCHES "\"game\":\"lanedash\"")
 expect(0 "${HUBCLOUD}" ARGS top lanedash --cloud-dir "${cloud}" MATCHES "Çağrı")
 

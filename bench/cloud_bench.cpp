@@ -21,7 +21,9 @@ namespace {
 using platform::Document;
 using platform::Fields;
 
-std::string playerName(std::int64_t index) { return "player" + std::to_string(index); }
+std::string playerName(std::int64_t index) {
+  return "player" + std::to_string(index);
+}
 
 // A store of `count` score documents in "skyhoop" and `count` user documents in "users".
 class FilledCloud {
@@ -92,7 +94,8 @@ void BM_NicknameCheck(benchmark::State& state) {
   std::int64_t probe = 0;
   for (auto _ : state) {
     probe = (probe + 7919) % count;
-    auto result = cloud.store->query({.collection = "users", .whereEqual = platform::Field{"nickname", playerName(probe)}});
+    auto result = cloud.store->query(
+        {.collection = "users", .whereEqual = platform::Field{"nickname", playerName(probe)}});
     if (result.documents.size() != 1) state.SkipWithError("the nickname check did not find the player");
     benchmark::DoNotOptimize(result);
   }
@@ -117,11 +120,15 @@ void BM_ScoreWrite(benchmark::State& state) {
   auth.flush();
   queue.drain();
 
-  std::int32_t score = 0;
+  // The store keeps the best across the benchmark's repeated runs, and a cloud best never goes
+  // down: every write, in every run, must beat the one before.
+  static std::int32_t score = 0;
   bool failed = false;
   for (auto _ : state) {
-    const Fields fields = {{"nickname", "benchplayer"}, {"email", "bench@example.org"}, {"score", ++score}, {"gametime", 42}};
-    store.set("skyhoop", "benchplayer", fields, [&](const platform::WriteResult& result) { failed |= !result.ok(); });
+    const Fields fields = {
+        {"nickname", "benchplayer"}, {"email", "bench@example.org"}, {"score", ++score}, {"gametime", 42}};
+    store.set("skyhoop", "benchplayer", fields,
+              [&](const platform::WriteResult& result) { failed |= !result.ok(); });
     store.flush();
     queue.drain();
   }
