@@ -117,12 +117,26 @@ class Attachments {
 }  // namespace
 
 bool displayAvailable(std::string& reason) {
+  // Without a display server to name, SDL's probing only prints the libraries' own complaints.
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
     return false;
   }
   int displays = SDL_GetNumVideoDisplays();
   if (displays < 1) reason = displays < 0 ? SDL_GetError() : "the video driver reports no display";
+  // SDL falls back on drivers that draw nowhere when there is no screen; they count only when
+  // asked for by name (SDL_VIDEODRIVER), as the tests and the screenshots do.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool drawsNowhere = driver == "offscreen" || driver == "dummy";
+  if (displays >= 1 && drawsNowhere && !(asked && driver == asked)) {
+    reason = "no screen was found; SDL could only draw off-screen";
+    displays = 0;
+  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return displays >= 1;
 }

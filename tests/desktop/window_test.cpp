@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "desktop/event_router.h"
 #include "engine/component.h"
 #include "platform/device/local_device.h"
@@ -54,6 +60,53 @@ TEST(Window, RunsTheHubUntilClosed) {
   EXPECT_EQ(runtime.audioSink(), nullptr);
   device.vibrate();
   hub.frames(3);
+}
+
+}  // namespace
+}  // namespace desktop::test
+
+namespace desktop::test {
+namespace {
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class ScopedEnvironment {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// SDL would fall back on its off-screen driver; without a screen that is no window for a player.
+TEST(Window, NoDisplayIsReportedUnlessOffScreenDrawingIsAskedFor) {
+  ScopedEnvironment environment;
+  environment.set("DISPLAY", nullptr);
+  environment.set("WAYLAND_DISPLAY", nullptr);
+  environment.set("SDL_VIDEODRIVER", nullptr);
+  std::string reason;
+  EXPECT_FALSE(displayAvailable(reason));
+  EXPECT_NE(reason.find("DISPLAY"), std::string::npos) << reason;
+
+  environment.set("SDL_VIDEODRIVER", "offscreen");
+  reason.clear();
+  EXPECT_TRUE(displayAvailable(reason)) << reason;
 }
 
 }  // namespace
