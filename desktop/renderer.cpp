@@ -1,5 +1,7 @@
 #include "desktop/renderer.h"
 
+#include <cmath>
+
 #include "engine/render/camera.h"
 #include "engine/runtime.h"
 
@@ -13,11 +15,25 @@ void Renderer::draw(engine::Runtime& runtime) {
   letterbox_ = Letterbox::fit(width, height);
   painter_.setShift({});
   painter_.unclip();
-  painter_.clear(engine::Color::black());
-
-  engine::Vec2 shift = shake_.offset(runtime.unscaledTime()) * letterbox_.scale;
   engine::Rect screen =
       letterbox_.toWindow(engine::Rect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight});
+  engine::Vec2 shift = shake_.offset(runtime.unscaledTime()) * letterbox_.scale;
+  if (shift.x != 0 || shift.y != 0) {
+    // A shaken picture uncovers a strip of the window at its edges.
+    painter_.clear(engine::Color::black());
+  } else {
+    // The picture covers the window but for the letterbox bars: only they are cleared, so a
+    // software frame writes each pixel once less.
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    const engine::Color bars = engine::Color::black();
+    // Each bar reaches into the picture's first partial pixel; the picture covers it again.
+    const float top = std::ceil(screen.y), bottom = std::floor(screen.y + screen.height);
+    const float left = std::ceil(screen.x), right = std::floor(screen.x + screen.width);
+    painter_.fillRect({0, 0, w, top}, bars);
+    painter_.fillRect({0, bottom, w, h - bottom}, bars);
+    painter_.fillRect({0, 0, left, h}, bars);
+    painter_.fillRect({right, 0, w - right, h}, bars);
+  }
   painter_.clip(screen);
   painter_.setShift(shift);
   const engine::Camera* camera = engine::Camera::main(runtime);
