@@ -19,7 +19,8 @@ using platform::Fields;
 constexpr const char* kCurrentDocument = "current";
 constexpr std::array<const char*, 3> kGames = {"skyhoop", "lanedash", "splashrun2"};
 
-bool wrongCount(std::span<const std::string> args, std::size_t expected, const char* usage, std::ostream& err) {
+bool wrongCount(std::span<const std::string> args, std::size_t expected, const char* usage,
+                std::ostream& err) {
   if (args.size() == expected) return false;
   err << "hubcloud: expected " << usage << '\n';
   return true;
@@ -96,7 +97,8 @@ int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string
     }
   }
   const auto [year, month, day, hour] = values;
-  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+  const std::chrono::year_month_day date{std::chrono::year(year),
+                                         std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};
   if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) {
     err << "hubcloud: " << args[0] << "-" << args[1] << "-" << args[2] << " is not a calendar date\n";
@@ -108,10 +110,12 @@ int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string
   }
   const Fields fields = {{"year", year}, {"month", month}, {"day", day}, {"hour", hour}};
   return write(cloudDir, "remainingtime", fields,
-               "the period ends " + args[0] + "-" + args[1] + "-" + args[2] + " at " + args[3] + ":00", out, err);
+               "the period ends " + args[0] + "-" + args[1] + "-" + args[2] + " at " + args[3] + ":00", out,
+               err);
 }
 
-int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+        std::ostream& err) {
   if (wrongCount(args, 1, "top GAME", err)) return kUsage;
   const auto& game = args[0];
   if (std::find(kGames.begin(), kGames.end(), game) == kGames.end()) {
@@ -148,7 +152,8 @@ int users(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   }
   for (const auto& document : result.documents) {
     out << document.id;
-    for (const auto& field : document.fields) out << "  " << field.name << '=' << platform::toText(field.value);
+    for (const auto& field : document.fields)
+      out << "  " << field.name << '=' << platform::toText(field.value);
     out << '\n';
   }
   out << result.documents.size() << (result.documents.size() == 1 ? " user\n" : " users\n");

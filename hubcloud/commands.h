@@ -16,7 +16,8 @@ int setVersion(const std::filesystem::path& cloudDir, std::span<const std::strin
                std::ostream& err);
 int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
               std::ostream& err);
-int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+        std::ostream& err);
 int users(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
           std::ostream& err);
 

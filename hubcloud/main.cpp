@@ -22,7 +22,9 @@ commands:
 
 --cloud-dir DIR  the folder of cloud.db (default: the app's data folder, )";
 
-void printUsage(std::ostream& stream) { stream << kUsage << platform::defaultDataDir().string() << ")\n"; }
+void printUsage(std::ostream& stream) {
+  stream << kUsage << platform::defaultDataDir().string() << ")\n";
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
       cloudDir = argv[++i];
     } else if (arg.rfind("--cloud-dir=", 0) == 0 && arg.size() > 12) {
       cloudDir = arg.substr(12);
-    } else if (arg.rfind("-", 0) == 0 && !(arg.size() > 1 && std::isdigit(static_cast<unsigned char>(arg[1])))) {
+    } else if (arg.rfind("-", 0) == 0 &&
+               !(arg.size() > 1 && std::isdigit(static_cast<unsigned char>(arg[1])))) {
       std::cerr << "hubcloud: unknown option " << arg << "\n";
       printUsage(std::cerr);
       return hubcloud::kUsage;
@@ -56,7 +59,8 @@ int main(int argc, char** argv) {
     return hubcloud::kUsage;
   }
 
-  using Command = int (*)(const std::filesystem::path&, std::span<const std::string>, std::ostream&, std::ostream&);
+  using Command =
+      int (*)(const std::filesystem::path&, std::span<const std::string>, std::ostream&, std::ostream&);
   const std::pair<const char*, Command> commands[] = {
       {"set-version", hubcloud::setVersion},
       {"set-period", hubcloud::setPeriod},

@@ -37,11 +37,16 @@ void addFallingBody(engine::Object& root) {
 }
 
 std::vector<Vec2> diamondPoints(Vec2 size, Vec2 at) {
-  return {{at.x, at.y + size.y / 2}, {at.x - size.x / 2, at.y}, {at.x, at.y - size.y / 2}, {at.x + size.x / 2, at.y}};
+  return {{at.x, at.y + size.y / 2},
+          {at.x - size.x / 2, at.y},
+          {at.x, at.y - size.y / 2},
+          {at.x + size.x / 2, at.y}};
 }
 
 std::vector<Vec2> trianglePoints(Vec2 size, Vec2 at) {
-  return {{at.x, at.y + size.y / 2}, {at.x - size.x / 2, at.y - size.y / 2}, {at.x + size.x / 2, at.y - size.y / 2}};
+  return {{at.x, at.y + size.y / 2},
+          {at.x - size.x / 2, at.y - size.y / 2},
+          {at.x + size.x / 2, at.y - size.y / 2}};
 }
 
 void addPart(engine::Object& shape, const Part& part, engine::Color color, int index) {
@@ -93,7 +98,8 @@ engine::Template block(std::string name, std::vector<Part> parts, engine::Color 
             auto& obstacle = root.add<Obstacle>();
             engine::Object& shape = root.runtime().createObject("Shape", &root);
             shape.setTag(tags::kObstacle);
-            for (std::size_t i = 0; i < parts.size(); ++i) addPart(shape, parts[i], color, static_cast<int>(i));
+            for (std::size_t i = 0; i < parts.size(); ++i)
+              addPart(shape, parts[i], color, static_cast<int>(i));
             for (engine::Object* piece : shape.children()) obstacle.transforms.emplace_back(piece);
           }};
 }
@@ -121,21 +127,20 @@ std::vector<engine::Template> bigBlockTemplates() {
   return {
       block("BigBar", {{K::Box, {0, 0}, {1.4f, kThick}}}, kBlockColor),
       block("BigSquare", {{K::Box, {0, 0}, {0.8f, 0.8f}}}, kBlockColor),
-      block("BigL",
-            {{K::Box, {0, 0}, {1.2f, kThick}}, {K::Box, {-0.43f, 0.36f}, {kThick, 0.4f}}},
+      block("BigL", {{K::Box, {0, 0}, {1.2f, kThick}}, {K::Box, {-0.43f, 0.36f}, {kThick, 0.4f}}},
             kBlockColor),
-      block("BigT",
-            {{K::Box, {0, 0}, {1.2f, kThick}}, {K::Box, {0, -0.36f}, {kThick, 0.4f}}},
-            kBlockColor),
+      block("BigT", {{K::Box, {0, 0}, {1.2f, kThick}}, {K::Box, {0, -0.36f}, {kThick, 0.4f}}}, kBlockColor),
       block("BigPlus",
-            {{K::Box, {0, 0}, {1.0f, 0.3f}}, {K::Box, {0, 0.33f}, {0.3f, 0.36f}}, {K::Box, {0, -0.33f}, {0.3f, 0.36f}}},
+            {{K::Box, {0, 0}, {1.0f, 0.3f}},
+             {K::Box, {0, 0.33f}, {0.3f, 0.36f}},
+             {K::Box, {0, -0.33f}, {0.3f, 0.36f}}},
             kBlockColor),
-      block("BigPair",
-            {{K::Box, {-0.45f, 0}, {0.42f, 0.42f}}, {K::Box, {0.45f, 0}, {0.42f, 0.42f}}},
+      block("BigPair", {{K::Box, {-0.45f, 0}, {0.42f, 0.42f}}, {K::Box, {0.45f, 0}, {0.42f, 0.42f}}},
             kBlockColor),
       block("LongBar", {{K::Box, {0, 0}, {1.9f, 0.3f}}}, kLateBlockColor),
       block("BigZ",
-            {{K::Box, {0, 0}, {0.3f, 0.8f}}, {K::Box, {-0.38f, 0.25f}, {0.46f, 0.3f}},
+            {{K::Box, {0, 0}, {0.3f, 0.8f}},
+             {K::Box, {-0.38f, 0.25f}, {0.46f, 0.3f}},
              {K::Box, {0.38f, -0.25f}, {0.46f, 0.3f}}},
             kLateBlockColor),
   };

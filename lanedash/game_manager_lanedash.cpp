@@ -1,8 +1,8 @@
 #include "lanedash/game_manager_lanedash.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "account/fire_store_manager.h"
 #include "engine/render/sprite_renderer.h"
@@ -240,7 +240,8 @@ void GameManager_Lanedash::doVibration() {
   startRoutine(Vibrate());
 }
 
-engine::Routine GameManager_Lanedash::TextFade(engine::Ref<engine::Label> label, float endValue, float duration) {
+engine::Routine GameManager_Lanedash::TextFade(engine::Ref<engine::Label> label, float endValue,
+                                               float duration) {
   return fadeLabel(std::move(label), endValue, duration);
 }
 

@@ -19,7 +19,8 @@ using ui::Place;
 namespace colors = ui::colors;
 
 // The trail colours of the five character skins, for the shop pictures.
-constexpr Color kSkinColors[] = {{1, 1, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0.9215686f, 0.01568628f, 1}, {0, 0, 1, 1}};
+constexpr Color kSkinColors[] = {
+    {1, 1, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0.9215686f, 0.01568628f, 1}, {0, 0, 1, 1}};
 
 std::function<void()> showing(engine::Object& panel) {
   return [ref = Ref<engine::Object>(panel)] {
@@ -37,8 +38,10 @@ std::function<void()> hiding(engine::Object& panel) {
 engine::Object& messagePanel(engine::Runtime& rt, engine::Object& canvas, std::string name, std::string title,
                              std::string text, engine::Object** panelOut) {
   engine::Object& panel = ui::fullPanel(rt, std::move(name), canvas, colors::kShade).object();
-  engine::Object& card = ui::panel(rt, "Card", panel, {{0.5f, 0.5f}, {0, 0}, {900, 820}}, colors::kCard).object();
-  ui::label(rt, "Title", card, {{0.5f, 0}, {0, 120}, {840, 110}}, std::move(title), 70, colors::kAccent, true);
+  engine::Object& card =
+      ui::panel(rt, "Card", panel, {{0.5f, 0.5f}, {0, 0}, {900, 820}}, colors::kCard).object();
+  ui::label(rt, "Title", card, {{0.5f, 0}, {0, 120}, {840, 110}}, std::move(title), 70, colors::kAccent,
+            true);
   ui::label(rt, "Message", card, {{0.5f, 0}, {0, 320}, {800, 260}}, std::move(text), 44, colors::kText);
   panel.setActive(false);
   *panelOut = &panel;
@@ -46,42 +49,46 @@ engine::Object& messagePanel(engine::Runtime& rt, engine::Object& canvas, std::s
 }
 
 // One item button of a shop list: picture (child 0), lock badge (1), selection marker (2).
-void shopItem(engine::Runtime& rt, engine::Object& content, std::string name, Place place, engine::Sprite look,
-              Color color, Ref<ShopController> shop) {
+void shopItem(engine::Runtime& rt, engine::Object& content, std::string name, Place place,
+              engine::Sprite look, Color color, Ref<ShopController> shop) {
   engine::Button& item = ui::button(rt, std::move(name), content, place, "", colors::kQuiet, [shop] {
     if (shop) shop->SelectCharacter();
   });
   engine::Object& object = item.object();
-  ui::picture(rt, "Picture", object, {{0.5f, 0.5f}, {0, 0}, {place.size.x * 0.62f, place.size.y * 0.62f}}, look, color);
+  ui::picture(rt, "Picture", object, {{0.5f, 0.5f}, {0, 0}, {place.size.x * 0.62f, place.size.y * 0.62f}},
+              look, color);
   engine::Object& lock = ui::picture(rt, "Lock", object, {{0.5f, 0.5f}, {0, 0}, place.size},
                                      engine::Sprite::rounded(place.size, 0.3f), {0, 0, 0, 0.6f})
                              .object();
-  ui::label(rt, "LockText", lock, {{0.5f, 1}, {0, -26}, {place.size.x, 40}}, "KİLİTLİ", 26, colors::kGold, true);
-  engine::Object& marker =
-      ui::picture(rt, "Selected", object, {{1, 0}, {-22, 22}, {44, 44}}, engine::Sprite::circle(44), colors::kGood)
-          .object();
+  ui::label(rt, "LockText", lock, {{0.5f, 1}, {0, -26}, {place.size.x, 40}}, "KİLİTLİ", 26, colors::kGold,
+            true);
+  engine::Object& marker = ui::picture(rt, "Selected", object, {{1, 0}, {-22, 22}, {44, 44}},
+                                       engine::Sprite::circle(44), colors::kGood)
+                               .object();
   ui::label(rt, "Check", marker, {{0.5f, 0.5f}, {0, 0}, {44, 44}}, "✓", 32, colors::kText, true);
   marker.setActive(false);
 }
 
 // The unlock popup of a shop list: a message, the close control, then the watch control.
-engine::Object& unlockPopup(engine::Runtime& rt, engine::Object& canvas, std::string name, std::string message) {
+engine::Object& unlockPopup(engine::Runtime& rt, engine::Object& canvas, std::string name,
+                            std::string message) {
   engine::Object& popup = ui::fullPanel(rt, name, canvas, colors::kShade).object();
   ui::label(rt, "Message", popup, {{0.5f, 0.42f}, {0, 0}, {860, 200}}, std::move(message), 48, colors::kText);
-  ui::button(rt, name + "CloseButton", popup, {{0.5f, 0.62f}, {-220, 0}, {380, 150}}, "VAZGEÇ", colors::kQuiet,
-             hiding(popup), 50);
-  ui::button(rt, name + "WatchButton", popup, {{0.5f, 0.62f}, {220, 0}, {380, 150}}, "REKLAM İZLE", colors::kGood, {},
-             50);
+  ui::button(rt, name + "CloseButton", popup, {{0.5f, 0.62f}, {-220, 0}, {380, 150}}, "VAZGEÇ",
+             colors::kQuiet, hiding(popup), 50);
+  ui::button(rt, name + "WatchButton", popup, {{0.5f, 0.62f}, {220, 0}, {380, 150}}, "REKLAM İZLE",
+             colors::kGood, {}, 50);
   popup.setActive(false);
   return popup;
 }
 
 void buildShop(engine::Runtime& rt, engine::Object& canvas, engine::Object& shopButtonRow) {
   engine::Object& panel = ui::fullPanel(rt, "ShopPanel", canvas, colors::kShade).object();
-  engine::Object& card = ui::panel(rt, "ShopCard", panel, {{0.5f, 0.5f}, {0, 0}, {980, 1300}}, colors::kCard).object();
+  engine::Object& card =
+      ui::panel(rt, "ShopCard", panel, {{0.5f, 0.5f}, {0, 0}, {980, 1300}}, colors::kCard).object();
   ui::label(rt, "ShopTitle", card, {{0.5f, 0}, {0, 100}, {900, 110}}, "MAĞAZA", 80, colors::kAccent, true);
-  ui::label(rt, "ShopHint", card, {{0.5f, 0}, {0, 190}, {900, 60}}, "Kilitli öğeleri reklam izleyerek açabilirsin.", 36,
-            colors::kDim);
+  ui::label(rt, "ShopHint", card, {{0.5f, 0}, {0, 190}, {900, 60}},
+            "Kilitli öğeleri reklam izleyerek açabilirsin.", 36, colors::kDim);
 
   engine::Object& shops = rt.createObject("Shops");
   auto& characterShop = rt.createObject("CharacterShop", &shops).add<ShopController>();
@@ -91,21 +98,25 @@ void buildShop(engine::Runtime& rt, engine::Object& canvas, engine::Object& shop
   backgroundShop.gameName = kGameName;
   backgroundShop.category = kBackgroundCategory;
 
-  ui::label(rt, "CharacterCaption", card, {{0.5f, 0}, {0, 300}, {900, 70}}, "KARAKTER", 50, colors::kText, true);
+  ui::label(rt, "CharacterCaption", card, {{0.5f, 0}, {0, 300}, {900, 70}}, "KARAKTER", 50, colors::kText,
+            true);
   engine::Object& characters = ui::group(rt, "CharacterContent", card, {{0.5f, 0}, {0, 450}, {900, 180}});
   auto skins = characterSkinSprites(100);
   for (int i = 0; i < 5; ++i) {
-    shopItem(rt, characters, "CharacterItem" + std::to_string(i), {{0.5f, 0.5f}, {(i - 2) * 178.0f, 0}, {160, 160}},
-             skins[i], kSkinColors[i], characterShop);
+    shopItem(rt, characters, "CharacterItem" + std::to_string(i),
+             {{0.5f, 0.5f}, {(i - 2) * 178.0f, 0}, {160, 160}}, skins[i], kSkinColors[i], characterShop);
   }
-  ui::label(rt, "BackgroundCaption", card, {{0.5f, 0}, {0, 640}, {900, 70}}, "ARKA PLAN", 50, colors::kText, true);
+  ui::label(rt, "BackgroundCaption", card, {{0.5f, 0}, {0, 640}, {900, 70}}, "ARKA PLAN", 50, colors::kText,
+            true);
   engine::Object& backgrounds = ui::group(rt, "BackgroundContent", card, {{0.5f, 0}, {0, 800}, {900, 200}});
   auto swatches = backgroundColors();
   for (int i = 0; i < 3; ++i) {
-    shopItem(rt, backgrounds, "BackgroundItem" + std::to_string(i), {{0.5f, 0.5f}, {(i - 1) * 230.0f, 0}, {200, 200}},
-             engine::Sprite::rounded({120, 120}, 0.2f), swatches[i], backgroundShop);
+    shopItem(rt, backgrounds, "BackgroundItem" + std::to_string(i),
+             {{0.5f, 0.5f}, {(i - 1) * 230.0f, 0}, {200, 200}}, engine::Sprite::rounded({120, 120}, 0.2f),
+             swatches[i], backgroundShop);
   }
-  ui::button(rt, "ShopCloseButton", card, {{0.5f, 1}, {0, -110}, {500, 140}}, "KAPAT", colors::kQuiet, hiding(panel), 52);
+  ui::button(rt, "ShopCloseButton", card, {{0.5f, 1}, {0, -110}, {500, 140}}, "KAPAT", colors::kQuiet,
+             hiding(panel), 52);
   panel.setActive(false);
 
   characterShop.content = characters;
@@ -118,10 +129,13 @@ void buildShop(engine::Runtime& rt, engine::Object& canvas, engine::Object& shop
              showing(panel), 40);
 }
 
-void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& buttonRow, UIController_Lanedash& menu) {
+void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& buttonRow,
+                  UIController_Lanedash& menu) {
   engine::Object& panel = ui::fullPanel(rt, "RankingPanel", canvas, colors::kShade).object();
-  engine::Object& card = ui::panel(rt, "RankingCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1500}}, colors::kCard).object();
-  ui::label(rt, "RankingTitle", card, {{0.5f, 0}, {0, 100}, {900, 110}}, "SIRALAMA", 80, colors::kAccent, true);
+  engine::Object& card =
+      ui::panel(rt, "RankingCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1500}}, colors::kCard).object();
+  ui::label(rt, "RankingTitle", card, {{0.5f, 0}, {0, 100}, {900, 110}}, "SIRALAMA", 80, colors::kAccent,
+            true);
   // Every entry takes two lines (its text and a blank one); the place numbers follow that rhythm.
   constexpr float kRowHeight = 96;
   constexpr float kTop = 210;
@@ -138,41 +152,49 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   rank.rankingTexts[0] = column("FirstPlaceText", 380, kTop, kRowHeight, "", colors::kGold);
   rank.rankingTexts[1] = column("SecondPlaceText", 380, kTop + kRowHeight, kRowHeight, "", colors::kText);
   rank.rankingTexts[2] = column("ThirdPlaceText", 380, kTop + 2 * kRowHeight, kRowHeight, "", colors::kText);
-  rank.rankingTexts[3] = column("OtherPlacesText", 380, kTop + 3 * kRowHeight, 7 * kRowHeight, "", colors::kDim);
+  rank.rankingTexts[3] =
+      column("OtherPlacesText", 380, kTop + 3 * kRowHeight, 7 * kRowHeight, "", colors::kDim);
   rank.scoreTexts = column("ScoresText", 780, kTop, 10 * kRowHeight, "", colors::kText);
-  ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36, colors::kDim);
-  rank.playerText = ui::label(rt, "PlayerText", card, {{0.5f, 1}, {-200, -260}, {420, 70}}, "", 48, colors::kText, true);
-  rank.scoreText = ui::label(rt, "PlayerScoreText", card, {{0.5f, 1}, {240, -260}, {300, 70}}, "", 48, colors::kGold, true);
-  ui::button(rt, "RankingCloseButton", card, {{0.5f, 1}, {0, -110}, {500, 140}}, "KAPAT", colors::kQuiet, hiding(panel),
-             52);
+  ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
+            colors::kDim);
+  rank.playerText =
+      ui::label(rt, "PlayerText", card, {{0.5f, 1}, {-200, -260}, {420, 70}}, "", 48, colors::kText, true);
+  rank.scoreText = ui::label(rt, "PlayerScoreText", card, {{0.5f, 1}, {240, -260}, {300, 70}}, "", 48,
+                             colors::kGold, true);
+  ui::button(rt, "RankingCloseButton", card, {{0.5f, 1}, {0, -110}, {500, 140}}, "KAPAT", colors::kQuiet,
+             hiding(panel), 52);
   panel.setActive(false);
   Ref<engine::Object> panelRef(panel);
   Ref<UIController_Lanedash> menuRef(menu);
-  ui::button(rt, "RankingButton", buttonRow, {{0.5f, 0.5f}, {0, 0}, {230, 150}}, "SIRALAMA", colors::kCalm,
-             [panelRef, menuRef] {
-               // The panel clears itself when shown; the answer of the store is appended after.
-               if (panelRef) panelRef->setActive(true);
-               if (menuRef) menuRef->SiralamaButton();
-             },
-             40);
+  ui::button(
+      rt, "RankingButton", buttonRow, {{0.5f, 0.5f}, {0, 0}, {230, 150}}, "SIRALAMA", colors::kCalm,
+      [panelRef, menuRef] {
+        // The panel clears itself when shown; the answer of the store is appended after.
+        if (panelRef) panelRef->setActive(true);
+        if (menuRef) menuRef->SiralamaButton();
+      },
+      40);
 }
 
-void buildRewards(engine::Runtime& rt, engine::Object& canvas, engine::Object& buttonRow, UIController_Lanedash& menu) {
+void buildRewards(engine::Runtime& rt, engine::Object& canvas, engine::Object& buttonRow,
+                  UIController_Lanedash& menu) {
   engine::Object* panel = nullptr;
-  engine::Object& card = messagePanel(rt, canvas, "RewardsPanel", "ÖDÜLLER",
-                                      "Her yarışma döneminin sonunda sıralamada ilk üçe giren oyuncular ödül kazanır. "
-                                      "Kalan süreyi ana menüden takip et!",
-                                      &panel);
-  ui::button(rt, "RewardsCloseButton", card, {{0.5f, 1}, {0, -120}, {500, 140}}, "KAPAT", colors::kQuiet, hiding(*panel),
-             52);
+  engine::Object& card =
+      messagePanel(rt, canvas, "RewardsPanel", "ÖDÜLLER",
+                   "Her yarışma döneminin sonunda sıralamada ilk üçe giren oyuncular ödül kazanır. "
+                   "Kalan süreyi ana menüden takip et!",
+                   &panel);
+  ui::button(rt, "RewardsCloseButton", card, {{0.5f, 1}, {0, -120}, {500, 140}}, "KAPAT", colors::kQuiet,
+             hiding(*panel), 52);
   Ref<engine::Object> panelRef(*panel);
   Ref<UIController_Lanedash> menuRef(menu);
-  ui::button(rt, "RewardsButton", buttonRow, {{0.5f, 0.5f}, {255, 0}, {230, 150}}, "ÖDÜLLER", colors::kCalm,
-             [panelRef, menuRef] {
-               if (panelRef) panelRef->setActive(true);
-               if (menuRef) menuRef->OdullerButton();
-             },
-             40);
+  ui::button(
+      rt, "RewardsButton", buttonRow, {{0.5f, 0.5f}, {255, 0}, {230, 150}}, "ÖDÜLLER", colors::kCalm,
+      [panelRef, menuRef] {
+        if (panelRef) panelRef->setActive(true);
+        if (menuRef) menuRef->OdullerButton();
+      },
+      40);
 }
 }  // namespace
 
@@ -196,35 +218,42 @@ void buildMainMenuScene(engine::Runtime& rt) {
     };
   };
 
-  menu.nicknameText = ui::label(rt, "NicknameText", canvas, {{0, 0}, {300, 90}, {520, 70}}, "PLAYER", 44, colors::kText, true);
+  menu.nicknameText = ui::label(rt, "NicknameText", canvas, {{0, 0}, {300, 90}, {520, 70}}, "PLAYER", 44,
+                                colors::kText, true);
   menu.newGameTimerText =
       ui::label(rt, "NewGameTimerText", canvas, {{0.5f, 0}, {0, 180}, {1000, 60}}, "", 38, colors::kDim);
   ui::label(rt, "Title", canvas, {{0.5f, 0}, {0, 380}, {1000, 200}}, "LANEDASH", 150, colors::kAccent, true);
-  ui::label(rt, "HighscoreCaption", canvas, {{0.5f, 0}, {0, 560}, {800, 60}}, "EN YÜKSEK SKOR", 42, colors::kDim);
-  menu.highscoreText = ui::label(rt, "HighscoreText", canvas, {{0.5f, 0}, {0, 650}, {800, 110}}, "0", 96, colors::kGold, true);
-  ui::button(rt, "PlayButton", canvas, {{0.5f, 0}, {0, 880}, {640, 220}}, "OYNA", colors::kGood, go("Main"), 96);
+  ui::label(rt, "HighscoreCaption", canvas, {{0.5f, 0}, {0, 560}, {800, 60}}, "EN YÜKSEK SKOR", 42,
+            colors::kDim);
+  menu.highscoreText =
+      ui::label(rt, "HighscoreText", canvas, {{0.5f, 0}, {0, 650}, {800, 110}}, "0", 96, colors::kGold, true);
+  ui::button(rt, "PlayButton", canvas, {{0.5f, 0}, {0, 880}, {640, 220}}, "OYNA", colors::kGood, go("Main"),
+             96);
 
   engine::Object& row = ui::group(rt, "MenuButtons", canvas, {{0.5f, 0}, {0, 1130}, {1000, 160}});
   buildRewards(rt, canvas, row, menu);
   buildRanking(rt, canvas, row, menu);
   buildShop(rt, canvas, row);
 
-  ui::button(rt, "KaydolButton", canvas, {{0.5f, 0}, {-240, 1310}, {440, 130}}, "KAYDOL / GİRİŞ", colors::kAccent,
-             call(&UIController_Lanedash::KaydolButton), 40);
-  ui::button(rt, "StorePageButton", canvas, {{0.5f, 0}, {240, 1310}, {440, 130}}, "BİZİ DEĞERLENDİR", colors::kQuiet,
-             call(&UIController_Lanedash::Guncelle), 38);
-  ui::label(rt, "OtherGamesCaption", canvas, {{0.5f, 0}, {0, 1450}, {800, 50}}, "DİĞER OYUNLAR", 36, colors::kDim);
-  ui::button(rt, "SkyhoopButton", canvas, {{0.5f, 0}, {-240, 1550}, {440, 130}}, "SKYHOOP", colors::kCalm, go("Start"), 46);
+  ui::button(rt, "KaydolButton", canvas, {{0.5f, 0}, {-240, 1310}, {440, 130}}, "KAYDOL / GİRİŞ",
+             colors::kAccent, call(&UIController_Lanedash::KaydolButton), 40);
+  ui::button(rt, "StorePageButton", canvas, {{0.5f, 0}, {240, 1310}, {440, 130}}, "BİZİ DEĞERLENDİR",
+             colors::kQuiet, call(&UIController_Lanedash::Guncelle), 38);
+  ui::label(rt, "OtherGamesCaption", canvas, {{0.5f, 0}, {0, 1450}, {800, 50}}, "DİĞER OYUNLAR", 36,
+            colors::kDim);
+  ui::button(rt, "SkyhoopButton", canvas, {{0.5f, 0}, {-240, 1550}, {440, 130}}, "SKYHOOP", colors::kCalm,
+             go("Start"), 46);
   ui::button(rt, "SplashrunButton", canvas, {{0.5f, 0}, {240, 1550}, {440, 130}}, "SPLASHRUN", colors::kCalm,
              go("Splashrun"), 46);
-  ui::button(rt, "SocialPageButton", canvas, {{0.5f, 1}, {0, -120}, {560, 110}}, "BİZİ TAKİP ET", colors::kQuiet,
-             call(&UIController_Lanedash::OpenInstagram), 38);
+  ui::button(rt, "SocialPageButton", canvas, {{0.5f, 1}, {0, -120}, {560, 110}}, "BİZİ TAKİP ET",
+             colors::kQuiet, call(&UIController_Lanedash::OpenInstagram), 38);
 
   engine::Object* signedIn = nullptr;
-  engine::Object& signedInCard = messagePanel(rt, canvas, "ZatenGirisYaptinPanel", "Zaten giriş yaptın!",
-                                              "Hesabınla oynuyorsun; yeni rekorların sıralamaya gönderilir.", &signedIn);
-  ui::button(rt, "ZatenGirisKapatButton", signedInCard, {{0.5f, 1}, {0, -120}, {500, 140}}, "TAMAM", colors::kGood,
-             hiding(*signedIn), 52);
+  engine::Object& signedInCard =
+      messagePanel(rt, canvas, "ZatenGirisYaptinPanel", "Zaten giriş yaptın!",
+                   "Hesabınla oynuyorsun; yeni rekorların sıralamaya gönderilir.", &signedIn);
+  ui::button(rt, "ZatenGirisKapatButton", signedInCard, {{0.5f, 1}, {0, -120}, {500, 140}}, "TAMAM",
+             colors::kGood, hiding(*signedIn), 52);
   menu.zatenGirisYaptinPanel = *signedIn;
 
   engine::Object* notSignedUp = nullptr;
@@ -233,8 +262,9 @@ void buildMainMenuScene(engine::Runtime& rt) {
                    "Kaydolmadan oynayabilirsin, ama skorların sıralamaya girmez.", &notSignedUp);
   ui::button(rt, "KaydolmadinKaydolButton", notSignedUpCard, {{0.5f, 1}, {0, -290}, {600, 140}}, "KAYDOL",
              colors::kAccent, call(&UIController_Lanedash::KayitSceneAc), 52);
-  ui::button(rt, "KaydolmadanOynaButton", notSignedUpCard, {{0.5f, 1}, {0, -120}, {600, 140}}, "KAYDOLMADAN OYNA",
-             colors::kQuiet, call(&UIController_Lanedash::LoadGameForKaydolmadinExitButton), 46);
+  ui::button(rt, "KaydolmadanOynaButton", notSignedUpCard, {{0.5f, 1}, {0, -120}, {600, 140}},
+             "KAYDOLMADAN OYNA", colors::kQuiet,
+             call(&UIController_Lanedash::LoadGameForKaydolmadinExitButton), 46);
   loader.KaydolmadinPanel = *notSignedUp;
 
   engine::Object* update = nullptr;

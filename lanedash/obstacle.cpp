@@ -6,7 +6,8 @@ namespace lanedash {
 
 void Obstacle::start() {
   if (engine::Object* shape = object().child(0)) {
-    shape->transform().setRotation(engine::Quat::euler(0, 0, static_cast<float>(runtime().random().range(0, 180))));
+    shape->transform().setRotation(
+        engine::Quat::euler(0, 0, static_cast<float>(runtime().random().range(0, 180))));
   }
 }
 

@@ -17,7 +17,9 @@ std::vector<engine::Sprite> characterSkinSprites(float d) {
 }
 
 std::vector<engine::Color> backgroundColors() {
-  return {{0.5f, 0.5f, 0.5f, 1}, {0.9433962f, 0.9105336f, 0.6808473f, 1}, {0.8662413f, 0.9905660f, 0.6307850f, 1}};
+  return {{0.5f, 0.5f, 0.5f, 1},
+          {0.9433962f, 0.9105336f, 0.6808473f, 1},
+          {0.8662413f, 0.9905660f, 0.6307850f, 1}};
 }
 
 }  // namespace lanedash

@@ -76,7 +76,8 @@ void Spawner::spawnBlockAt(int point) {
   }
   spawnBlock = *chosen;
   engine::Runtime& rt = runtime();
-  engine::Object& block = rt.instantiate(*chosen, where->transform().position(), where->transform().rotation());
+  engine::Object& block =
+      rt.instantiate(*chosen, where->transform().position(), where->transform().rotation());
   if (auto* obstacle = block.get<Obstacle>()) obstacle->speed = speed;
   rt.destroy(block, kLifetime);
 }

@@ -29,8 +29,8 @@ engine::Object& group(engine::Runtime& rt, std::string name, engine::Object& par
   return object;
 }
 
-engine::Image& panel(engine::Runtime& rt, std::string name, engine::Object& parent, Place place, engine::Color color,
-                     bool blocksPointer) {
+engine::Image& panel(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                     engine::Color color, bool blocksPointer) {
   engine::Object& object = group(rt, std::move(name), parent, place);
   auto& image = object.add<engine::Image>();
   image.color = color;
@@ -60,8 +60,8 @@ engine::Image& picture(engine::Runtime& rt, std::string name, engine::Object& pa
   return image;
 }
 
-engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place, std::string text,
-                     float fontSize, engine::Color color, bool bold) {
+engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                     std::string text, float fontSize, engine::Color color, bool bold) {
   engine::Object& object = group(rt, std::move(name), parent, place);
   auto& label = object.add<engine::Label>();
   label.text = std::move(text);
@@ -71,8 +71,9 @@ engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& pare
   return label;
 }
 
-engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place, std::string caption,
-                       engine::Color background, std::function<void()> onClick, float fontSize) {
+engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                       std::string caption, engine::Color background, std::function<void()> onClick,
+                       float fontSize) {
   engine::Object& object = group(rt, std::move(name), parent, place);
   auto& image = object.add<engine::Image>();
   image.color = background;
@@ -80,7 +81,8 @@ engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& pa
   auto& control = object.add<engine::Button>();
   control.onClick = std::move(onClick);
   if (!caption.empty()) {
-    label(rt, "Text", object, {{0.5f, 0.5f}, {0, 0}, place.size}, std::move(caption), fontSize, colors::kText, true);
+    label(rt, "Text", object, {{0.5f, 0.5f}, {0, 0}, place.size}, std::move(caption), fontSize, colors::kText,
+          true);
   }
   return control;
 }

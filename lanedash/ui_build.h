@@ -33,11 +33,13 @@ engine::Image& panel(engine::Runtime& rt, std::string name, engine::Object& pare
 engine::Image& fullPanel(engine::Runtime& rt, std::string name, engine::Object& parent, engine::Color color);
 engine::Image& picture(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                        engine::Sprite sprite, engine::Color color);
-engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place, std::string text,
-                     float fontSize, engine::Color color = engine::Color::white(), bool bold = false);
+engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                     std::string text, float fontSize, engine::Color color = engine::Color::white(),
+                     bool bold = false);
 // A button with a background and a caption (its child "Text").
-engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place, std::string caption,
-                       engine::Color background, std::function<void()> onClick, float fontSize = 56);
+engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                       std::string caption, engine::Color background, std::function<void()> onClick,
+                       float fontSize = 56);
 
 // The palette of the game's interface.
 namespace colors {

@@ -32,8 +32,10 @@ void UIController_Lanedash::start() {
     if (ads) ads->showInterstitial();
     oneAd(rt) = true;
   }
-  if (highscoreText) highscoreText->text = std::to_string(rt.settings().getInt(hub::keys::kLanedashHighscore));
-  if (nicknameText) nicknameText->text = rt.settings().getString(hub::keys::kUsername, hub::keys::kDefaultNickname);
+  if (highscoreText)
+    highscoreText->text = std::to_string(rt.settings().getInt(hub::keys::kLanedashHighscore));
+  if (nicknameText)
+    nicknameText->text = rt.settings().getString(hub::keys::kUsername, hub::keys::kDefaultNickname);
 }
 
 void UIController_Lanedash::update() {

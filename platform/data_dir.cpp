@@ -13,6 +13,8 @@ std::filesystem::path dataDirFrom(const char* xdgDataHome, const char* home) {
   return std::filesystem::path("arcadehub-data");
 }
 
-std::filesystem::path defaultDataDir() { return dataDirFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
+std::filesystem::path defaultDataDir() {
+  return dataDirFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
 
 }  // namespace platform

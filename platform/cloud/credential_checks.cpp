@@ -45,7 +45,8 @@ bool isEmailAddress(std::string_view email) {
 std::optional<AuthError> checkSignInCredentials(std::string_view email, std::string_view password) {
   if (email.empty()) return AuthError{AuthErrorCode::MissingEmail, "an e-mail address is needed"};
   if (password.empty()) return AuthError{AuthErrorCode::MissingPassword, "a password is needed"};
-  if (!isEmailAddress(email)) return AuthError{AuthErrorCode::InvalidEmail, "the e-mail address is not valid"};
+  if (!isEmailAddress(email))
+    return AuthError{AuthErrorCode::InvalidEmail, "the e-mail address is not valid"};
   return std::nullopt;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/cloud/document_checks.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <set>
-
-#include <fmt/format.h>
 
 namespace platform {
 
@@ -72,7 +72,9 @@ std::optional<std::string> checkName(std::string_view what, std::string_view nam
 
 }  // namespace
 
-std::optional<std::string> checkDocumentId(std::string_view id) { return checkName("document id", id); }
+std::optional<std::string> checkDocumentId(std::string_view id) {
+  return checkName("document id", id);
+}
 
 std::optional<std::string> checkCollectionName(std::string_view name) {
   return checkName("collection name", name);

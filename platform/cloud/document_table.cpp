@@ -1,11 +1,11 @@
 #include "platform/cloud/document_table.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "platform/cloud/document_codec.h"
 
@@ -19,7 +19,7 @@ struct IndexedField {
 };
 
 constexpr std::array kIndexedFields = {
-    IndexedField{"skyhoop", "score"}, IndexedField{"lanedash", "score"},  IndexedField{"splashrun2", "score"},
+    IndexedField{"skyhoop", "score"},  IndexedField{"lanedash", "score"}, IndexedField{"splashrun2", "score"},
     IndexedField{"users", "nickname"}, IndexedField{"users", "email"},
 };
 
@@ -30,7 +30,8 @@ constexpr const char* kClearIndex = "DELETE FROM field_index WHERE doc = ?1";
 constexpr const char* kAddIndex =
     "INSERT INTO field_index (doc, field, collection, kind, value, id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 constexpr const char* kSelectOne = "SELECT id, body FROM documents WHERE collection = ?1 AND id = ?2";
-constexpr const char* kSelectAll = "SELECT id, body FROM documents WHERE collection = ?1 ORDER BY id LIMIT ?2";
+constexpr const char* kSelectAll =
+    "SELECT id, body FROM documents WHERE collection = ?1 ORDER BY id LIMIT ?2";
 // The joins are written so the index walk comes first and yields rows already in order: no sort,
 // no scan, whatever the size of the collection.
 constexpr const char* kSelectOrdered =
@@ -57,9 +58,12 @@ struct BindIndexed {
   void operator()(std::int32_t number) const {
     run.bind(kindIndex, std::int64_t{kNumber}).bind(kindIndex + 1, std::int64_t{number});
   }
-  void operator()(double number) const { run.bind(kindIndex, std::int64_t{kNumber}).bind(kindIndex + 1, number); }
+  void operator()(double number) const {
+    run.bind(kindIndex, std::int64_t{kNumber}).bind(kindIndex + 1, number);
+  }
   void operator()(Timestamp time) const {
-    run.bind(kindIndex, std::int64_t{kTime}).bind(kindIndex + 1, std::int64_t{time.time_since_epoch().count()});
+    run.bind(kindIndex, std::int64_t{kTime})
+        .bind(kindIndex + 1, std::int64_t{time.time_since_epoch().count()});
   }
   void operator()(ServerTimestamp) const { run.bind(kindIndex, std::int64_t{kNull}).bindNull(kindIndex + 1); }
 };
@@ -67,7 +71,8 @@ struct BindIndexed {
 std::int64_t limitOf(const Query& query) {
   // SQLite reads a negative limit as "no limit".
   if (!query.limit) return -1;
-  return static_cast<std::int64_t>(std::min<std::size_t>(*query.limit, std::numeric_limits<std::int64_t>::max()));
+  return static_cast<std::int64_t>(
+      std::min<std::size_t>(*query.limit, std::numeric_limits<std::int64_t>::max()));
 }
 
 }  // namespace
@@ -90,7 +95,7 @@ DocumentTable::DocumentTable(SqliteDatabase& database)
       selectEqual_(database.prepare(kSelectEqual)) {}
 
 std::optional<std::string> DocumentTable::put(std::string_view collection, std::string_view id,
-                                               const Fields& fields) {
+                                              const Fields& fields) {
   if (!database_.ok()) return fmt::format("cloud store unavailable: {}", database_.error());
   std::int64_t doc = 0;
   {
@@ -137,7 +142,8 @@ QueryResult DocumentTable::get(std::string_view collection, std::string_view id)
 DocumentTable::Shape DocumentTable::shapeOf(const Query& query, std::string& refusal) const {
   const auto needsIndex = [&](const std::string& field) {
     if (isIndexedField(query.collection, field)) return false;
-    refusal = fmt::format("the store has no index on \"{}\" in \"{}\" for this query", field, query.collection);
+    refusal =
+        fmt::format("the store has no index on \"{}\" in \"{}\" for this query", field, query.collection);
     return true;
   };
   if (query.whereEqual) {

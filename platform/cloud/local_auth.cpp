@@ -1,8 +1,7 @@
 #include "platform/cloud/local_auth.h"
 
-#include <sodium.h>
-
 #include <fmt/format.h>
+#include <sodium.h>
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/credential_checks.h"
@@ -20,9 +19,13 @@ std::string randomAccountId() {
   return id;
 }
 
-AuthResult failure(std::string message) { return {std::nullopt, AuthError{AuthErrorCode::Failure, std::move(message)}}; }
+AuthResult failure(std::string message) {
+  return {std::nullopt, AuthError{AuthErrorCode::Failure, std::move(message)}};
+}
 
-Account publicPart(const StoredAccount& stored) { return {stored.id, stored.email, stored.displayName}; }
+Account publicPart(const StoredAccount& stored) {
+  return {stored.id, stored.email, stored.displayName};
+}
 
 }  // namespace
 
@@ -96,7 +99,8 @@ void LocalAuth::setDisplayName(std::string displayName, AuthCallback done) {
     return [signedIn = signedIn_, result = std::move(result), done = std::move(done)] {
       if (result.ok()) {
         std::lock_guard lock(signedIn->mutex);
-        if (signedIn->account && signedIn->account->id == result.account->id) signedIn->account = result.account;
+        if (signedIn->account && signedIn->account->id == result.account->id)
+          signedIn->account = result.account;
       }
       if (done) done(result);
     };
@@ -116,7 +120,8 @@ AuthResult LocalAuth::create(const std::string& email, const std::string& passwo
   const auto existing = accounts_.findByEmail(email);
   if (existing.error) return failure(*existing.error);
   if (existing.account) {
-    return {std::nullopt, AuthError{AuthErrorCode::EmailAlreadyInUse, "the e-mail address is already in use"}};
+    return {std::nullopt,
+            AuthError{AuthErrorCode::EmailAlreadyInUse, "the e-mail address is already in use"}};
   }
   const StoredAccount account{randomAccountId(), email, "", *hash};
   if (auto error = accounts_.insert(account, timestampNow())) return failure(*error);
@@ -131,7 +136,8 @@ AuthResult LocalAuth::authenticate(const std::string& email, const std::string& 
   const auto lookup = accounts_.findByEmail(email);
   if (lookup.error) return failure(*lookup.error);
   if (!lookup.account) {
-    return {std::nullopt, AuthError{AuthErrorCode::UserNotFound, "there is no account for this e-mail address"}};
+    return {std::nullopt,
+            AuthError{AuthErrorCode::UserNotFound, "there is no account for this e-mail address"}};
   }
   if (!verifyPassword(lookup.account->passwordHash, password)) {
     return {std::nullopt, AuthError{AuthErrorCode::WrongPassword, "the password is wrong"}};

@@ -23,7 +23,8 @@ void LocalDocumentStore::set(std::string collection, std::string id, Fields fiel
   std::optional<std::string> accountId;
   if (auto account = auth_.currentAccount()) accountId = account->id;
   worker_.submit([this, collection = std::move(collection), id = std::move(id), fields = std::move(fields),
-                  accountId = std::move(accountId), done = std::move(done)]() mutable -> std::function<void()> {
+                  accountId = std::move(accountId),
+                  done = std::move(done)]() mutable -> std::function<void()> {
     auto result = write(collection, id, std::move(fields), accountId);
     return [result = std::move(result), done = std::move(done)] {
       if (done) done(result);

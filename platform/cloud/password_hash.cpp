@@ -8,9 +8,13 @@ PasswordHashCost PasswordHashCost::interactive() {
   return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-PasswordHashCost PasswordHashCost::cheapest() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+PasswordHashCost PasswordHashCost::cheapest() {
+  return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
 
-bool initialisePasswordHashing() { return sodium_init() >= 0; }
+bool initialisePasswordHashing() {
+  return sodium_init() >= 0;
+}
 
 std::optional<std::string> hashPassword(std::string_view password, PasswordHashCost cost) {
   char encoded[crypto_pwhash_STRBYTES];

@@ -1,6 +1,7 @@
 #include "platform/cloud/session_file.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,19 +9,20 @@
 #include <fstream>
 #include <system_error>
 
-#include <fmt/format.h>
-
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kMaxIdBytes = 128;
 
-std::string lastSystemError() { return std::strerror(errno); }
+std::string lastSystemError() {
+  return std::strerror(errno);
+}
 
 }  // namespace
 
-SessionFile::SessionFile(std::filesystem::path deviceFolder) : path_(std::move(deviceFolder) / "cloud_session") {}
+SessionFile::SessionFile(std::filesystem::path deviceFolder)
+    : path_(std::move(deviceFolder) / "cloud_session") {}
 
 std::optional<std::string> SessionFile::load() const {
   std::ifstream file(path_, std::ios::binary);
@@ -38,8 +40,8 @@ std::optional<std::string> SessionFile::save(std::string_view accountId) const {
   const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fmt::format("cannot write {}: {}", aside.string(), lastSystemError());
   const std::string content = fmt::format("{}\n", accountId);
-  const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-                       ::fsync(fd) == 0;
+  const bool written =
+      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && ::fsync(fd) == 0;
   const std::string writeError = written ? "" : lastSystemError();
   ::close(fd);
   if (!written) return fmt::format("cannot write {}: {}", aside.string(), writeError);

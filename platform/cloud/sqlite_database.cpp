@@ -42,7 +42,9 @@ StepResult SqliteStatement::Run::step() {
   }
 }
 
-int SqliteStatement::Run::columnType(int index) const { return sqlite3_column_type(statement_, index); }
+int SqliteStatement::Run::columnType(int index) const {
+  return sqlite3_column_type(statement_, index);
+}
 
 std::string_view SqliteStatement::Run::columnText(int index) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
@@ -54,12 +56,14 @@ std::int64_t SqliteStatement::Run::columnInt(int index) const {
   return sqlite3_column_int64(statement_, index);
 }
 
-double SqliteStatement::Run::columnDouble(int index) const { return sqlite3_column_double(statement_, index); }
+double SqliteStatement::Run::columnDouble(int index) const {
+  return sqlite3_column_double(statement_, index);
+}
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
   sqlite3* connection = nullptr;
-  const int opened = sqlite3_open_v2(file.c_str(), &connection,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int opened = sqlite3_open_v2(
+      file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK) {
     error_ = fmt::format("cannot open {}: {}", file.string(),
                          connection ? sqlite3_errmsg(connection) : sqlite3_errstr(opened));
@@ -98,7 +102,8 @@ SqliteStatement SqliteDatabase::prepare(const char* sql) {
 }
 
 void SqliteDatabase::noteFailure(std::string_view doing) {
-  error_ = fmt::format("{}: {}", doing, connection_ ? sqlite3_errmsg(connection_.get()) : "database not open");
+  error_ =
+      fmt::format("{}: {}", doing, connection_ ? sqlite3_errmsg(connection_.get()) : "database not open");
 }
 
 void SqliteDatabase::closeAfterFailure(std::string_view doing) {

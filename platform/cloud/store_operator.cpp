@@ -52,7 +52,8 @@ WriteResult StoreOperator::setAll(const std::string& collection,
 }
 
 QueryResult StoreOperator::query(const Query& query) {
-  if (auto error = checkCollectionName(query.collection)) return {{}, fmt::format("query refused: {}", *error)};
+  if (auto error = checkCollectionName(query.collection))
+    return {{}, fmt::format("query refused: {}", *error)};
   return documents_.query(query);
 }
 

@@ -29,7 +29,8 @@ class StoreOperator {
   WriteResult setAll(const std::string& collection, const std::function<std::optional<Document>()>& next);
 
  private:
-  std::optional<std::string> refusal(const std::string& collection, const std::string& id, const Fields& fields);
+  std::optional<std::string> refusal(const std::string& collection, const std::string& id,
+                                     const Fields& fields);
 
   std::unique_ptr<SqliteDatabase> database_;
   DocumentTable documents_;

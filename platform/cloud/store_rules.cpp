@@ -1,8 +1,8 @@
 #include "platform/cloud/store_rules.h"
 
-#include <array>
-
 #include <fmt/format.h>
+
+#include <array>
 
 namespace platform {
 
@@ -31,7 +31,9 @@ bool contains(const std::array<std::string_view, N>& names, std::string_view nam
 
 }  // namespace
 
-bool isScoreCollection(std::string_view collection) { return contains(kScoreCollections, collection); }
+bool isScoreCollection(std::string_view collection) {
+  return contains(kScoreCollections, collection);
+}
 
 std::optional<std::string> refuseClientWrite(std::string_view collection, std::string_view id,
                                              const Fields& fields,
@@ -41,8 +43,10 @@ std::optional<std::string> refuseClientWrite(std::string_view collection, std::s
     return fmt::format("permission denied: \"{}\" is read-only", collection);
   }
   const bool ownedByPlayer = collection == "users" || isScoreCollection(collection);
-  if (!ownedByPlayer) return fmt::format("permission denied: \"{}\" cannot be written by the app", collection);
-  if (!signedInName) return fmt::format("permission denied: writing \"{}/{}\" needs a signed-in player", collection, id);
+  if (!ownedByPlayer)
+    return fmt::format("permission denied: \"{}\" cannot be written by the app", collection);
+  if (!signedInName)
+    return fmt::format("permission denied: writing \"{}/{}\" needs a signed-in player", collection, id);
   if (*signedInName != id) {
     return fmt::format("permission denied: \"{}/{}\" belongs to another player", collection, id);
   }

@@ -29,7 +29,9 @@ struct TextOf {
 
 }  // namespace
 
-std::string toText(const Value& value) { return std::visit(TextOf{}, value); }
+std::string toText(const Value& value) {
+  return std::visit(TextOf{}, value);
+}
 
 Timestamp timestampNow() {
   return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());

@@ -13,7 +13,9 @@ void LocalAdvertising::showInterstitial() {
   presenter_.presentInterstitial(reportTo(nullptr));
 }
 
-bool LocalAdvertising::isRewardedReady() const { return !*showing_ && presenter_.hasRewardedVideo(); }
+bool LocalAdvertising::isRewardedReady() const {
+  return !*showing_ && presenter_.hasRewardedVideo();
+}
 
 void LocalAdvertising::showRewarded(RewardAction rewardAction) {
   if (*showing_) return;

@@ -39,7 +39,8 @@ std::vector<TrackedEvent> LocalTracking::events() {
   if (!select.valid()) return events;
   auto run = select.run();
   while (run.step() == StepResult::Row) {
-    events.push_back({std::string(run.columnText(0)), Timestamp(std::chrono::microseconds(run.columnInt(1)))});
+    events.push_back(
+        {std::string(run.columnText(0)), Timestamp(std::chrono::microseconds(run.columnInt(1)))});
   }
   return events;
 }

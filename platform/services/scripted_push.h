@@ -25,7 +25,8 @@ class ScriptedPush final : public RecordingPush {
   // Posts an opened notification to the handler the app set; false when it set none.
   bool openNotification(PushNotification notification) {
     if (!openedHandler()) return false;
-    mainQueue_.post([handler = openedHandler(), notification = std::move(notification)] { handler(notification); });
+    mainQueue_.post(
+        [handler = openedHandler(), notification = std::move(notification)] { handler(notification); });
     return true;
   }
 

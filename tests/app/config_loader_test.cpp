@@ -24,10 +24,13 @@ class ConfigTest : public ::testing::Test {
   std::optional<hub::Config> load(const std::vector<std::string>& args) {
     auto line = parseCommandLine(args, error);
     if (!line) return std::nullopt;
-    return loadConfig(*line, [this](const char* name) -> const char* {
-      auto it = environment.find(name);
-      return it == environment.end() ? nullptr : it->second.c_str();
-    }, error);
+    return loadConfig(
+        *line,
+        [this](const char* name) -> const char* {
+          auto it = environment.find(name);
+          return it == environment.end() ? nullptr : it->second.c_str();
+        },
+        error);
   }
   void writeFile(const std::string& text) { std::ofstream(folder / "arcadehub.json") << text; }
 
@@ -67,16 +70,11 @@ TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
     std::string mustMention;
   };
   const Case cases[] = {
-      {{"--app-version", "1.4.2"}, "", "'1.4.2'"},
-      {{"--app-version", "bir"}, "", "'bir'"},
-      {{"--cloud-latency", "-1"}, "", "'-1'"},
-      {{"--ad-policy", "sometimes"}, "", "'sometimes'"},
-      {{"--frames", "many"}, "", "'many'"},
-      {{"--warp"}, "", "'--warp'"},
-      {{"--bot", "lanedash"}, "", "--seconds"},
-      {{}, "{not json", "not a JSON object"},
-      {{}, R"({"colour": "red"})", "'colour'"},
-      {{}, R"({"appVersion": "x"})", "arcadehub.json"},
+      {{"--app-version", "1.4.2"}, "", "'1.4.2'"}, {{"--app-version", "bir"}, "", "'bir'"},
+      {{"--cloud-latency", "-1"}, "", "'-1'"},     {{"--ad-policy", "sometimes"}, "", "'sometimes'"},
+      {{"--frames", "many"}, "", "'many'"},        {{"--warp"}, "", "'--warp'"},
+      {{"--bot", "lanedash"}, "", "--seconds"},    {{}, "{not json", "not a JSON object"},
+      {{}, R"({"colour": "red"})", "'colour'"},    {{}, R"({"appVersion": "x"})", "arcadehub.json"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(folder / "arcadehub.json");

@@ -48,8 +48,9 @@ class ScriptTest : public ::testing::Test {
 };
 
 TEST_F(ScriptTest, PressTypeAndPrint) {
-  ASSERT_TRUE(run("# menu\nscene\nlabel Title\ntype NameField Çağrı Yılmaz\ncontrols\n\npress PlayButton\nframes 1\n"
-                  "expect-scene Game\nscene\n"))
+  ASSERT_TRUE(
+      run("# menu\nscene\nlabel Title\ntype NameField Çağrı Yılmaz\ncontrols\n\npress PlayButton\nframes 1\n"
+          "expect-scene Game\nscene\n"))
       << error;
   EXPECT_EQ(changes, 1);
   std::string printed = out.str();
@@ -61,7 +62,8 @@ TEST_F(ScriptTest, PressTypeAndPrint) {
 }
 
 TEST_F(ScriptTest, PointerTapPressesTheButtonUnderIt) {
-  ASSERT_TRUE(run("pointer down 540 960\nframes 1\npointer up 540 960\nframes 2\nexpect-scene Game\n")) << error;
+  ASSERT_TRUE(run("pointer down 540 960\nframes 1\npointer up 540 960\nframes 2\nexpect-scene Game\n"))
+      << error;
 }
 
 TEST_F(ScriptTest, StopsAtTheFirstBadLineWithItsNumber) {

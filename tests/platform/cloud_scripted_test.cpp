@@ -29,7 +29,8 @@ TEST(ScriptedDocumentStore, AnswersQueuedResultsThenTheFailureSwitchThenSuccess)
   std::vector<std::size_t> found;
   store.query({.collection = "skyhoop", .orderByDescending = "score", .limit = 10},
               [&](const QueryResult& result) { found.push_back(result.documents.size()); });
-  store.query({.collection = "skyhoop"}, [&](const QueryResult& result) { found.push_back(result.documents.size()); });
+  store.query({.collection = "skyhoop"},
+              [&](const QueryResult& result) { found.push_back(result.documents.size()); });
   queue.drain();
   EXPECT_EQ(found, (std::vector<std::size_t>{1, 0}));
   EXPECT_EQ(store.queries()[0].limit, 10u);
@@ -56,7 +57,9 @@ TEST(ScriptedAuth, SucceedsByDefaultAndFailsWithQueuedCodes) {
   engine::MainQueue queue;
   ScriptedAuth auth(queue);
   std::vector<int> codes;
-  const auto record = [&](const AuthResult& result) { codes.push_back(result.ok() ? 0 : result.error->number()); };
+  const auto record = [&](const AuthResult& result) {
+    codes.push_back(result.ok() ? 0 : result.error->number());
+  };
 
   auth.queueError(AuthErrorCode::EmailAlreadyInUse);
   auth.createAccount("ada@x.org", "secret", record);

@@ -26,8 +26,8 @@ TEST(LocalPush, RecordsEveryStepInOrderAndAnswersThroughTheMainQueue) {
   const auto& record = push.record();
   EXPECT_EQ(record.steps, (std::vector<PushStep>{PushStep::BeginInit, PushStep::SetNotificationOpenedHandler,
                                                  PushStep::SetInitSettings, PushStep::EndInit,
-                                                 PushStep::SetForegroundDisplay, PushStep::PromptForPermission,
-                                                 PushStep::SetEmail}));
+                                                 PushStep::SetForegroundDisplay,
+                                                 PushStep::PromptForPermission, PushStep::SetEmail}));
   EXPECT_EQ(record.appId, "0f8b2f4e-6c1a-4d8e-9a3b-2c5d7e9f1a2b");
   ASSERT_TRUE(record.settings.has_value());
   EXPECT_FALSE(record.settings->autoPrompt);
