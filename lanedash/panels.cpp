@@ -14,32 +14,32 @@ bool havePanel(engine::Component& owner, const engine::Ref<engine::Object>& pane
 void showControl(const engine::Ref<engine::Object>& control, bool shown) {
   if (control) control->setActive(shown);
 }
+
+// Shows or hides a panel; while it is shown the game stands still and the pause button is
+// hidden. True when the panel is shown now.
+bool togglePanel(engine::Component& owner, const engine::Ref<engine::Object>& panel,
+                 const engine::Ref<engine::Object>& pauseButton) {
+  engine::Runtime& rt = owner.runtime();
+  panel->setActive(!panel->activeSelf());
+  if (!panel->activeSelf()) {
+    rt.setTimeScale(1);
+    return false;
+  }
+  rt.setTimeScale(0);
+  showControl(pauseButton, false);
+  return true;
+}
 }  // namespace
 
 void GameoverScreen::Toggle() {
   if (!havePanel(*this, ui)) return;
-  engine::Runtime& rt = runtime();
-  ui->setActive(!ui->activeSelf());
-  if (ui->activeSelf()) {
-    rt.setTimeScale(0);
-    showControl(pauseButton, false);
-  } else {
-    rt.setTimeScale(1);
-    rt.loadScene(rt.activeSceneName());
-  }
+  // Closing the game-over panel plays again.
+  if (!togglePanel(*this, ui, pauseButton)) runtime().loadScene(runtime().activeSceneName());
 }
 
 void Pause::Toggle() {
   if (!havePanel(*this, ui)) return;
-  engine::Runtime& rt = runtime();
-  ui->setActive(!ui->activeSelf());
-  if (ui->activeSelf()) {
-    rt.setTimeScale(0);
-    showControl(pauseButton, false);
-  } else {
-    rt.setTimeScale(1);
-    showControl(pauseButton, true);
-  }
+  if (!togglePanel(*this, ui, pauseButton)) showControl(pauseButton, true);
 }
 
 }  // namespace lanedash
