@@ -6,7 +6,8 @@ namespace platform {
 
 namespace {
 
-// documents: one row a document; the body is the JSON object of its fields in written order.
+// documents: one row a document; the body is the object of its fields in written order, packed
+// (a blob; see document_codec.h), or JSON text where an earlier version wrote it.
 // field_index: the indexed fields of each document (which ones: see DocumentTable), with the value
 // in an untyped column so numbers compare as numbers and texts as texts. `kind` ranks the types
 // (0 null, 1 number, 2 timestamp, 3 text) so values of different types never compare equal.

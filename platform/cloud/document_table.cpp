@@ -100,7 +100,7 @@ std::optional<std::string> DocumentTable::put(std::string_view collection, std::
   std::int64_t doc = 0;
   {
     auto run = upsert_.run();
-    run.bind(1, collection).bind(2, id).bind(3, std::string_view(encodeFields(fields)));
+    run.bind(1, collection).bind(2, id).bindBlob(3, encodeFields(fields));
     if (run.step() != StepResult::Row) {
       database_.noteFailure("writing a document");
       return database_.error();
@@ -195,7 +195,9 @@ QueryResult DocumentTable::readRows(SqliteStatement::Run& run, std::string_view 
   for (;;) {
     switch (run.step()) {
       case StepResult::Row: {
-        auto fields = decodeFields(run.columnText(1));
+        // Packed bodies are blobs; JSON text is what earlier versions wrote.
+        auto fields = run.columnType(1) == SQLITE_BLOB ? decodeFields(run.columnBlob(1), BodyFormat::Packed)
+                                                       : decodeFields(run.columnText(1), BodyFormat::Json);
         if (!fields) {
           return {{}, fmt::format("document \"{}\" of \"{}\" is damaged", run.columnText(0), collection)};
         }

@@ -15,6 +15,11 @@ SqliteStatement::Run& SqliteStatement::Run::bind(int index, std::string_view tex
   return *this;
 }
 
+SqliteStatement::Run& SqliteStatement::Run::bindBlob(int index, std::string_view bytes) {
+  sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
 SqliteStatement::Run& SqliteStatement::Run::bind(int index, std::int64_t number) {
   sqlite3_bind_int64(statement_, index, number);
   return *this;
@@ -50,6 +55,12 @@ std::string_view SqliteStatement::Run::columnText(int index) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
   if (text == nullptr) return {};
   return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
+}
+
+std::string_view SqliteStatement::Run::columnBlob(int index) const {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
+  if (bytes == nullptr) return {};
+  return {bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
 }
 
 std::int64_t SqliteStatement::Run::columnInt(int index) const {

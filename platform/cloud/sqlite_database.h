@@ -25,6 +25,7 @@ class SqliteStatement {
     ~Run();
 
     Run& bind(int index, std::string_view text);
+    Run& bindBlob(int index, std::string_view bytes);
     Run& bind(int index, std::int64_t number);
     Run& bind(int index, double number);
     Run& bindNull(int index);
@@ -32,6 +33,7 @@ class SqliteStatement {
     StepResult step();
     int columnType(int index) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL, ...
     std::string_view columnText(int index) const;
+    std::string_view columnBlob(int index) const;
     std::int64_t columnInt(int index) const;
     double columnDouble(int index) const;
 

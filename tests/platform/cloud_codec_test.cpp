@@ -30,7 +30,16 @@ TEST(DocumentCodecTest, EveryValueComesBackAsWritten) {
   EXPECT_EQ(*decoded, fields);
 }
 
-TEST(DocumentCodecTest, BodiesThatCouldNotHaveBeenWrittenAreRefused) {
+TEST(DocumentCodecTest, DamagedPackedBodiesAreRefused) {
+  const std::string packed = encodeFields({{"nickname", std::string("Ada")}, {"score", std::int32_t{70000}}});
+  EXPECT_FALSE(decodeFields(packed.substr(0, packed.size() - 1)).has_value()) << "cut short";
+  EXPECT_FALSE(decodeFields(packed + "x").has_value()) << "trailing bytes";
+  EXPECT_FALSE(decodeFields("").has_value());
+  EXPECT_FALSE(decodeFields(std::string("\x91\x01", 2)).has_value()) << "an array, not an object";
+}
+
+// Bodies an earlier version wrote as JSON text.
+TEST(DocumentCodecTest, JsonBodiesThatCouldNotHaveBeenWrittenAreRefused) {
   const std::vector<std::string> damaged = {
       "",
       "[]",
@@ -48,12 +57,12 @@ TEST(DocumentCodecTest, BodiesThatCouldNotHaveBeenWrittenAreRefused) {
       "{\"a\":\"\xF4\x90\x80\x80\"}",  // past U+10FFFF
       "{\"a\":\"raw\ncontrol\"}",
   };
-  for (const auto& body : damaged) EXPECT_FALSE(decodeFields(body).has_value()) << body;
+  for (const auto& body : damaged) EXPECT_FALSE(decodeFields(body, BodyFormat::Json).has_value()) << body;
 }
 
-TEST(DocumentCodecTest, ReadsBodiesWrittenWithOtherSpacingAndEscapes) {
-  const auto decoded =
-      decodeFields(" { \"a\" : \"\\u00c7\\n\" ,\n\"b\":\t-12 , \"c\" : { \"timestamp\" : 7 } } ");
+TEST(DocumentCodecTest, ReadsJsonBodiesOfEarlierVersions) {
+  const auto decoded = decodeFields(
+      " { \"a\" : \"\\u00c7\\n\" ,\n\"b\":\t-12 , \"c\" : { \"timestamp\" : 7 } } ", BodyFormat::Json);
   ASSERT_TRUE(decoded.has_value());
   const Fields expected = {
       {"a", std::string("Ç\n")}, {"b", std::int32_t{-12}}, {"c", Timestamp(std::chrono::microseconds(7))}};

@@ -266,3 +266,37 @@ TEST(DocumentTablePlan, RankingAndLookupsWalkTheIndexWithoutScanOrSort) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A cloud.db from a version that stored bodies as JSON text still reads, beside packed bodies.
+TEST(DocumentStoreFormats, JsonBodiesOfEarlierVersionsStillRead) {
+  testing_support::TempFolder folder;
+  StoreOperator store(folder.path());
+  ASSERT_TRUE(store.set("users", "Ada", {{"nickname", std::string("Ada")}}).ok());
+  ASSERT_TRUE(store.set("users", "Bob", {{"nickname", std::string("Bob")}}).ok());
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() / "cloud.db").c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            raw,
+            "UPDATE documents SET body = '{\"nickname\":\"Ada\",\"score\":5,\"when\":{\"timestamp\":9}}' "
+            "WHERE id = 'Ada'",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  const auto result = store.query({.collection = "users"});
+  ASSERT_TRUE(result.ok()) << *result.error;
+  ASSERT_EQ(result.documents.size(), 2u);
+  const Fields old = {{"nickname", std::string("Ada")},
+                      {"score", std::int32_t{5}},
+                      {"when", Timestamp(std::chrono::microseconds(9))}};
+  EXPECT_EQ(result.documents[0].fields, old);
+  EXPECT_EQ(result.documents[1].fields, (Fields{{"nickname", std::string("Bob")}}));
+}
+
+}  // namespace
+}  // namespace platform
