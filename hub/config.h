@@ -17,7 +17,7 @@ namespace hub {
 // The account password is a secret: it is never logged or shown.
 struct Config {
   std::string appVersion = "1.0";
-  std::string accountPassword = "hub2020";
+  std::string accountPassword = "hb2020";  // six characters
   std::string testAccountEmail = "test@arcadehub.local";
   std::string signUpEventToken = "su7k2p";
   std::string signInEventToken = "si4m9q";

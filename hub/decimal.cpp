@@ -26,7 +26,11 @@ std::optional<float> parseDecimal(std::string_view text) {
 }
 
 std::optional<int> parseInteger(std::string_view text) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (!text.empty() && text[0] == '+') {
+    text.remove_prefix(1);
+    // One sign at most: "+-3" is not a number.
+    if (!text.empty() && text[0] == '-') return std::nullopt;
+  }
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -40,6 +40,8 @@ struct ProcessOptions {
   // True: the sign-in scene is shown, as when a game's sign-up button opens it later in the run.
   // False: the first start of the process, which leaves the sign-in scene at once.
   bool signInSceneShown = true;
+  // What the cloud platform's dependency check answers.
+  platform::DependencyStatus dependencies = platform::DependencyStatus::Available;
 };
 
 // One run of the app process on one device: the sign-in scene at build index 0 and a menu scene
@@ -52,7 +54,7 @@ class AppProcess {
       : config(std::move(configuration)),
         runtime(quietRuntime()),
         push(runtime.mainQueue()),
-        cloudPlatform(runtime.mainQueue()),
+        cloudPlatform(runtime.mainQueue(), options.dependencies),
         auth(platform::LocalAuthOptions{cloudFolder, deviceFolder, std::chrono::milliseconds(0),
                                         platform::PasswordHashCost::cheapest()},
              runtime.mainQueue(), runtime.log()),

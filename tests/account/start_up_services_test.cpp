@@ -45,6 +45,33 @@ TEST_F(AccountTest, UsageStatisticsAreSwitchedOnAtStart) {
   EXPECT_TRUE(app->cloudPlatform.analyticsEnabled());
 }
 
+TEST_F(AccountTest, AnUnavailablePlatformSilencesSignInButTheStoreAndStatisticsStillStart) {
+  auto app = startProcess({.dependencies = platform::DependencyStatus::UnavailableMissing}, "phone",
+                          [](AppProcess& process) { process.runtime.settings().setInt("currentGame", 2); });
+  EXPECT_EQ(app->form().dependencyStatus, platform::DependencyStatus::UnavailableMissing);
+  EXPECT_EQ(app->form().auth, nullptr);
+  bool namedInAnError = false;
+  for (const engine::LogLine& line : app->runtime.log().lines())
+    namedInAnError |=
+        line.level == engine::LogLevel::Error && line.text.find("UnavailableMissing") != std::string::npos;
+  EXPECT_TRUE(namedInAnError);
+  // The store and the statistics do not look at the answer.
+  EXPECT_EQ(app->store().users.name, "users");
+  app->cloudPlatform.flush();
+  EXPECT_TRUE(app->cloudPlatform.analyticsEnabled());
+
+  // Without the authentication service both routines end with no message at the step that needs it.
+  app->signUp("Kartal", "kartal@example.org");
+  app->settle();
+  EXPECT_TRUE(app->store().queryFinished) << "the nickname check still ran";
+  EXPECT_EQ(app->registerStatus(), "");
+  app->signIn("kartal@example.org");
+  app->settle();
+  EXPECT_EQ(app->loginStatus(), "");
+  EXPECT_FALSE(app->runtime.settings().hasKey("LoggedIn"));
+  EXPECT_TRUE(app->cloudDocuments("users").empty());
+}
+
 TEST_F(AccountTest, TheStoreOpensItsCollectionsOneSecondAfterStart) {
   AppProcess app(cloudFolder(), folder.path() / "phone", config);
   app.runtime.start();
