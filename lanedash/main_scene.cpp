@@ -91,6 +91,7 @@ void buildRemover(engine::Runtime& rt) {
 
 engine::Object& buildPiece(engine::Runtime& rt, engine::Object& body, std::string name, float along) {
   engine::Object& piece = rt.createObject(std::move(name), &body);
+  piece.add<CharacterPiece>().character = *body.get<Character>();
   // The character stands turned by 90 degrees, so its local y axis points sideways.
   piece.transform().localPosition = {0, along, 0};
   auto& area = piece.add<engine::CircleCollider2D>();

@@ -161,6 +161,45 @@ INSTANTIATE_TEST_SUITE_P(Lives, BlockHitTest,
                            return std::string(info.param.name);
                          });
 
+// A block shape made of several areas (an L) laid with its corner on the first piece: two of
+// its areas enter the piece at once, and it is still one block entering.
+TEST_F(CharacterTest, ABlockOfSeveralAreasCostsOneLifePerEntry) {
+  manager.life = 4;
+  engine::Object& piece0 = piece(0);
+  engine::Ref<engine::Object> block(p.runtime.instantiate(bigBlockTemplates()[2], {20, 20, 0}));
+  block->get<Obstacle>()->speed = 0;
+  p.harness.frames(1);  // the shape takes its random turn
+  auto putCornerOnPiece = [&] {
+    const engine::Object& shape = *block->child(0);
+    const engine::Vec3 corner = shape.transform().transformPoint({-0.43f, 0.17f, 0});
+    block->transform().setPosition(piece0.transform().position() - (corner - block->transform().position()));
+  };
+  putCornerOnPiece();
+  p.harness.frames(3);
+  EXPECT_EQ(manager.life, 3);
+
+  // Out of the piece and back in: a new entry, one more life.
+  block->transform().setPosition({20, 20, 0});
+  p.harness.frames(3);
+  EXPECT_EQ(manager.life, 3);
+  putCornerOnPiece();
+  p.harness.frames(3);
+  EXPECT_EQ(manager.life, 2);
+}
+
+TEST_F(CharacterTest, WithoutAManagerABonusIsStillTakenButGivesNothing) {
+  engine::Label& notice = *p.runtime.find("FloatingBonusText")->get<engine::Label>();
+  p.runtime.destroy(manager.object());
+  p.harness.frames(1);
+  engine::Ref<engine::Object> bonus(onPiece(bonusTemplates()[0], 0));
+  engine::Ref<engine::Object> block(onPiece(bigBlockTemplates()[1], 1));
+  p.harness.frames(3);
+  EXPECT_FALSE(bonus);
+  EXPECT_TRUE(block);
+  EXPECT_EQ(notice.color.a, 0);
+  EXPECT_TRUE(p.device.feedback().empty());
+}
+
 TEST_F(CharacterTest, CaughtBonusGivesFivePointsAndAFadingNoticeWhereItWas) {
   engine::Label& notice = *p.runtime.find("FloatingBonusText")->get<engine::Label>();
   const int score = manager.score;

@@ -145,7 +145,7 @@ TEST_F(SpawnerTest, ChoiceOutsideTheTemplateListPlacesNoBlockAndSpawningGoesOn) 
   EXPECT_TRUE(p.runtime.log().contains("none placed"));
 }
 
-TEST_F(SpawnerTest, BonusesLandWithinOneAndAHalfUnitsBesideTheirPointOnBothSides) {
+TEST_F(SpawnerTest, BonusesLandWithinOnePointTwoUnitsBesideTheirPointOnBothSides) {
   spawner->spawnPoints.clear();
   spawner->delay = 0.01f;  // a bonus every frame
   float lowest = 0, highest = 0;
