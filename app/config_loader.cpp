@@ -31,6 +31,28 @@ SettingSpec text(const char* key, const char* environment, Field field) {
           }};
 }
 
+std::size_t codePoints(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+// The account password and the event tokens are six characters each; a secret stays out of
+// the message.
+template <class Field>
+SettingSpec sixCharacters(const char* key, const char* environment, Field field, bool secret) {
+  return {key, environment,
+          [key, field, secret](hub::Config& config, const std::string& value, std::string& error) {
+            if (codePoints(value) != 6) {
+              error = std::string("Setting ") + key + (secret ? "" : " '" + value + "'") +
+                      " must be six characters";
+              return false;
+            }
+            config.*field = value;
+            return true;
+          }};
+}
+
 const std::vector<SettingSpec>& settingSpecs() {
   static const std::vector<SettingSpec> specs = {
       {"appVersion", "ARCADEHUB_APP_VERSION",
@@ -42,10 +64,12 @@ const std::vector<SettingSpec>& settingSpecs() {
          c.appVersion = v;
          return true;
        }},
-      text("accountPassword", "ARCADEHUB_ACCOUNT_PASSWORD", &hub::Config::accountPassword),
+      sixCharacters("accountPassword", "ARCADEHUB_ACCOUNT_PASSWORD", &hub::Config::accountPassword, true),
       text("testAccountEmail", "ARCADEHUB_TEST_ACCOUNT_EMAIL", &hub::Config::testAccountEmail),
-      text("signUpEventToken", "ARCADEHUB_SIGN_UP_EVENT_TOKEN", &hub::Config::signUpEventToken),
-      text("signInEventToken", "ARCADEHUB_SIGN_IN_EVENT_TOKEN", &hub::Config::signInEventToken),
+      sixCharacters("signUpEventToken", "ARCADEHUB_SIGN_UP_EVENT_TOKEN", &hub::Config::signUpEventToken,
+                    false),
+      sixCharacters("signInEventToken", "ARCADEHUB_SIGN_IN_EVENT_TOKEN", &hub::Config::signInEventToken,
+                    false),
       text("pushAppId", "ARCADEHUB_PUSH_APP_ID", &hub::Config::pushAppId),
       text("storePageUrl", "ARCADEHUB_STORE_PAGE_URL", &hub::Config::storePageUrl),
       text("socialPageUrl", "ARCADEHUB_SOCIAL_PAGE_URL", &hub::Config::socialPageUrl),

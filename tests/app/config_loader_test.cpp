@@ -70,11 +70,18 @@ TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
     std::string mustMention;
   };
   const Case cases[] = {
-      {{"--app-version", "1.4.2"}, "", "'1.4.2'"}, {{"--app-version", "bir"}, "", "'bir'"},
-      {{"--cloud-latency", "-1"}, "", "'-1'"},     {{"--ad-policy", "sometimes"}, "", "'sometimes'"},
-      {{"--frames", "many"}, "", "'many'"},        {{"--warp"}, "", "'--warp'"},
-      {{"--bot", "lanedash"}, "", "--seconds"},    {{}, "{not json", "not a JSON object"},
-      {{}, R"({"colour": "red"})", "'colour'"},    {{}, R"({"appVersion": "x"})", "arcadehub.json"},
+      {{"--app-version", "1.4.2"}, "", "'1.4.2'"},
+      {{"--app-version", "bir"}, "", "'bir'"},
+      {{"--cloud-latency", "-1"}, "", "'-1'"},
+      {{"--ad-policy", "sometimes"}, "", "'sometimes'"},
+      {{"--frames", "many"}, "", "'many'"},
+      {{"--warp"}, "", "'--warp'"},
+      {{"--bot", "lanedash"}, "", "--seconds"},
+      {{}, "{not json", "not a JSON object"},
+      {{}, R"({"colour": "red"})", "'colour'"},
+      {{}, R"({"appVersion": "x"})", "arcadehub.json"},
+      {{}, R"({"signUpEventToken": "abc"})", "'abc' must be six characters"},
+      {{}, R"({"accountPassword": "kısa"})", "accountPassword must be six characters"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(folder / "arcadehub.json");
@@ -83,6 +90,7 @@ TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
     EXPECT_FALSE(load(c.args)) << c.mustMention;
     EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    EXPECT_EQ(error.find("kısa"), std::string::npos) << "the password stays secret: " << error;
   }
 }
 
