@@ -7,8 +7,10 @@
 
 #include "engine/object.h"
 #include "engine/physics2d/collider2d.h"
+#include "engine/physics2d/contact_delivery.h"
 #include "engine/physics2d/entries.h"
 #include "engine/physics2d/rigidbody2d.h"
+#include "engine/physics2d/shapes.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -17,29 +19,10 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-// Box2D welds polygon points closer than this and refuses shapes thinner than it.
-constexpr float kWeldDistance = 0.5f * b2_linearSlop;
 
 struct WorldSlot {
   std::unique_ptr<Physics2D> world;
 };
-
-Pose2D localPose(const Object& object) {
-  const Transform& t = object.transform();
-  return {t.localPosition.xy(), t.localRotation.angleZ() * kDegToRad, {t.localScale.x, t.localScale.y}};
-}
-
-// The pose of `object` in the frame of `ancestor` (the world when null), the ancestor's
-// own pose left out.
-Pose2D poseBelow(const Object& object, const Object* ancestor) {
-  Pose2D pose;
-  for (const Object* o = &object; o && o != ancestor; o = o->parent()) pose = localPose(*o).then(pose);
-  return pose;
-}
-
-Pose2D scaleOnly(Vec2 scale) {
-  return {{}, 0, scale};
-}
 
 b2BodyType toBox2D(BodyType type) {
   switch (type) {
@@ -57,42 +40,7 @@ Collider2D* colliderOf(b2Fixture* fixture) {
   return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }
 
-// Polygon points as Box2D takes them: welded, between 3 and 8 of them, with an area.
-bool usablePolygon(const b2Vec2* points, int count) {
-  if (count < 3 || count > b2_maxPolygonVertices) return false;
-  float twiceArea = 0;
-  for (int i = 0; i < count; ++i) {
-    const b2Vec2& a = points[i];
-    const b2Vec2& b = points[(i + 1) % count];
-    if (b2Distance(a, b) < kWeldDistance) return false;
-    twiceArea += a.x * b.y - a.y * b.x;
-  }
-  return std::fabs(twiceArea) > 2 * kWeldDistance * kWeldDistance;
-}
-
 }  // namespace
-
-Vec2 Pose2D::apply(Vec2 local) const {
-  const float c = std::cos(angle), s = std::sin(angle);
-  const Vec2 scaled{local.x * scale.x, local.y * scale.y};
-  return {position.x + c * scaled.x - s * scaled.y, position.y + s * scaled.x + c * scaled.y};
-}
-
-Pose2D Pose2D::then(const Pose2D& child) const {
-  return {apply(child.position), angle + child.angle, {scale.x * child.scale.x, scale.y * child.scale.y}};
-}
-
-// One callback to hand out: which pair, what happened, and what the contact looked like
-// when it was found (the Box2D contact may be gone by the time it is handed out).
-struct ContactEvent {
-  enum class Phase { Enter, Stay, Exit };
-  Phase phase;
-  bool trigger;
-  Id a, b;
-  Vec2 velocityA, velocityB;
-  Vec2 normal;  // from a towards b
-  std::vector<Vec2> points;
-};
 
 struct Physics2D::World final : b2ContactListener {
   struct PairKey {
@@ -201,88 +149,6 @@ struct Physics2D::World final : b2ContactListener {
     }
   }
 
-  // Fills scratchKey with what the collider's fixture should be now.
-  void describe(const Collider2D& collider, b2Body* host, const Pose2D& frame) {
-    ShapeKey& key = scratchKey;
-    key = ShapeKey{};
-    key.host = host;
-    key.trigger = collider.isTrigger;
-    key.friction = collider.friction;
-    key.bounciness = collider.bounciness;
-    key.frame = frame;
-    auto put = [&key](float value) { key.geometry[key.count++] = value; };
-    put(collider.offset.x);
-    put(collider.offset.y);
-    // By the collider's own word rather than by casts: this runs for every collider every step.
-    switch (collider.shape()) {
-      case Collider2D::Shape::Box: {
-        const auto& box = static_cast<const BoxCollider2D&>(collider);
-        key.kind = ShapeKey::Kind::Box;
-        put(box.size.x);
-        put(box.size.y);
-        return;
-      }
-      case Collider2D::Shape::Circle:
-        key.kind = ShapeKey::Kind::Circle;
-        put(static_cast<const CircleCollider2D&>(collider).radius);
-        return;
-      case Collider2D::Shape::Polygon:
-        break;
-    }
-    const auto& polygon = static_cast<const PolygonCollider2D&>(collider);
-    key.kind = ShapeKey::Kind::Polygon;
-    const std::size_t usable = std::min<std::size_t>(polygon.points.size(), b2_maxPolygonVertices);
-    for (std::size_t i = 0; i < usable; ++i) {
-      put(polygon.points[i].x);
-      put(polygon.points[i].y);
-    }
-    // More points than Box2D takes make the shape unusable, as too few do.
-    if (polygon.points.size() > usable) put(0);
-  }
-
-  // The fixture's shape from its key; false when the shape has no area.
-  static bool makeShape(const ShapeKey& key, b2PolygonShape& polygon, b2CircleShape& circle,
-                        b2Shape*& shape) {
-    const Vec2 offset{key.geometry[0], key.geometry[1]};
-    const Pose2D& frame = key.frame;
-    switch (key.kind) {
-      case ShapeKey::Kind::Box: {
-        const float hx = std::fabs(key.geometry[2] * frame.scale.x) / 2;
-        const float hy = std::fabs(key.geometry[3] * frame.scale.y) / 2;
-        if (hx < kWeldDistance || hy < kWeldDistance) return false;
-        const Vec2 center = frame.apply(offset);
-        polygon.SetAsBox(hx, hy, {center.x, center.y}, frame.angle);
-        shape = &polygon;
-        return true;
-      }
-      case ShapeKey::Kind::Circle: {
-        const float radius = key.geometry[2] * std::max(std::fabs(frame.scale.x), std::fabs(frame.scale.y));
-        if (radius <= 0) return false;
-        const Vec2 center = frame.apply(offset);
-        circle.m_p = {center.x, center.y};
-        circle.m_radius = radius;
-        shape = &circle;
-        return true;
-      }
-      case ShapeKey::Kind::Polygon: {
-        const int count = (key.count - 2) / 2;
-        if (count > b2_maxPolygonVertices || (key.count - 2) % 2 != 0) return false;
-        b2Vec2 points[b2_maxPolygonVertices];
-        for (int i = 0; i < count; ++i) {
-          const Vec2 p = frame.apply(Vec2{key.geometry[2 + 2 * i], key.geometry[3 + 2 * i]} + offset);
-          points[i] = {p.x, p.y};
-        }
-        if (!usablePolygon(points, count)) return false;
-        polygon.Set(points, count);
-        shape = &polygon;
-        return true;
-      }
-      case ShapeKey::Kind::None:
-        break;
-    }
-    return false;
-  }
-
   void destroyFixture(ColliderEntry& entry) {
     if (!entry.fixture) return;
     entry.fixture->GetBody()->DestroyFixture(entry.fixture);
@@ -294,16 +160,14 @@ struct Physics2D::World final : b2ContactListener {
     destroyFixture(entry);
     rebuilding = false;
     entry.key = scratchKey;
-    b2PolygonShape polygon;
-    b2CircleShape circle;
-    b2Shape* shape = nullptr;
-    if (!makeShape(entry.key, polygon, circle, shape)) {
+    FixtureShape shape;
+    if (!makeShape(entry.key, shape)) {
       runtime.log().warning("Collider on \"" + entry.collider->object().name() +
                             "\" has no usable shape; it touches nothing.");
       return;
     }
     b2FixtureDef def;
-    def.shape = shape;
+    def.shape = shape.shape;
     def.isSensor = entry.key.trigger;
     def.friction = entry.key.friction;
     def.restitution = entry.key.bounciness;
@@ -350,7 +214,7 @@ struct Physics2D::World final : b2ContactListener {
         host = &staticHostOf(*entry, {world.position, world.angle, {1, 1}});
         frame = scaleOnly(world.scale);
       }
-      describe(collider, host, frame);
+      describeShape(collider, host, frame, scratchKey);
       if (scratchKey == entry->key) continue;
       if (host != entry->staticHost) {
         // Moved onto a body: the static stand-in goes after the fixture left it.
@@ -426,57 +290,6 @@ struct Physics2D::World final : b2ContactListener {
 
   Collider2D* resolve(Id id) const { return dynamic_cast<Collider2D*>(runtime.componentAt(id)); }
 
-  template <class Call>
-  static void sendTo(Object& target, Call&& call) {
-    // By index: a callback may add components to the object.
-    for (std::size_t i = 0; i < target.components().size(); ++i) {
-      Component* component = target.components()[i].get();
-      if (component->isActiveAndEnabled()) call(*component);
-    }
-  }
-
-  // To the receiver's object and, when another, to its body's object.
-  template <class Call>
-  static void sendToSide(Collider2D& receiver, Call&& call) {
-    Object& own = receiver.object();
-    sendTo(own, call);
-    if (Rigidbody2D* rb = receiver.attachedRigidbody(); rb && &rb->object() != &own)
-      sendTo(rb->object(), call);
-  }
-
-  static void deliverTrigger(ContactEvent::Phase phase, Collider2D& receiver, Collider2D& other) {
-    sendToSide(receiver, [&](Component& c) {
-      if (phase == ContactEvent::Phase::Enter) c.onTriggerEnter2D(other);
-      if (phase == ContactEvent::Phase::Exit) c.onTriggerExit2D(other);
-    });
-  }
-
-  static void deliverCollision(const ContactEvent& event, Collider2D& receiver, Collider2D& other,
-                               bool receiverIsA) {
-    Collision2D collision;
-    collision.collider = &other;
-    collision.otherCollider = &receiver;
-    collision.rigidbody = other.attachedRigidbody();
-    const Vec2 own = receiverIsA ? event.velocityA : event.velocityB;
-    const Vec2 theirs = receiverIsA ? event.velocityB : event.velocityA;
-    collision.relativeVelocity = theirs - own;
-    const Vec2 normal = receiverIsA ? -event.normal : event.normal;
-    for (Vec2 point : event.points) collision.contacts.push_back({point, normal});
-    sendToSide(receiver, [&](Component& c) {
-      switch (event.phase) {
-        case ContactEvent::Phase::Enter:
-          c.onCollisionEnter2D(collision);
-          break;
-        case ContactEvent::Phase::Stay:
-          c.onCollisionStay2D(collision);
-          break;
-        case ContactEvent::Phase::Exit:
-          c.onCollisionExit2D(collision);
-          break;
-      }
-    });
-  }
-
   void dispatch() {
     // By index: callbacks that disable colliders add exits, handed out in this pass too.
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -485,13 +298,7 @@ struct Physics2D::World final : b2ContactListener {
       Collider2D* b = resolve(event.b);
       // When one side is gone there is nothing to name as the other side.
       if (!a || !b) continue;
-      if (event.trigger) {
-        deliverTrigger(event.phase, *a, *b);
-        deliverTrigger(event.phase, *b, *a);
-      } else {
-        deliverCollision(event, *a, *b, true);
-        deliverCollision(event, *b, *a, false);
-      }
+      deliver(event, *a, *b);
     }
     events.clear();
   }
