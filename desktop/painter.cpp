@@ -63,7 +63,46 @@ void Painter::fillShape(const engine::Sprite& sprite, Vec2 centre, Vec2 scale, f
     // Turn in y-up space, then flip y for the screen.
     p = {centre.x + x * cosA - y * sinA, centre.y - (x * sinA + y * cosA)};
   }
-  fillFan(centre, outline_, color);
+  if (sprite.shape == engine::Shape::Star || sprite.shape == engine::Shape::Polygon) {
+    fillFan(centre, outline_, color);
+  } else {
+    fillConvex(outline_, color);
+  }
+}
+
+void Painter::fillConvex(std::span<const Vec2> rim, Color color) {
+  SDL_Color c = toSdlColor(color);
+  if (c.a == 0 || rim.size() < 3) return;
+  setBlended(c.a < 255);
+  vertices_.clear();
+  indices_.clear();
+  // The software renderer tests every pixel of each triangle's bounding box. A fan from the
+  // centre makes long thin triangles whose boxes overlap many times over; a strip that zig-zags
+  // down from the topmost point makes bands across the shape, whose boxes barely overlap.
+  const int n = static_cast<int>(rim.size());
+  int top = 0;
+  for (int i = 1; i < n; ++i) {
+    if (rim[static_cast<std::size_t>(i)].y < rim[static_cast<std::size_t>(top)].y) top = i;
+  }
+  for (Vec2 p : rim) vertices_.push_back({{p.x + shift_.x, p.y + shift_.y}, c, {0, 0}});
+  auto at = [&](int offset) { return (top + offset % n + n) % n; };
+  int forward = 1, backward = -1;
+  int previous = at(0), last = at(forward);
+  bool fromForward = true;
+  while (forward - backward < n) {
+    const int next = fromForward ? at(backward) : at(forward + 1);
+    indices_.insert(indices_.end(), {previous, last, next});
+    if (fromForward) {
+      --backward;
+    } else {
+      ++forward;
+    }
+    previous = last;
+    last = next;
+    fromForward = !fromForward;
+  }
+  SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void Painter::fillFan(Vec2 centre, std::span<const Vec2> rim, Color color, bool closed) {

@@ -29,6 +29,8 @@ class Painter {
   // counter-clockwise by `angleDegrees` as seen on screen.
   void fillShape(const engine::Sprite& sprite, engine::Vec2 centre, engine::Vec2 scale, float angleDegrees,
                  engine::Color color, bool flipX = false);
+  // A convex shape through its rim points, in either turning order.
+  void fillConvex(std::span<const engine::Vec2> rim, engine::Color color);
   // A fan from `centre` through the rim points (closed when `closed`).
   void fillFan(engine::Vec2 centre, std::span<const engine::Vec2> rim, engine::Color color,
                bool closed = true);
