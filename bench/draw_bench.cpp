@@ -35,6 +35,17 @@ std::size_t fallingObjects(engine::Runtime& runtime) {
          runtime.findAllWithTag(lanedash::tags::kBonus).size();
 }
 
+// The hub started headless in a folder of its own, as the player's first frames see it.
+struct StartedHub {
+  StartedHub() : hub(benchConfig(folder.path()), true), harness(hub.runtime()) {
+    hub.runtime().log().setEcho(false);
+    hub.runtime().start();
+  }
+  testing_support::TempFolder folder;
+  app::HubProcess hub;
+  engine::Harness harness;
+};
+
 // A software renderer drawing into a surface of the window's size, as the screenshots do.
 class SoftwareTarget {
  public:
@@ -60,12 +71,9 @@ class SoftwareTarget {
 // The play scene a few seconds into a game, topped up with blocks and bonuses from the
 // spawner's own templates, spread over the screen, to kLiveObjects falling objects.
 void BM_DrawLanedashFrame(benchmark::State& state) {
-  testing_support::TempFolder folder;
-  app::HubProcess hub(benchConfig(folder.path()), true);
-  engine::Runtime& runtime = hub.runtime();
-  runtime.log().setEcho(false);
-  engine::Harness harness(runtime);
-  runtime.start();
+  StartedHub started;
+  engine::Runtime& runtime = started.hub.runtime();
+  engine::Harness& harness = started.harness;
   harness.frames(2);
   runtime.loadScene("Main");
   harness.frames(2);
@@ -106,13 +114,9 @@ BENCHMARK(BM_DrawLanedashFrame)->Unit(benchmark::kMillisecond);
 
 // The Lanedash menu, the screen the hub opens on and the one players see most.
 void BM_DrawMainMenuFrame(benchmark::State& state) {
-  testing_support::TempFolder folder;
-  app::HubProcess hub(benchConfig(folder.path()), true);
-  engine::Runtime& runtime = hub.runtime();
-  runtime.log().setEcho(false);
-  engine::Harness harness(runtime);
-  runtime.start();
-  harness.frames(3);
+  StartedHub started;
+  engine::Runtime& runtime = started.hub.runtime();
+  started.harness.frames(3);
   SoftwareTarget target;
   if (runtime.activeSceneName() != "MainMenu" || !target.ok()) {
     state.SkipWithError("the hub did not open its menu");
