@@ -27,17 +27,7 @@ constexpr float kCullMargin = 1e-3f;
 // Clearance beyond which a plan counts as safe; past it only bonuses matter.
 constexpr float kSafeClearance = 0.35f;
 
-// A block's area as the bot sees it: a turned box or a disc, falling straight down.
-struct Hazard {
-  Vec2 centre;
-  Vec2 axisX, axisY;  // unit axes of a box
-  Vec2 half;          // half extents of a box; half.x is the radius of a disc
-  bool disc = false;
-  float speed = 0;
-  float bound = 0;  // radius of a disc around the centre that holds the whole area
-  // The look-ahead times between which it can come near enough to the character to matter.
-  float from = 0, to = 0;
-};
+using Hazard = BotHazard;
 
 // Keeps the hazards that can come within `margin` of the character's reach, each with the
 // times it can: outside them it cannot lower the clearance, so the plans skip it.
@@ -233,7 +223,11 @@ void LanedashBot::buildSlots(const std::vector<Plan>& plans, float rate) {
   slots_.clear();
   planSlots_.clear();
   samples_ = 0;
-  for (float t = kSampleStep; t <= lookAhead + 1e-4f; t += kSampleStep) ++samples_;
+  sampleTimes_.clear();
+  for (float t = kSampleStep; t <= lookAhead + 1e-4f; t += kSampleStep) {
+    sampleTimes_.push_back(t);
+    ++samples_;
+  }
   for (const Plan& plan : plans) {
     int sample = 0;
     for (float t = kSampleStep; t <= lookAhead + 1e-4f; t += kSampleStep, ++sample) {
@@ -293,6 +287,28 @@ void LanedashBot::steer(GameManager_Lanedash& manager, CharacterMovement& moveme
   known_.assign(slots_.size(), 0);
   const Vec2 nowA = rotated(armA, angle);
   const Vec2 nowB = rotated(armB, angle);
+  // Where the blocks and bonuses are at each sample time does not depend on the turn: worked
+  // out once a frame, keeping only the blocks that could come within the safe clearance then.
+  hazardsAt_.resize(static_cast<std::size_t>(samples_));
+  bonusesAt_.resize(static_cast<std::size_t>(samples_));
+  for (int sample = 0; sample < samples_; ++sample) {
+    const float t = sampleTimes_[static_cast<std::size_t>(sample)];
+    std::vector<Hazard>& near = hazardsAt_[static_cast<std::size_t>(sample)];
+    near.clear();
+    for (const Hazard& h : hazards) {
+      if (t < h.from || t > h.to) continue;
+      Hazard moved = h;
+      moved.centre.y -= h.speed * t;
+      const Vec2 apart = moved.centre - centre;
+      const float farEnough = kSafeClearance + reach + h.bound + kCullMargin;
+      if (apart.x * apart.x + apart.y * apart.y >= farEnough * farEnough) continue;
+      near.push_back(moved);
+    }
+    std::vector<Vec2>& caught = bonusesAt_[static_cast<std::size_t>(sample)];
+    caught.clear();
+    for (std::size_t i = 0; i < bonuses.size(); ++i)
+      caught.push_back({bonuses[i].x, bonuses[i].y - bonusSpeeds[i] * t});
+  }
   auto outcomeAt = [&](int slot) -> const Outcome& {
     Outcome& o = outcomes_[static_cast<std::size_t>(slot)];
     if (known_[static_cast<std::size_t>(slot)]) return o;
@@ -303,22 +319,18 @@ void LanedashBot::steer(GameManager_Lanedash& manager, CharacterMovement& moveme
     const Vec2 a = centre + Vec2{at.cos * nowA.x - at.sin * nowA.y, at.sin * nowA.x + at.cos * nowA.y};
     const Vec2 b = centre + Vec2{at.cos * nowB.x - at.sin * nowB.y, at.sin * nowB.x + at.cos * nowB.y};
     o = {kSafeClearance, 0};
-    for (const Hazard& h : hazards) {
-      if (t < h.from || t > h.to) continue;
-      Hazard moved = h;
-      moved.centre.y -= h.speed * t;
+    for (const Hazard& moved : hazardsAt_[static_cast<std::size_t>(at.sample)]) {
       // No point of its area comes nearer to a piece than this: too far to lower the clearance.
       const Vec2 apart = moved.centre - centre;
-      const float farEnough = o.clearance + reach + h.bound + kCullMargin;
+      const float farEnough = o.clearance + reach + moved.bound + kCullMargin;
       if (farEnough > 0 && apart.x * apart.x + apart.y * apart.y >= farEnough * farEnough) continue;
       // Nearer dangers weigh more than those the bot can still react to later.
       const float slack = 0.1f * t;
       o.clearance =
           std::min(o.clearance, std::min(distanceTo(moved, a), distanceTo(moved, b)) - pieceRadius + slack);
     }
-    for (std::size_t i = 0; i < bonuses.size(); ++i) {
-      const Vec2 at{bonuses[i].x, bonuses[i].y - bonusSpeeds[i] * t};
-      const float gap = std::min(lengthOf(at - a), lengthOf(at - b));
+    for (const Vec2& bonus : bonusesAt_[static_cast<std::size_t>(at.sample)]) {
+      const float gap = std::min(lengthOf(bonus - a), lengthOf(bonus - b));
       o.reward = std::max(o.reward, std::max(0.0f, 1 - gap) * (1 - 0.5f * t / lookAhead));
     }
     return o;

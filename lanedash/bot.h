@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/ref.h"
 
 namespace engine {
@@ -18,6 +19,18 @@ class GameManager_Lanedash;
 class Obstacle;
 class Bonus;
 class CharacterMovement;
+
+// A block's area as the bot sees it: a turned box or a disc, falling straight down.
+struct BotHazard {
+  engine::Vec2 centre;
+  engine::Vec2 axisX, axisY;  // unit axes of a box
+  engine::Vec2 half;          // half extents of a box; half.x is the radius of a disc
+  bool disc = false;
+  float speed = 0;
+  float bound = 0;  // radius of a disc around the centre that holds the whole area
+  // The look-ahead times between which it can come near enough to the character to matter.
+  float from = 0, to = 0;
+};
 
 // What a bot's run of Lanedash came to.
 struct BotStats {
@@ -71,7 +84,10 @@ class LanedashBot : public engine::Component {
   float slotsRate_ = -1, slotsLookAhead_ = -1;
   std::vector<Outcome> outcomes_;  // by slot, worked out when first needed in a frame
   std::vector<char> known_;
-  std::vector<Obstacle*> blocks_;  // on the field this frame
+  std::vector<float> sampleTimes_;
+  std::vector<std::vector<BotHazard>> hazardsAt_;     // by sample: the blocks near enough then
+  std::vector<std::vector<engine::Vec2>> bonusesAt_;  // by sample: where the bonuses are then
+  std::vector<Obstacle*> blocks_;                     // on the field this frame
   std::vector<Bonus*> bonuses_;
   engine::Ref<GameManager_Lanedash> counted_;  // the last game counted
   engine::Ref<CharacterMovement> steered_;     // the character the bot turns
