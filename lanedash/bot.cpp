@@ -174,7 +174,8 @@ void LanedashBot::playGame() {
     press("StartButton");
     return;
   }
-  if (rt.find("PausePanel")) {
+  // A shown pause panel stands the game still: only then is it worth looking for.
+  if (rt.timeScale() == 0 && rt.find("PausePanel")) {
     press("ResumeButton");
     return;
   }
