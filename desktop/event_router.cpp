@@ -4,6 +4,7 @@
 #include "desktop/focus_pause.h"
 #include "desktop/key_map.h"
 #include "engine/runtime.h"
+#include "engine/ui/ui_system.h"
 
 namespace desktop {
 
@@ -103,6 +104,9 @@ void EventRouter::handle(const SDL_Event& event) {
     }
     case SDL_KEYDOWN:
       if (auto key = mapKey(event.key.keysym.sym)) {
+        // While a text field has the focus, letters are typing (they arrive as text too), not
+        // the game's keys: an e-mail with a "b" in it must not also work the game's key B.
+        if (typesText(*key) && runtime_.ui().focused()) break;
         // A held Backspace repeats, deleting one character each time.
         if (event.key.repeat && *key == engine::Key::Backspace) input.releaseKey(*key);
         input.pressKey(*key);

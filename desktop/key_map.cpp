@@ -32,4 +32,8 @@ std::optional<engine::Key> mapKey(SDL_Keycode key) {
   }
 }
 
+bool typesText(engine::Key key) {
+  return (key >= engine::Key::A && key <= engine::Key::Z) || key == engine::Key::Space;
+}
+
 }  // namespace desktop

@@ -40,7 +40,14 @@ void Painter::fillRect(const Rect& rect, Color color) {
   if (c.a == 0 || rect.width <= 0 || rect.height <= 0) return;
   SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
   setBlended(c.a < 255);
-  SDL_FRect r{rect.x + shift_.x, rect.y + shift_.y, rect.width, rect.height};
+  // SDL's software renderer cuts a rectangle's position and size to whole pixels one by one,
+  // which can drop the last row or column and leave a seam between neighbours. Each edge is
+  // rounded to the pixel grid instead, so rectangles that touch still touch.
+  const float left = std::round(rect.x + shift_.x), top = std::round(rect.y + shift_.y);
+  const float right = std::round(rect.x + shift_.x + rect.width);
+  const float bottom = std::round(rect.y + shift_.y + rect.height);
+  if (right <= left || bottom <= top) return;
+  SDL_FRect r{left, top, right - left, bottom - top};
   SDL_RenderFillRectF(&renderer_, &r);
 }
 
@@ -84,7 +91,12 @@ void Painter::fillConvex(std::span<const Vec2> rim, Color color) {
   for (int i = 1; i < n; ++i) {
     if (rim[static_cast<std::size_t>(i)].y < rim[static_cast<std::size_t>(top)].y) top = i;
   }
-  for (Vec2 p : rim) vertices_.push_back({{p.x + shift_.x, p.y + shift_.y}, c, {0, 0}});
+  // SDL fills a pair of triangles that forms an upright rectangle as a rectangle, cut to whole
+  // pixels its own way, which leaves a seam of one row against the triangles beside it. On
+  // pixel corners both ways of filling agree.
+  for (Vec2 p : rim) {
+    vertices_.push_back({{std::round(p.x + shift_.x), std::round(p.y + shift_.y)}, c, {0, 0}});
+  }
   auto at = [&](int offset) { return (top + offset % n + n) % n; };
   int forward = 1, backward = -1;
   int previous = at(0), last = at(forward);

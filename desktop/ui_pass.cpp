@@ -173,15 +173,24 @@ void Renderer::drawTextField(const engine::TextField& field, const Rect& rect, b
                       0,
                       engine::TextAlign::Left,
                       false};
-  painter_.clip(rect);
-  int textWidth = request.text.empty() ? 0 : drawText(request, inner, color.a);
+  const TextImage* image = request.text.empty() ? nullptr : text_.get(request);
+  const float textWidth = image && !placeholder ? static_cast<float>(image->width) : 0;
+  const float caretWidth = std::max(1.0f, 3 * letterbox_.scale);
+  // A text longer than the field scrolls to the left, so that its end, where the player
+  // types, and the caret after it stay in view. Nothing is drawn over the padding.
+  const float scroll = std::max(0.0f, textWidth + 1 + caretWidth - inner.width);
+  painter_.clip(intersection({inner.x, rect.y, inner.width, rect.height}, rect));
+  if (image) {
+    placeText(*image, engine::TextAlign::Left,
+              {inner.x - scroll, inner.y, inner.width + scroll, inner.height},
+              rect.y + (rect.height - static_cast<float>(image->height)) / 2, color.a);
+  }
   // A caret that blinks twice a second after the text, on the unscaled clock.
   if (focused && std::fmod(now, 1.0) < 0.5) {
     float caretHeight = field.fontSize * letterbox_.scale * 1.1f;
-    float x = inner.x + (placeholder ? 0 : static_cast<float>(textWidth)) + 1;
-    painter_.fillRect(
-        {x, rect.y + (rect.height - caretHeight) / 2, std::max(1.0f, 3 * letterbox_.scale), caretHeight},
-        field.textColor);
+    float x = inner.x + textWidth - scroll + 1;
+    painter_.fillRect({x, rect.y + (rect.height - caretHeight) / 2, caretWidth, caretHeight},
+                      field.textColor);
   }
   painter_.clip(letterbox_.toWindow(Rect{0, 0, engine::kReferenceWidth, engine::kReferenceHeight}));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/ui/button.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_system.h"
@@ -132,6 +134,43 @@ TEST(TypedText, TurkishNicknameReachesTheSignUpField) {
 
   // The other fields got nothing.
   EXPECT_EQ(hub.harness().textField("EmailRegisterField")->text(), "");
+}
+
+// Letters typed into a field are text only: they do not also reach the game as keys (the hub
+// has developer shortcuts on letter keys, B asks the cloud for a ranking). Once the field has
+// lost the focus, the same key is the game's again.
+TEST(TypedText, LettersTypedIntoAFieldAreNotGameKeys) {
+  useHeadlessSdl();
+  HubWithOverlay hub;
+  hub.open("Login 3");
+  EventRouter router(hub.runtime(), &hub.ads(), kWidth, kHeight);
+  closeOpeningInterstitial(hub, router);
+  engine::TextField* field = hub.harness().textField("EmailRegisterField");
+  ASSERT_NE(field, nullptr);
+  click(hub, router, engine::screenRectOf(field->object()).center());
+  ASSERT_EQ(hub.runtime().ui().focused(), field);
+  const engine::Input& input = hub.runtime().input();
+
+  for (auto [code, gameKey, text] :
+       {std::tuple{SDLK_b, engine::Key::B, "b"}, std::tuple{SDLK_SPACE, engine::Key::Space, " "}}) {
+    router.handle(key(SDL_KEYDOWN, code));
+    router.handle(typed(text));
+    EXPECT_FALSE(input.keyDown(gameKey) || input.keyHeld(gameKey)) << text;
+    hub.frames(1);
+    router.handle(key(SDL_KEYUP, code));
+  }
+  EXPECT_EQ(field->text(), "b ");
+
+  // Backspace is an editing key, not typing: it still reaches the field.
+  router.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+  EXPECT_TRUE(input.keyDown(engine::Key::Backspace));
+  hub.frames(1);
+  router.handle(key(SDL_KEYUP, SDLK_BACKSPACE));
+  EXPECT_EQ(field->text(), "b");
+
+  hub.runtime().ui().focus(nullptr);
+  router.handle(key(SDL_KEYDOWN, SDLK_b));
+  EXPECT_TRUE(input.keyDown(engine::Key::B));
 }
 
 // Losing the window's focus pauses a running game through its own pause control, once, and

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/text_field.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace desktop::test {
@@ -168,6 +169,40 @@ TEST(ButtonPixels, DisabledButtonShowsItsDisabledColour) {
           << " expected " << expected;
     }
   }
+}
+
+// A text longer than its field scrolls: typing on shows the newest letters at the field's
+// end, and no letter is drawn over the field's right padding or border.
+TEST(TextFieldPixels, LongTextKeepsItsEndInView) {
+  const Rect rect{140, 700, 800, 130};
+  engine::TextField* field = nullptr;
+  BareScene scene([&](engine::Runtime& rt) {
+    field = &placed(rt, "Field", rect).add<engine::TextField>();
+    field->textColor = Color::black();
+  });
+  // The window pixels of the last quarter of the field's inside, and of its right padding.
+  const int quarterLeft = half(rect.x + rect.width * 0.75f), paddingLeft = half(rect.x + rect.width - 18) + 1;
+  const int paddingRight = half(rect.x + rect.width) - 2, top = half(rect.y) + 4,
+            bottom = half(rect.y + rect.height) - 4;
+  auto endOfField = [&](const std::string& text) {
+    field->setText(text);
+    SurfacePtr frame = scene.draw();
+    std::vector<Rgba> pixels;
+    int inkInPadding = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = quarterLeft; x < paddingLeft; ++x) pixels.push_back(pixelAt(*frame, x, y));
+      for (int x = paddingLeft; x < paddingRight; ++x)
+        inkInPadding += pixelAt(*frame, x, y).near({255, 255, 255}, 8) ? 0 : 1;
+    }
+    EXPECT_EQ(inkInPadding, 0) << text.size() << " letters";
+    return pixels;
+  };
+  const std::string full(60, 'W');
+  auto before = endOfField(full);
+  auto after = endOfField(full + "i.i.i.i.i.i.");
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) changed += before[i].near(after[i], 8) ? 0 : 1;
+  EXPECT_GT(changed, before.size() / 20) << "the end of the field did not follow the typing";
 }
 
 // Vibration shows as a short shake of the whole picture, which then settles where it was.
