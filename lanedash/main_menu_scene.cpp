@@ -141,20 +141,32 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   constexpr float kTop = 210;
   std::string places;
   for (int place = 1; place <= 10; ++place) places += std::to_string(place) + ".\n\n";
-  auto column = [&](std::string name, float x, float top, float height, std::string text, Color color) {
-    engine::Label& l = ui::label(rt, std::move(name), card, {{0, 0}, {x, top + height / 2}, {360, height}},
-                                 std::move(text), 40, color, false);
+  // Columns are placed by their left edge inside the card (960 wide): places, names, scores.
+  auto column = [&](std::string name, float left, float width, float top, float height, std::string text,
+                    Color color, float fontSize) {
+    engine::Label& l =
+        ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + height / 2}, {width, height}},
+                  std::move(text), fontSize, color, false);
     l.align = engine::TextAlign::Left;
     return Ref<engine::Label>(l);
   };
-  column("PlaceNumbers", 130, kTop, 10 * kRowHeight, places, colors::kDim);
+  constexpr float kPlacesLeft = 50, kPlacesWidth = 110;
+  constexpr float kNamesLeft = 170, kNamesWidth = 500;
+  constexpr float kScoresLeft = 690, kScoresWidth = 230;
+  // Sixteen letters, the longest nickname sign-up takes, fit the names column at this size.
+  constexpr float kNameSize = 34;
+  column("PlaceNumbers", kPlacesLeft, kPlacesWidth, kTop, 10 * kRowHeight, places, colors::kDim, 40);
   auto& rank = panel.add<account::RankCanvas>();
-  rank.rankingTexts[0] = column("FirstPlaceText", 380, kTop, kRowHeight, "", colors::kGold);
-  rank.rankingTexts[1] = column("SecondPlaceText", 380, kTop + kRowHeight, kRowHeight, "", colors::kText);
-  rank.rankingTexts[2] = column("ThirdPlaceText", 380, kTop + 2 * kRowHeight, kRowHeight, "", colors::kText);
-  rank.rankingTexts[3] =
-      column("OtherPlacesText", 380, kTop + 3 * kRowHeight, 7 * kRowHeight, "", colors::kDim);
-  rank.scoreTexts = column("ScoresText", 780, kTop, 10 * kRowHeight, "", colors::kText);
+  auto names = [&](std::string name, int firstRow, int rows, Color color) {
+    return column(std::move(name), kNamesLeft, kNamesWidth, kTop + firstRow * kRowHeight, rows * kRowHeight,
+                  "", color, kNameSize);
+  };
+  rank.rankingTexts[0] = names("FirstPlaceText", 0, 1, colors::kGold);
+  rank.rankingTexts[1] = names("SecondPlaceText", 1, 1, colors::kText);
+  rank.rankingTexts[2] = names("ThirdPlaceText", 2, 1, colors::kText);
+  rank.rankingTexts[3] = names("OtherPlacesText", 3, 7, colors::kDim);
+  rank.scoreTexts =
+      column("ScoresText", kScoresLeft, kScoresWidth, kTop, 10 * kRowHeight, "", colors::kText, 40);
   ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kDim);
   rank.playerText =
@@ -231,9 +243,6 @@ void buildMainMenuScene(engine::Runtime& rt) {
              96);
 
   engine::Object& row = ui::group(rt, "MenuButtons", canvas, {{0.5f, 0}, {0, 1130}, {1000, 160}});
-  buildRewards(rt, canvas, row, menu);
-  buildRanking(rt, canvas, row, menu);
-  buildShop(rt, canvas, row);
 
   ui::button(rt, "KaydolButton", canvas, {{0.5f, 0}, {-240, 1310}, {440, 130}}, "KAYDOL / GİRİŞ",
              colors::kAccent, call(&UIController_Lanedash::KaydolButton), 40);
@@ -247,6 +256,11 @@ void buildMainMenuScene(engine::Runtime& rt) {
              go("Splashrun"), 46);
   ui::button(rt, "SocialPageButton", canvas, {{0.5f, 1}, {0, -120}, {560, 110}}, "BİZİ TAKİP ET",
              colors::kQuiet, call(&UIController_Lanedash::OpenInstagram), 38);
+
+  // The panels come after every menu control, so they are drawn over them and take the presses.
+  buildRewards(rt, canvas, row, menu);
+  buildRanking(rt, canvas, row, menu);
+  buildShop(rt, canvas, row);
 
   engine::Object* signedIn = nullptr;
   engine::Object& signedInCard =

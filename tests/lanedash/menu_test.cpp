@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 #include "lanedash/ui_controller_lanedash.h"
 #include "tests/lanedash/lanedash_fixture.h"
 
@@ -58,6 +59,57 @@ TEST(MenuTest, SignUpControlOpensTheSignUpSceneOnlyForAPlayerNotSignedIn) {
   p.harness.frames(1);
   EXPECT_EQ(p.runtime.activeSceneName(), "Login 3");
   EXPECT_EQ(p.ads.interstitialsShown(), interstitials + 1);
+}
+
+}  // namespace
+}  // namespace lanedash
+
+namespace lanedash {
+namespace {
+
+// The menu's panels lie over its controls: a press inside a shown panel belongs to the panel,
+// never to a menu control under it.
+TEST(MenuTest, ShownPanelsTakeThePressesOverTheMenuControls) {
+  LanedashProcess p;
+  p.open("MainMenu");
+  struct Case {
+    const char* opener;
+    const char* panel;
+    const char* close;
+  };
+  for (const Case& c : {Case{"RankingButton", "RankingPanel", "RankingCloseButton"},
+                        Case{"ShopButton", "ShopPanel", "ShopCloseButton"}}) {
+    SCOPED_TRACE(c.opener);
+    auto open = [&] {
+      if (!p.runtime.find(c.panel)) {
+        ASSERT_TRUE(p.harness.press(c.opener));
+      }
+      p.harness.frames(1);
+    };
+    for (const char* control : {"KaydolButton", "StorePageButton", "SkyhoopButton", "SplashrunButton"}) {
+      engine::Object* under = p.runtime.find(control);
+      ASSERT_NE(under, nullptr) << control;
+      const engine::Rect r = engine::screenRectOf(*under);
+      for (engine::Vec2 point : {r.center(), engine::Vec2{r.x + 5, r.y + 5}}) {
+        open();
+        p.harness.tap(point);
+        p.harness.frames(1);
+        EXPECT_EQ(p.runtime.activeSceneName(), "MainMenu") << control;
+      }
+    }
+    // Nothing asked for another scene (this test's scene list has no Skyhoop or Splashrun) or page.
+    EXPECT_FALSE(p.runtime.log().contains("is not in the build list"));
+    EXPECT_TRUE(p.device.openedUrls().empty());
+    // Its close control closes it, wherever it lies over another control.
+    open();
+    engine::Object* panel = p.runtime.find(c.panel);
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect close = engine::screenRectOf(*p.runtime.find(c.close));
+    p.harness.tap({close.x + 10, close.y + 10});
+    p.harness.frames(1);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(p.runtime.activeSceneName(), "MainMenu");
+  }
 }
 
 }  // namespace
