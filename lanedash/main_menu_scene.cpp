@@ -153,8 +153,9 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   constexpr float kPlacesLeft = 50, kPlacesWidth = 110;
   constexpr float kNamesLeft = 170, kNamesWidth = 500;
   constexpr float kScoresLeft = 690, kScoresWidth = 230;
-  // Sixteen letters, the longest nickname sign-up takes, fit the names column at this size.
-  constexpr float kNameSize = 34;
+  // The names keep the place numbers' size, so their lines keep the same rhythm; sixteen
+  // letters, the longest nickname sign-up takes, fit the column's width at it.
+  constexpr float kNameSize = 40;
   column("PlaceNumbers", kPlacesLeft, kPlacesWidth, kTop, 10 * kRowHeight, places, colors::kDim, 40);
   auto& rank = panel.add<account::RankCanvas>();
   auto names = [&](std::string name, int firstRow, int rows, Color color) {

@@ -44,7 +44,8 @@ engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& pa
 // The palette of the game's interface.
 namespace colors {
 inline constexpr engine::Color kShade{0.05f, 0.06f, 0.09f, 0.78f};
-inline constexpr engine::Color kCard{0.13f, 0.15f, 0.2f, 0.96f};
+inline constexpr engine::Color kCard{0.13f, 0.15f, 0.2f,
+                                     1};  // opaque: nothing of the menu shows through a card
 inline constexpr engine::Color kAccent{0.98f, 0.55f, 0.16f, 1};
 inline constexpr engine::Color kGood{0.22f, 0.72f, 0.42f, 1};
 inline constexpr engine::Color kCalm{0.26f, 0.47f, 0.85f, 1};
