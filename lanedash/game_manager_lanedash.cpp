@@ -158,24 +158,25 @@ void GameManager_Lanedash::gameOver() {
 void GameManager_Lanedash::runDifficultyLadder() {
   Spawner* s = spawner.get();
   if (!s) return;
+  // Stages 1 to 3 ramp the spawner's delay down and the blocks' speed up, each step in its own
+  // routine; a new stage replaces the running ramps.
+  auto ramp = [this](float delayStep, float speedStep) {
+    stopRoutine(currentCoroutine);
+    stopRoutine(currentCoroutine2);
+    currentCoroutine = startRoutine(lowerSpawnerDelay(5, delayStep));
+    currentCoroutine2 = startRoutine(speedyBlocks(5, speedStep));
+  };
   if (elapsedTime >= 0 && stage <= 0) {
     stage = 1;
-    currentCoroutine = startRoutine(lowerSpawnerDelay(5, 0.2f));
-    currentCoroutine2 = startRoutine(speedyBlocks(5, 0.2f));
+    ramp(0.2f, 0.2f);
     s->variation = 0;
   } else if (elapsedTime >= 30 && stage <= 1) {
     stage = 2;
-    stopRoutine(currentCoroutine);
-    currentCoroutine = startRoutine(lowerSpawnerDelay(5, 0.1f));
-    stopRoutine(currentCoroutine2);
-    currentCoroutine2 = startRoutine(speedyBlocks(5, 0.1f));
+    ramp(0.1f, 0.1f);
     s->variation = 1;
   } else if (elapsedTime >= 60 && stage <= 2) {
     stage = 3;
-    stopRoutine(currentCoroutine);
-    currentCoroutine = startRoutine(lowerSpawnerDelay(5, 0.1f));
-    stopRoutine(currentCoroutine2);
-    currentCoroutine2 = startRoutine(speedyBlocks(5, 0.2f));
+    ramp(0.1f, 0.2f);
     s->variation = 2;
   } else if (elapsedTime >= 100 && stage <= 3) {
     stage = 4;

@@ -7,17 +7,10 @@ namespace engine {
 namespace {
 
 using testing::Probe;
-using testing::quietOptions;
 using Journal = std::vector<std::string>;
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public testing::StartedRuntimeTest {
  protected:
-  LifecycleTest() : runtime(quietOptions()), harness(runtime) {
-    runtime.scenes().add("Empty", [](Runtime&) {});
-    runtime.start();
-  }
-  Runtime runtime;
-  Harness harness;
   Journal journal;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/harness.h"
 #include "engine/runtime.h"
 
 namespace engine::testing {
@@ -36,5 +39,16 @@ inline RuntimeOptions quietOptions() {
   options.echoLog = false;
   return options;
 }
+
+// A started runtime with one empty scene and a harness on it.
+class StartedRuntimeTest : public ::testing::Test {
+ protected:
+  StartedRuntimeTest() : runtime(quietOptions()), harness(runtime) {
+    runtime.scenes().add("Empty", [](Runtime&) {});
+    runtime.start();
+  }
+  Runtime runtime;
+  Harness harness;
+};
 
 }  // namespace engine::testing

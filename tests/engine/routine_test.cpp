@@ -6,17 +6,7 @@
 namespace engine {
 namespace {
 
-using testing::quietOptions;
-
-class RoutineTest : public ::testing::Test {
- protected:
-  RoutineTest() : runtime(quietOptions()), harness(runtime) {
-    runtime.scenes().add("Empty", [](Runtime&) {});
-    runtime.start();
-  }
-  Runtime runtime;
-  Harness harness;
-};
+class RoutineTest : public testing::StartedRuntimeTest {};
 
 struct Counter : Component {
   int steps = 0;

@@ -8,17 +8,7 @@
 namespace engine {
 namespace {
 
-using testing::quietOptions;
-
-class TimeTest : public ::testing::Test {
- protected:
-  TimeTest() : runtime(quietOptions()), harness(runtime) {
-    runtime.scenes().add("Empty", [](Runtime&) {});
-    runtime.start();
-  }
-  Runtime runtime;
-  Harness harness;
-};
+class TimeTest : public testing::StartedRuntimeTest {};
 
 struct StepCounter : Component {
   int fixedSteps = 0;
