@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/run_limits.h"
 #include "hub/decimal.h"
 #include "platform/data_dir.h"
 
@@ -216,8 +217,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       auto v = value();
       if (!v) return std::nullopt;
       auto n = hub::parseInteger(*v);
-      if (!n || *n < 0) {
-        error = "--frames needs a whole number of 0 or more, not '" + *v + "'";
+      if (!n || !runnableFrames(*n)) {
+        error = "--frames " + framesRefusal(*v);
         return std::nullopt;
       }
       line.frames = *n;
@@ -225,8 +226,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       auto v = value();
       if (!v) return std::nullopt;
       double seconds = 0;
-      if (!parseNumber(*v, seconds) || seconds < 0) {
-        error = "--seconds needs a number of 0 or more, not '" + *v + "'";
+      if (!parseNumber(*v, seconds) || !runnableSeconds(seconds)) {
+        error = "--seconds " + secondsRefusal(*v);
         return std::nullopt;
       }
       line.seconds = seconds;
