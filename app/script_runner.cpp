@@ -183,6 +183,13 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     error = std::move(message);
     return false;
   };
+  // A number of seconds a line may run for; otherwise the error names the command.
+  auto runSeconds = [&](const std::string& text) -> std::optional<double> {
+    auto seconds = number(text);
+    if (seconds && runnableSeconds(*seconds)) return seconds;
+    error = "'" + command + "' " + secondsRefusal(text);
+    return std::nullopt;
+  };
   auto need = [&](std::size_t count, const char* form) {
     if (args.size() >= count) return true;
     error = "'" + command + "' needs " + form;
@@ -196,9 +203,9 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     harness_.frames(*n);
   } else if (command == "seconds") {
     if (!need(1, "a number of seconds")) return false;
-    auto s = number(args[0]);
-    if (!s || !runnableSeconds(*s)) return fail("'seconds' " + secondsRefusal(args[0]));
-    harness_.seconds(*s);
+    auto seconds = runSeconds(args[0]);
+    if (!seconds) return false;
+    harness_.seconds(*seconds);
   } else if (command == "press") {
     if (!need(1, "an object name")) return false;
     return press(restAfter(line, 1), error);
@@ -285,9 +292,8 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
   } else if (command == "wait-until-label") {
     if (!need(3, "a label name, a text and a number of seconds")) return false;
     auto [text, secondsText] = splitLastWord(restAfter(line, 2));
-    auto seconds = number(secondsText);
-    if (!seconds || !runnableSeconds(*seconds))
-      return fail("'wait-until-label' " + secondsRefusal(secondsText));
+    auto seconds = runSeconds(secondsText);
+    if (!seconds) return false;
     const std::string& name = args[0];
     auto reads = [&] {
       engine::Label* label = shownLabel(runtime, name);
@@ -302,9 +308,8 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
   } else if (command == "wait-until-scene") {
     if (!need(2, "a scene name and a number of seconds")) return false;
     auto [name, secondsText] = splitLastWord(restAfter(line, 1));
-    auto seconds = number(secondsText);
-    if (!seconds || !runnableSeconds(*seconds))
-      return fail("'wait-until-scene' " + secondsRefusal(secondsText));
+    auto seconds = runSeconds(secondsText);
+    if (!seconds) return false;
     if (!waitUntil(*seconds, [&] { return runtime.activeSceneName() == name; })) {
       return fail("the scene '" + name + "' was not loaded within " + secondsText +
                   " s (the active scene is '" + runtime.activeSceneName() + "')");
