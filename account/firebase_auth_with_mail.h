@@ -61,7 +61,4 @@ std::string loginFailureText(int errorCode);
 // Why the nickname cannot be taken (empty when it can), in the order the sign-up checks it.
 std::optional<std::string> nicknameProblem(const std::string& nickname);
 
-// Length of UTF-8 text in UTF-16 code units, the unit the nickname length rule counts.
-std::size_t utf16Length(const std::string& text);
-
 }  // namespace account

@@ -147,6 +147,7 @@ AuthResult LocalAuth::authenticate(const std::string& email, const std::string& 
 
 AuthResult LocalAuth::rename(const std::optional<std::string>& accountId, const std::string& displayName) {
   if (!accountId) return failure("no account is signed in");
+  if (auto problem = checkDisplayName(displayName)) return failure(*problem);
   if (!database_->ok()) return failure(fmt::format("accounts unavailable: {}", database_->error()));
   SqliteTransaction transaction(*database_);
   if (!transaction.begun()) return failure(database_->error());

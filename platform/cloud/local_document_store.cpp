@@ -33,17 +33,47 @@ void LocalDocumentStore::set(std::string collection, std::string id, Fields fiel
 }
 
 void LocalDocumentStore::query(Query query, QueryCallback done) {
-  worker_.submit([this, query = std::move(query), done = std::move(done)]() mutable -> std::function<void()> {
-    QueryResult result;
-    if (auto error = checkCollectionName(query.collection)) {
-      result.error = fmt::format("query refused: {}", *error);
-    } else {
-      result = documents_.query(query);
-    }
+  std::optional<std::string> accountId;
+  if (auto account = auth_.currentAccount()) accountId = account->id;
+  worker_.submit([this, query = std::move(query), accountId = std::move(accountId),
+                  done = std::move(done)]() mutable -> std::function<void()> {
+    auto result = read(query, accountId);
     return [result = std::move(result), done = std::move(done)] {
       if (done) done(result);
     };
   });
+}
+
+std::optional<std::string> LocalDocumentStore::findRequester(const std::optional<std::string>& accountId,
+                                                             std::optional<Account>& requester) {
+  if (!accountId) return std::nullopt;
+  const auto lookup = accounts_.findById(*accountId);
+  if (lookup.error) return lookup.error;
+  if (lookup.account)
+    requester = Account{lookup.account->id, lookup.account->email, lookup.account->displayName};
+  return std::nullopt;
+}
+
+QueryResult LocalDocumentStore::read(const Query& query, const std::optional<std::string>& accountId) {
+  QueryResult result;
+  if (auto error = checkCollectionName(query.collection)) {
+    result.error = fmt::format("query refused: {}", *error);
+    return result;
+  }
+  std::optional<Account> requester;
+  if (auto error = findRequester(accountId, requester)) {
+    result.error = *error;
+    return result;
+  }
+  if (auto refusal = refuseClientQuery(query, requester)) {
+    result.error = *refusal;
+    return result;
+  }
+  result = documents_.query(query);
+  for (auto& document : result.documents) {
+    document = visibleToClient(query.collection, std::move(document), requester);
+  }
+  return result;
 }
 
 WriteResult LocalDocumentStore::write(const std::string& collection, const std::string& id, Fields fields,
@@ -61,19 +91,15 @@ WriteResult LocalDocumentStore::write(const std::string& collection, const std::
   // One transaction from the rule checks to the write, so the stored score cannot change between.
   SqliteTransaction transaction(*database_);
   if (!transaction.begun()) return refuse(database_->error());
-  std::optional<std::string> signedInName;
-  if (accountId) {
-    const auto lookup = accounts_.findById(*accountId);
-    if (lookup.error) return refuse(*lookup.error);
-    if (lookup.account) signedInName = lookup.account->displayName;
-  }
+  std::optional<Account> requester;
+  if (auto error = findRequester(accountId, requester)) return refuse(*error);
   std::optional<Document> stored;
   if (isScoreCollection(collection)) {
     auto current = documents_.get(collection, id);
     if (!current.ok()) return refuse(*current.error);
     if (!current.documents.empty()) stored = std::move(current.documents.front());
   }
-  if (auto refusal = refuseClientWrite(collection, id, fields, signedInName, stored ? &*stored : nullptr)) {
+  if (auto refusal = refuseClientWrite(collection, id, fields, requester, stored ? &*stored : nullptr)) {
     return refuse(*refusal);
   }
   resolveServerTimestamps(fields, timestampNow());

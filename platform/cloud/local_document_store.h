@@ -6,6 +6,7 @@
 
 #include "engine/main_queue.h"
 #include "platform/cloud/account_table.h"
+#include "platform/cloud/auth.h"
 #include "platform/cloud/document_store.h"
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/request_worker.h"
@@ -13,16 +14,14 @@
 
 namespace platform {
 
-class Auth;
-
 struct LocalDocumentStoreOptions {
   std::filesystem::path cloudFolder;  // where cloud.db lives
   std::chrono::milliseconds latency{50};
 };
 
-// The document store kept in the local cloud's SQLite file. Reads are open to everyone; writes
-// follow the store's rules (see store_rules.h) for the account signed in on `auth` when the request
-// is made. The operator's tool writes through StoreOperator instead.
+// The document store kept in the local cloud's SQLite file. Reads and writes follow the store's
+// rules (see store_rules.h) for the account signed in on `auth` when the request is made. The operator's tool
+// writes through StoreOperator instead.
 class LocalDocumentStore final : public DocumentStore {
  public:
   LocalDocumentStore(LocalDocumentStoreOptions options, engine::MainQueue& mainQueue, const Auth& auth);
@@ -36,6 +35,10 @@ class LocalDocumentStore final : public DocumentStore {
  private:
   WriteResult write(const std::string& collection, const std::string& id, Fields fields,
                     const std::optional<std::string>& accountId);
+  QueryResult read(const Query& query, const std::optional<std::string>& accountId);
+  // The account a request was made for, as the store knows it now; the error says why it is unknown.
+  std::optional<std::string> findRequester(const std::optional<std::string>& accountId,
+                                           std::optional<Account>& requester);
 
   const Auth& auth_;
   std::unique_ptr<SqliteDatabase> database_;

@@ -70,16 +70,16 @@ TEST_F(AuthTest, CreatingSigningInAndNamingUpdateTheCurrentAccountWhenDelivered)
   EXPECT_EQ(created->account->email, "ada@example.org");
   EXPECT_EQ(created->account->displayName, "");
 
-  const auto named = setDisplayName("Ada");
+  const auto named = setDisplayName("Adaline");
   ASSERT_TRUE(named.ok());
-  EXPECT_EQ(auth().currentAccount()->displayName, "Ada");
+  EXPECT_EQ(auth().currentAccount()->displayName, "Adaline");
 
   ASSERT_TRUE(createAccount("bob@example.org", "secret1").ok());
   EXPECT_EQ(auth().currentAccount()->email, "bob@example.org");
   const auto back = signIn("ADA@example.org", "secret1");
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.account->id, created->account->id);
-  EXPECT_EQ(back.account->displayName, "Ada");
+  EXPECT_EQ(back.account->displayName, "Adaline");
   EXPECT_EQ(back.account->email, "ada@example.org");  // as it was registered
   EXPECT_EQ(auth().currentAccount(), back.account);
 
@@ -89,9 +89,35 @@ TEST_F(AuthTest, CreatingSigningInAndNamingUpdateTheCurrentAccountWhenDelivered)
 }
 
 TEST_F(AuthTest, NamingNeedsASignedInAccount) {
-  const auto result = setDisplayName("Ada");
+  const auto result = setDisplayName("Adaline");
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error->code, AuthErrorCode::Failure);
+}
+
+// A display name is the id of the player's documents, so it follows the nickname rules.
+TEST_F(AuthTest, DisplayNamesFollowTheNicknameRules) {
+  ASSERT_TRUE(createAccount("ada@example.org", "secret1").ok());
+  struct Case {
+    std::string name;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"x/yz", false},
+      {std::string("Ada\0x", 5), false},
+      {std::string(100'000, 'a'), false},
+      {"abc", false},
+      {std::string(17, 'a'), false},
+      {"", false},
+      {"..", false},
+      {"Çağrı", true},
+      {std::string(16, 'a'), true},
+      {"Adaline", true},
+  };
+  for (const auto& c : cases) {
+    const auto result = setDisplayName(c.name);
+    EXPECT_EQ(result.ok(), c.accepted) << c.name.substr(0, 20);
+  }
+  EXPECT_EQ(auth().currentAccount()->displayName, "Adaline");
 }
 
 TEST_F(AuthTest, AccountIdsAreRandomAndDistinct) {
@@ -103,7 +129,7 @@ TEST_F(AuthTest, AccountIdsAreRandomAndDistinct) {
 }
 
 TEST_F(AuthTest, TheSignedInAccountSurvivesARestartOfTheApp) {
-  signUp("Ada");
+  signUp("Adaline");
   const auto signedIn = auth().currentAccount();
   restart();
   EXPECT_EQ(auth().currentAccount(), signedIn);
