@@ -109,13 +109,15 @@ void FirebaseAuthWithMail::onDependencies(platform::DependencyStatus status) {
 
 void FirebaseAuthWithMail::LoginButton() {
   const std::string email = emailLoginField ? emailLoginField->text() : "";
-  startRoutine("Login", Login(email, hub::config(runtime()).accountPassword));
+  const std::string password = passwordLoginField ? passwordLoginField->text() : "";
+  startRoutine("Login", Login(email, password));
 }
 
 void FirebaseAuthWithMail::RegisterButton() {
   const std::string email = emailRegisterField ? emailRegisterField->text() : "";
   const std::string nickname = usernameRegisterField ? usernameRegisterField->text() : "";
-  startRoutine("Register", Register(email, hub::config(runtime()).accountPassword, nickname));
+  const std::string password = passwordRegisterField ? passwordRegisterField->text() : "";
+  startRoutine("Register", Register(email, password, nickname));
 }
 
 void FirebaseAuthWithMail::ResetNicknameCheck() {

@@ -18,8 +18,8 @@ namespace account {
 inline constexpr engine::Color kStatusSuccessColor{0, 1, 0, 1};
 inline constexpr engine::Color kStatusClearedColor{1, 0.922f, 0.016f, 1};
 
-// The sign-up and sign-in routines of the sign-in scene. Every account uses the shared
-// account password of the configuration; the player only types a nickname and an e-mail.
+// The sign-up and sign-in routines of the sign-in scene. The player types a nickname, an e-mail
+// and a password of their own; the password goes to the authentication service and nowhere else.
 class FirebaseAuthWithMail : public engine::Component {
  public:
   // The registered instance; a newly loaded sign-in scene's one takes the place of a removed one.

@@ -59,7 +59,7 @@ TEST_F(AccountTest, FirstSignInSendsTheStoredBestsInOrderAndALaterOneDoesNot) {
   EXPECT_EQ(app->device.feedback(),
             (std::vector<Feedback>{Feedback::HapticSuccess, Feedback::HapticSuccess}));
   EXPECT_EQ(app->push.record().email, "kartal@example.org");
-  EXPECT_FALSE(app->logged(kSharedPassword));
+  EXPECT_FALSE(app->logged(kPlayerPassword));
 }
 
 TEST_F(AccountTest, FirstSignInOnANewDeviceLooksTheNicknameUpAndSendsNothingYet) {
@@ -93,7 +93,7 @@ TEST_F(AccountTest, ALaterSignInLooksUpANicknameTheFirstCouldNotFind) {
   auto app = startProcess({.store = StoreKind::Scripted}, "phone", storeBests);
   platform::ScriptedDocumentStore& store = *app->scriptedStore;
   std::optional<platform::AuthResult> created;
-  app->auth.createAccount("kartal@example.org", kSharedPassword,
+  app->auth.createAccount("kartal@example.org", kPlayerPassword,
                           [&](const platform::AuthResult& r) { created = r; });
   app->settle();
   ASSERT_TRUE(created && created->ok());
