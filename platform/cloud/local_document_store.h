@@ -10,6 +10,7 @@
 #include "platform/cloud/document_store.h"
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/request_worker.h"
+#include "platform/cloud/session_table.h"
 #include "platform/cloud/sqlite_database.h"
 
 namespace platform {
@@ -19,8 +20,9 @@ struct LocalDocumentStoreOptions {
   std::chrono::milliseconds latency{50};
 };
 
-// The document store kept in the local cloud's SQLite file. Reads and writes follow the store's
-// rules (see store_rules.h) for the account signed in on `auth` when the request is made. The operator's tool
+// The document store kept in the local cloud's SQLite file. Each request carries the session of
+// the account signed in on `auth` when it is made, and the store checks that session itself, as a
+// server would; reads and writes then follow the store's rules (see store_rules.h). The operator's tool
 // writes through StoreOperator instead.
 class LocalDocumentStore final : public DocumentStore {
  public:
@@ -34,16 +36,18 @@ class LocalDocumentStore final : public DocumentStore {
 
  private:
   WriteResult write(const std::string& collection, const std::string& id, Fields fields,
-                    const std::optional<std::string>& accountId);
-  QueryResult read(const Query& query, const std::optional<std::string>& accountId);
-  // The account a request was made for, as the store knows it now; the error says why it is unknown.
-  std::optional<std::string> findRequester(const std::optional<std::string>& accountId,
+                    const std::optional<std::string>& sessionToken);
+  QueryResult read(const Query& query, const std::optional<std::string>& sessionToken);
+  // The account whose session a request presents (none without one; a write renews it); the
+  // error says why the session is refused or could not be checked.
+  std::optional<std::string> findRequester(const std::optional<std::string>& sessionToken, bool renew,
                                            std::optional<Account>& requester);
 
   const Auth& auth_;
   std::unique_ptr<SqliteDatabase> database_;
   DocumentTable documents_;
   AccountTable accounts_;
+  SessionTable sessions_;
   RequestWorker worker_;  // last: joined before the connection it uses is closed
 };
 

@@ -119,6 +119,24 @@ class AppProcess {
     ASSERT_TRUE(harness.press("LoginButton"));
   }
 
+  // Leaves the device signed in to the account of `email` in the shared cloud (made when missing,
+  // named `nickname`), as an earlier run of the app would have; for use before launch.
+  void holdSession(const std::string& nickname, const std::string& email) {
+    const auto settle = [this] {
+      auth.flush();
+      runtime.mainQueue().drain();
+    };
+    auth.createAccount(email, kPlayerPassword, {});
+    settle();
+    if (!auth.currentAccount()) {
+      auth.signIn(email, kPlayerPassword, {});
+      settle();
+    }
+    auth.setDisplayName(nickname, {});
+    settle();
+    runtime.settings().setInt("LoggedIn", 1);
+  }
+
   FireStoreManager& store() { return *FireStoreManager::Instance(runtime); }
   FirebaseAuthWithMail& form() { return *FirebaseAuthWithMail::Instance(runtime); }
   hub::GameManager& gameManager() { return *hub::GameManager::Instance(runtime); }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
+#include "platform/cloud/cloud_database.h"
 #include "platform/cloud/store_rules.h"
 #include "tests/platform/cloud_fixture.h"
 
@@ -97,6 +99,66 @@ TEST_F(StoreRulesTest, AttacksAreRefusedWithTheirReasonAndWriteNothing) {
     const auto result = write(c.collection, c.id, c.fields);
     ASSERT_FALSE(result.ok()) << c.what;
     EXPECT_NE(result.error->find(c.reason), std::string::npos) << c.what << ": " << *result.error;
+  }
+  EXPECT_EQ(everything(), before);
+}
+
+// A client that claims to be Adaline and presents a session of its own making.
+class PresentedSession final : public Auth {
+ public:
+  PresentedSession(std::optional<Account> claimed, std::string token)
+      : claimed_(std::move(claimed)), token_(std::move(token)) {}
+  void createAccount(std::string, std::string, AuthCallback) override {}
+  void signIn(std::string, std::string, AuthCallback) override {}
+  void setDisplayName(std::string, AuthCallback) override {}
+  std::optional<Account> currentAccount() const override { return claimed_; }
+  std::optional<std::string> sessionToken() const override { return token_; }
+
+ private:
+  std::optional<Account> claimed_;
+  std::string token_;
+};
+
+TEST_F(StoreRulesTest, ForgedCopiedAndExpiredSessionsWriteNothing) {
+  twoPlayers();
+  const auto adaline = auth().currentAccount();
+  const auto storedHash = [&] {
+    auto database = openCloudDatabase(cloudFolder());
+    auto select = database->prepare("SELECT token_hash FROM sessions ORDER BY rowid LIMIT 1");
+    auto run = select.run();
+    return run.step() == StepResult::Row ? std::string(run.columnText(0)) : std::string();
+  };
+  const auto expireEverySession = [&] {
+    auto database = openCloudDatabase(cloudFolder());
+    ASSERT_TRUE(database->execute("UPDATE sessions SET expires_at = 0"));
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> token;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a forged session", [] { return std::string(64, 'a'); }, "not known"},
+      {"the hash copied from cloud.db", storedHash, "not known"},
+      {"the account id of the old session files", [&] { return adaline->id; }, "not known"},
+      {"an expired session",
+       [&] {
+         const auto token = *auth().sessionToken();
+         expireEverySession();
+         return token;
+       },
+       "expired"},
+  };
+  const auto before = everything();
+  for (const auto& c : cases) {
+    PresentedSession client(adaline, c.token());
+    LocalDocumentStore store(storeOptions(), queue, client);
+    std::optional<WriteResult> answer;
+    store.set("skyhoop", "Adaline", scoreFields("Adaline", 1000), [&](const WriteResult& r) { answer = r; });
+    store.flush();
+    queue.drain();
+    ASSERT_TRUE(answer && !answer->ok()) << c.what;
+    EXPECT_NE(answer->error->find(c.reason), std::string::npos) << c.what << ": " << *answer->error;
   }
   EXPECT_EQ(everything(), before);
 }
