@@ -16,6 +16,7 @@
 #include "lanedash/panels.h"
 #include "lanedash/scenes.h"
 #include "lanedash/skins.h"
+#include "lanedash/sounds.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
 #include "lanedash/ui_build.h"
@@ -279,6 +280,7 @@ void buildGameOverPanel(engine::Runtime& rt, engine::Object& canvas, GameManager
 }  // namespace
 
 void buildMainScene(engine::Runtime& rt) {
+  buildSounds(rt);
   engine::Camera& camera = buildCamera(rt);
   buildPlayField(rt);
   Spawner& spawner = buildSpawner(rt);
