@@ -285,7 +285,7 @@ void buildMainMenuScene(engine::Runtime& rt) {
   engine::Object& signedInCard =
       messagePanel(rt, canvas, "ZatenGirisYaptinPanel", "Zaten giriş yaptın!",
                    "Hesabınla oynuyorsun; yeni rekorların sıralamaya gönderilir.", &signedIn);
-  ui::button(rt, "ZatenGirisKapatButton", signedInCard, {{0.5f, 1}, {0, -120}, {500, 140}}, "TAMAM",
+  ui::button(rt, "ZatenGirisCloseButton", signedInCard, {{0.5f, 1}, {0, -120}, {500, 140}}, "TAMAM",
              colors::kGood, hiding(*signedIn), 52);
   menu.zatenGirisYaptinPanel = *signedIn;
 
