@@ -89,6 +89,16 @@ const std::vector<SettingSpec>& settingSpecs() {
          c.cloudLatencySeconds = seconds;
          return true;
        }},
+      {"interstitialCap", "ARCADEHUB_INTERSTITIAL_CAP",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         double seconds = 0;
+         if (!parseNumber(v, seconds) || seconds < 0 || seconds > 3600) {
+           error = "Interstitial cap '" + v + "' must be a number of seconds from 0 to 3600";
+           return false;
+         }
+         c.interstitialCapSeconds = seconds;
+         return true;
+       }},
       {"seed", "ARCADEHUB_SEED",
        [](hub::Config& c, const std::string& v, std::string& error) {
          auto seed = hub::parseInteger(v);
