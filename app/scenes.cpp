@@ -4,6 +4,7 @@
 #include "app/placeholder_scene.h"
 #include "engine/runtime.h"
 #include "lanedash/scenes.h"
+#include "splashrun/scene.h"
 
 namespace app {
 
@@ -17,7 +18,7 @@ void registerScenes(engine::SceneList& scenes) {
   scenes.add("Main", lanedash::buildMainScene);
   scenes.add("Login 3", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
   scenes.add("Login New", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
-  scenes.add("Splashrun", [](engine::Runtime& rt) { buildComingSoonScene(rt, "Splashrun", "MainMenu"); });
+  scenes.add("Splashrun", splashrun::buildSplashrunScene);
 }
 
 }  // namespace app
