@@ -162,6 +162,8 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
     return 1;
   }
 
+  // Without a touch screen the games' hints name the keys.
+  runtime.input().setTouchScreen(SDL_GetNumTouchDevices() > 0);
   Renderer renderer(*sdlRenderer);
   if (!renderer.fonts().ready()) runtime.log().warning("Drawing without text: " + renderer.fonts().error());
   SdlAudioSink audio(runtime);
