@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/run_limits.h"
 #include "hub/decimal.h"
 #include "platform/data_dir.h"
 
@@ -86,6 +87,16 @@ const std::vector<SettingSpec>& settingSpecs() {
            return false;
          }
          c.cloudLatencySeconds = seconds;
+         return true;
+       }},
+      {"interstitialCap", "ARCADEHUB_INTERSTITIAL_CAP",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         double seconds = 0;
+         if (!parseNumber(v, seconds) || seconds < 0 || seconds > 3600) {
+           error = "Interstitial cap '" + v + "' must be a number of seconds from 0 to 3600";
+           return false;
+         }
+         c.interstitialCapSeconds = seconds;
          return true;
        }},
       {"seed", "ARCADEHUB_SEED",
@@ -252,8 +263,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       auto v = value();
       if (!v) return std::nullopt;
       auto n = hub::parseInteger(*v);
-      if (!n || *n < 0) {
-        error = "--frames needs a whole number of 0 or more, not '" + *v + "'";
+      if (!n || !runnableFrames(*n)) {
+        error = "--frames " + framesRefusal(*v);
         return std::nullopt;
       }
       line.frames = *n;
@@ -261,8 +272,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       auto v = value();
       if (!v) return std::nullopt;
       double seconds = 0;
-      if (!parseNumber(*v, seconds) || seconds < 0) {
-        error = "--seconds needs a number of 0 or more, not '" + *v + "'";
+      if (!parseNumber(*v, seconds) || !runnableSeconds(seconds)) {
+        error = "--seconds " + secondsRefusal(*v);
         return std::nullopt;
       }
       line.seconds = seconds;

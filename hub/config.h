@@ -29,6 +29,8 @@ struct Config {
   std::uint32_t seed = 0;
   // How advertisements end when no window shows them.
   platform::AdPolicy adPolicy = platform::AdPolicy::WatchToEnd;
+  // At most one interstitial advertisement in this many seconds of real time.
+  double interstitialCapSeconds = 60;
   bool pushPermissionGranted = true;
 };
 
