@@ -3,6 +3,7 @@
 #include "account/rank_canvas.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
+#include "lanedash/ranking_rows.h"
 #include "lanedash/scenes.h"
 #include "lanedash/shop_controller.h"
 #include "lanedash/shop_keys.h"
@@ -152,14 +153,12 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
       ui::panel(rt, "RankingCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1500}}, colors::kCard).object();
   ui::label(rt, "RankingTitle", card, {{0.5f, 0}, {0, 100}, {900, 110}}, "SIRALAMA", 80, colors::kAccent,
             true);
-  // Every entry takes two lines (its text and a blank one); the place numbers follow that rhythm.
-  constexpr float kRowHeight = 96;
-  constexpr float kTop = 210;
-  std::string places;
-  for (int place = 1; place <= 10; ++place) places += std::to_string(place) + ".\n\n";
+  // One row an entry: place, name and score on one line.
+  constexpr float kRowHeight = 90;
+  constexpr float kTop = 200;
   // Columns are placed by their left edge inside the card (960 wide): places, names, scores.
-  auto column = [&](std::string name, float left, float width, float top, float height, std::string text,
-                    Color color, float fontSize) {
+  auto cell = [&](std::string name, float left, float width, float top, float height, std::string text,
+                  Color color, float fontSize) {
     engine::Label& l =
         ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + height / 2}, {width, height}},
                   std::move(text), fontSize, color, false);
@@ -169,26 +168,35 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   constexpr float kPlacesLeft = 50, kPlacesWidth = 110;
   constexpr float kNamesLeft = 170, kNamesWidth = 500;
   constexpr float kScoresLeft = 690, kScoresWidth = 230;
-  // The names keep the place numbers' size, so their lines keep the same rhythm; sixteen
-  // letters, the longest nickname sign-up takes, fit the column's width at it.
-  constexpr float kNameSize = 40;
-  column("PlaceNumbers", kPlacesLeft, kPlacesWidth, kTop, 10 * kRowHeight, places, colors::kDim, 40);
+  // Sixteen letters, the longest nickname sign-up takes, fit the name column at this size.
+  constexpr float kTextSize = 40;
   auto& rank = panel.add<account::RankCanvas>();
-  auto names = [&](std::string name, int firstRow, int rows, Color color) {
-    return column(std::move(name), kNamesLeft, kNamesWidth, kTop + firstRow * kRowHeight, rows * kRowHeight,
-                  "", color, kNameSize);
+  auto& rows = panel.add<RankingRows>();
+  rows.source = rank;
+  for (std::size_t row = 0; row < RankingRows::kRows; ++row) {
+    const float top = kTop + static_cast<float>(row) * kRowHeight;
+    const std::string place = std::to_string(row + 1);
+    const Color nameColor = row == 0 ? colors::kGold : row < 3 ? colors::kText : colors::kDim;
+    cell("Place" + place, kPlacesLeft, kPlacesWidth, top, kRowHeight, place + ".", colors::kDim, kTextSize);
+    rows.names[row] =
+        cell("Name" + place, kNamesLeft, kNamesWidth, top, kRowHeight, "", nameColor, kTextSize);
+    rows.scores[row] =
+        cell("Score" + place, kScoresLeft, kScoresWidth, top, kRowHeight, "", colors::kText, kTextSize);
+  }
+  // The store fills these; RankingRows shows their entries row by row, so they draw no ink.
+  auto source = [&](std::string name) {
+    return cell(std::move(name), 0, 0, 0, 0, "", Color::clear(), kTextSize);
   };
-  rank.rankingTexts[0] = names("FirstPlaceText", 0, 1, colors::kGold);
-  rank.rankingTexts[1] = names("SecondPlaceText", 1, 1, colors::kText);
-  rank.rankingTexts[2] = names("ThirdPlaceText", 2, 1, colors::kText);
-  rank.rankingTexts[3] = names("OtherPlacesText", 3, 7, colors::kDim);
-  rank.scoreTexts =
-      column("ScoresText", kScoresLeft, kScoresWidth, kTop, 10 * kRowHeight, "", colors::kText, 40);
-  ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
+  rank.rankingTexts[0] = source("FirstPlaceText");
+  rank.rankingTexts[1] = source("SecondPlaceText");
+  rank.rankingTexts[2] = source("ThirdPlaceText");
+  rank.rankingTexts[3] = source("OtherPlacesText");
+  rank.scoreTexts = source("ScoresText");
+  ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -300}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kDim);
   rank.playerText =
-      ui::label(rt, "PlayerText", card, {{0.5f, 1}, {-200, -260}, {420, 70}}, "", 48, colors::kText, true);
-  rank.scoreText = ui::label(rt, "PlayerScoreText", card, {{0.5f, 1}, {240, -260}, {300, 70}}, "", 48,
+      ui::label(rt, "PlayerText", card, {{0.5f, 1}, {-200, -230}, {420, 70}}, "", 48, colors::kText, true);
+  rank.scoreText = ui::label(rt, "PlayerScoreText", card, {{0.5f, 1}, {240, -230}, {300, 70}}, "", 48,
                              colors::kGold, true);
   ui::button(rt, "RankingCloseButton", card, {{0.5f, 1}, {0, -110}, {500, 140}}, "KAPAT", colors::kQuiet,
              hiding(panel), 52);
@@ -267,14 +275,14 @@ void buildMainMenuScene(engine::Runtime& rt) {
              colors::kAccent, call(&UIController_Lanedash::KaydolButton), 40);
   ui::button(rt, "StorePageButton", canvas, {{0.5f, 0}, {240, 1310}, {440, 130}}, "BİZİ DEĞERLENDİR",
              colors::kQuiet, call(&UIController_Lanedash::Guncelle), 38);
-  ui::label(rt, "OtherGamesCaption", canvas, {{0.5f, 0}, {0, 1450}, {800, 50}}, "DİĞER OYUNLAR", 36,
+  ui::label(rt, "OtherGamesCaption", canvas, {{0.5f, 0}, {0, 1430}, {800, 50}}, "DİĞER OYUNLAR", 36,
             colors::kDim);
-  ui::button(rt, "SkyhoopButton", canvas, {{0.5f, 0}, {-240, 1550}, {440, 130}}, "SKYHOOP", colors::kCalm,
+  ui::button(rt, "SkyhoopButton", canvas, {{0.5f, 0}, {-240, 1520}, {440, 130}}, "SKYHOOP", colors::kCalm,
              go("Start"), 46);
-  ui::button(rt, "SplashrunButton", canvas, {{0.5f, 0}, {240, 1550}, {440, 130}}, "SPLASHRUN", colors::kCalm,
+  ui::button(rt, "SplashrunButton", canvas, {{0.5f, 0}, {240, 1520}, {440, 130}}, "SPLASHRUN", colors::kCalm,
              go("Splashrun"), 46);
-  ui::button(rt, "SocialPageButton", canvas, {{0.5f, 1}, {0, -120}, {560, 110}}, "BİZİ TAKİP ET",
-             colors::kQuiet, call(&UIController_Lanedash::OpenInstagram), 38);
+  ui::button(rt, "SocialPageButton", canvas, {{0.5f, 1}, {0, -(ui::kBannerHeight + 85)}, {560, 100}},
+             "BİZİ TAKİP ET", colors::kQuiet, call(&UIController_Lanedash::OpenInstagram), 38);
 
   // The panels come after every menu control, so they are drawn over them and take the presses.
   buildRewards(rt, canvas, row, menu);
