@@ -14,6 +14,7 @@
 #include "lanedash/panels.h"
 #include "lanedash/services.h"
 #include "lanedash/shop_keys.h"
+#include "lanedash/skins.h"
 #include "lanedash/sounds.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
@@ -43,20 +44,8 @@ std::string formatPlayTime(float elapsedTime) {
 }
 
 engine::Color skinTrailColor(int skinIndex, engine::Color fallback) {
-  switch (skinIndex) {
-    case 0:
-      return {1, 1, 1, 1};
-    case 1:
-      return {1, 0, 0, 1};
-    case 2:
-      return {0, 1, 0, 1};
-    case 3:
-      return {1, 0.9215686f, 0.01568628f, 1};
-    case 4:
-      return {0, 0, 1, 1};
-    default:
-      return fallback;
-  }
+  const std::vector<engine::Color> colors = characterSkinColors();
+  return skinIndex >= 0 && skinIndex < static_cast<int>(colors.size()) ? colors[skinIndex] : fallback;
 }
 
 GameManager_Lanedash* GameManager_Lanedash::Instance(engine::Runtime& runtime) {
@@ -113,6 +102,8 @@ void GameManager_Lanedash::applySkinAndBackground() {
       engine::Object* picture = body->child(piece) ? body->child(piece)->child(0) : nullptr;
       if (auto* renderer = picture ? picture->get<engine::SpriteRenderer>() : nullptr) {
         renderer->sprite = characterSkins[skin];
+        // The skin's colour is in its picture as well as in its trail.
+        if (skin < static_cast<int>(characterSkinTints.size())) renderer->color = characterSkinTints[skin];
       }
     }
   }

@@ -46,6 +46,8 @@ class GameManager_Lanedash : public engine::Component, public account::PlayTimeS
   engine::Ref<engine::Object> startScreen;
   engine::Ref<engine::Camera> mainCamera;
   std::vector<engine::Sprite> characterSkins;
+  // The colour each skin's picture is drawn in, by skin index (pictures here are shapes).
+  std::vector<engine::Color> characterSkinTints;
   engine::Ref<engine::Label> lifeText;
   engine::Ref<engine::Label> lastLifeText;
   engine::RoutineHandle currentCoroutine;

@@ -20,10 +20,6 @@ using engine::Ref;
 using ui::Place;
 namespace colors = ui::colors;
 
-// The trail colours of the five character skins, for the shop pictures.
-constexpr Color kSkinColors[] = {
-    {1, 1, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0.9215686f, 0.01568628f, 1}, {0, 0, 1, 1}};
-
 std::function<void()> showing(engine::Object& panel) {
   return [ref = Ref<engine::Object>(panel)] {
     if (ref) ref->setActive(true);
@@ -50,41 +46,62 @@ engine::Object& messagePanel(engine::Runtime& rt, engine::Object& canvas, std::s
   return card;
 }
 
+// The caption of a lock badge: "KİLİTLİ", or "SEÇİLİ" on the item in use (the first item is
+// in use before any video was watched for it, and stays locked until one is).
+class LockCaption : public engine::Component {
+ public:
+  Ref<engine::Label> caption;
+  Ref<engine::Object> marker;
+
+  void lateUpdate() override {
+    if (caption) caption->text = marker && marker->activeSelf() ? "SEÇİLİ" : "KİLİTLİ";
+  }
+};
+
 // One item button of a shop list: picture (child 0), lock badge (1), selection marker (2).
+// The picture keeps its own colours; the badge is a strip below it.
 void shopItem(engine::Runtime& rt, engine::Object& content, std::string name, Place place,
               engine::Sprite look, Color color, Ref<ShopController> shop) {
   engine::Button& item = ui::button(rt, std::move(name), content, place, "", colors::kQuiet, [shop] {
     if (shop) shop->SelectCharacter();
   });
   engine::Object& object = item.object();
-  ui::picture(rt, "Picture", object, {{0.5f, 0.5f}, {0, 0}, {place.size.x * 0.62f, place.size.y * 0.62f}},
-              look, color);
-  engine::Object& lock = ui::picture(rt, "Lock", object, {{0.5f, 0.5f}, {0, 0}, place.size},
-                                     engine::Sprite::rounded(place.size, 0.3f), {0, 0, 0, 0.6f})
-                             .object();
-  ui::label(rt, "LockText", lock, {{0.5f, 1}, {0, -26}, {place.size.x, 40}}, "KİLİTLİ", 26, colors::kGold,
-            true);
+  const float pictureSize = place.size.y * 0.56f;
+  const float stripHeight = place.size.y * 0.24f;
+  ui::picture(rt, "Picture", object, {{0.5f, 0}, {0, 10 + pictureSize / 2}, {pictureSize, pictureSize}}, look,
+              color);
+  const Place strip{{0.5f, 1}, {0, -(stripHeight / 2 + 8)}, {place.size.x - 16, stripHeight}};
+  engine::Object& lock =
+      ui::picture(rt, "Lock", object, strip, engine::Sprite::rounded(strip.size, 0.4f), {0, 0, 0, 0.45f})
+          .object();
+  engine::Label& caption =
+      ui::label(rt, "LockText", lock, {{0.5f, 0.5f}, {0, 0}, strip.size}, "KİLİTLİ", 24, colors::kGold, true);
   engine::Object& marker = ui::picture(rt, "Selected", object, {{1, 0}, {-22, 22}, {44, 44}},
                                        engine::Sprite::circle(44), colors::kGood)
                                .object();
   ui::label(rt, "Check", marker, {{0.5f, 0.5f}, {0, 0}, {44, 44}}, "✓", 32, colors::kText, true);
   marker.setActive(false);
+  auto& lockCaption = lock.add<LockCaption>();
+  lockCaption.caption = caption;
+  lockCaption.marker = marker;
 }
 
-// The unlock popup of a shop list: a message, the close control, then the watch control.
+// The unlock popup of a shop list: a card behind a message, the close control, then the watch
+// control (all children of the popup, the watch control its second control).
 engine::Object& unlockPopup(engine::Runtime& rt, engine::Object& canvas, std::string name,
                             std::string message) {
   engine::Object& popup = ui::fullPanel(rt, name, canvas, colors::kShade).object();
-  ui::label(rt, "Message", popup, {{0.5f, 0.42f}, {0, 0}, {860, 200}}, std::move(message), 48, colors::kText);
-  ui::button(rt, name + "CloseButton", popup, {{0.5f, 0.62f}, {-220, 0}, {380, 150}}, "VAZGEÇ",
+  ui::panel(rt, "PopupCard", popup, {{0.5f, 0.5f}, {0, 0}, {920, 560}}, colors::kCard);
+  ui::label(rt, "Message", popup, {{0.5f, 0.5f}, {0, -110}, {840, 200}}, std::move(message), 48,
+            colors::kText);
+  ui::button(rt, name + "CloseButton", popup, {{0.5f, 0.5f}, {-220, 140}, {380, 150}}, "VAZGEÇ",
              colors::kQuiet, hiding(popup), 50);
-  ui::button(rt, name + "WatchButton", popup, {{0.5f, 0.62f}, {220, 0}, {380, 150}}, "REKLAM İZLE",
-             colors::kGood, {}, 50);
+  ui::button(rt, name + "WatchButton", popup, {{0.5f, 0.5f}, {220, 140}, {380, 150}}, "REKLAM İZLE",
+             colors::kGood, {}, 46);
   popup.setActive(false);
   return popup;
 }
 
-// The sound switch in the menu's corner; its caption says whether sound is on.
 void buildSoundSwitch(engine::Runtime& rt, engine::Object& canvas) {
   auto caption = [&rt] { return std::string(soundOn(rt) ? "SES: AÇIK" : "SES: KAPALI"); };
   engine::Button& button = ui::button(rt, "SoundButton", canvas, {{1, 0}, {-160, 90}, {260, 90}}, caption(),
@@ -119,9 +136,10 @@ void buildShop(engine::Runtime& rt, engine::Object& canvas, engine::Object& shop
             true);
   engine::Object& characters = ui::group(rt, "CharacterContent", card, {{0.5f, 0}, {0, 450}, {900, 180}});
   auto skins = characterSkinSprites(100);
+  auto skinColors = characterSkinColors();
   for (int i = 0; i < 5; ++i) {
     shopItem(rt, characters, "CharacterItem" + std::to_string(i),
-             {{0.5f, 0.5f}, {(i - 2) * 178.0f, 0}, {160, 160}}, skins[i], kSkinColors[i], characterShop);
+             {{0.5f, 0.5f}, {(i - 2) * 178.0f, 0}, {160, 160}}, skins[i], skinColors[i], characterShop);
   }
   ui::label(rt, "BackgroundCaption", card, {{0.5f, 0}, {0, 640}, {900, 70}}, "ARKA PLAN", 50, colors::kText,
             true);

@@ -310,6 +310,7 @@ void buildMainScene(engine::Runtime& rt) {
   manager.character = character;
   manager.mainCamera = camera;
   manager.characterSkins = characterSkinSprites(kPieceDiameter);
+  manager.characterSkinTints = characterSkinColors();
 
   Hud hud = buildHud(rt, manager, *character.get<CharacterMovement>());
   Ref<Pause> pauseRef(pause);

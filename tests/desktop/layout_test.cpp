@@ -12,6 +12,7 @@
 #include "engine/ui/ui_system.h"
 #include "lanedash/blocks.h"
 #include "lanedash/obstacle.h"
+#include "lanedash/skins.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace desktop::test {
@@ -150,6 +151,39 @@ TEST_F(LanedashLayout, TheScoreAndTheLivesAreDrawnOverFallingBlocks) {
   // Only the blended edges of the glyphs may differ a little over another background.
   EXPECT_GE(pixelsNear(*covered, score, text), pixelsNear(*clear, score, text) * 97 / 100);
   EXPECT_GE(pixelsNear(*covered, hearts, heart), pixelsNear(*clear, hearts, heart) * 97 / 100);
+}
+
+TEST_F(LanedashLayout, ShopPicturesShowTheirOwnColoursAndThePopupHasItsCard) {
+  hub_.open("MainMenu");
+  ASSERT_TRUE(hub_.harness().press("ShopButton"));
+  hub_.frames(1);
+  SurfacePtr shop = renderToSurface(hub_.runtime(), kWidth, kHeight);
+  auto colourAt = [&](SDL_Surface& surface, engine::Vec2 reference) {
+    engine::Vec2 at = Letterbox::fit(kWidth, kHeight).toWindow(reference);
+    return pixelAt(surface, static_cast<int>(at.x), static_cast<int>(at.y));
+  };
+  auto pictureOf = [&](const std::string& item) {
+    return engine::screenRectOf(*hub_.runtime().find(item)->findChild("Picture")).center();
+  };
+  const auto swatches = lanedash::backgroundColors();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(colourAt(*shop, pictureOf("BackgroundItem" + std::to_string(i))).near(toRgba(swatches[i]), 3))
+        << "swatch " << i << " reads " << colourAt(*shop, pictureOf("BackgroundItem" + std::to_string(i)));
+  }
+  const auto skins = lanedash::characterSkinColors();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(colourAt(*shop, pictureOf("CharacterItem" + std::to_string(i))).near(toRgba(skins[i]), 3))
+        << "character " << i;
+  }
+
+  ASSERT_TRUE(hub_.harness().press("CharacterItem2"));
+  hub_.frames(1);
+  SurfacePtr popup = renderToSurface(hub_.runtime(), kWidth, kHeight);
+  const engine::Object& card = *hub_.runtime().find("CharacterPopup")->findChild("PopupCard");
+  const Rect message = engine::screenRectOf(*hub_.runtime().find("CharacterPopup")->findChild("Message"));
+  EXPECT_TRUE(
+      colourAt(*popup, {message.x + 4, message.y + 4}).near(toRgba(card.get<engine::Image>()->color), 3))
+      << "the message lies on its card";
 }
 
 // The vertical extent of the ink (pixels unlike the card) in a reference rectangle.
