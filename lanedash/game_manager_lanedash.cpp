@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "account/fire_store_manager.h"
@@ -68,11 +69,19 @@ void GameManager_Lanedash::takeStoredExtraLife() {
   const int stored = settings.getInt(hub::keys::kPlayerExtraLife);
   if (stored < 1) return;
   life += stored;
-  if (life >= 2) {
-    if (heart.size() > 1) show(heart[1], true);
-    setText(lifeText, "1");
-  }
+  if (life >= 2) showExtraLives();
   settings.setInt(hub::keys::kPlayerExtraLife, stored - 1);
+}
+
+void GameManager_Lanedash::showExtraLives() {
+  // Every life above the first is an extra one: a second watched video shows "2", not "1".
+  shownLife_ = life;
+  if (heart.size() > 1) show(heart[1], life >= 2);
+  setText(lifeText, std::to_string(std::max(0, life - 1)));
+}
+
+void GameManager_Lanedash::update() {
+  if (life != shownLife_) showExtraLives();
 }
 
 void GameManager_Lanedash::applySkinAndBackground() {
@@ -210,6 +219,7 @@ void GameManager_Lanedash::respawn() {
   engine::Runtime& rt = runtime();
   if (heart.size() > 1) show(heart[1], false);
   setText(lifeText, "0");
+  shownLife_ = life;
   if (character) character->transform().setRotation(engine::Quat::euler(0, 0, 90));
   for (engine::Object* block : rt.findAllWithTag(tags::kObstacle)) rt.destroy(*block);
   for (engine::Object* bonus : rt.findAllWithTag(tags::kBonus)) rt.destroy(*bonus);
