@@ -31,6 +31,10 @@ class LocalDevice final : public Device {
   void hapticFailure() override;
   void openUrl(std::string_view url) override;
 
+  // Opens a web address the front end's way; returns "" when it did, else why not. Without
+  // one the system opener program is started.
+  using UrlOpener = std::function<std::string(std::string_view url)>;
+  void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
   // Called on every vibration and haptic pattern; may be empty.
   void setFeedbackObserver(std::function<void(Feedback)> observer) { observer_ = std::move(observer); }
   // Addresses handed to the opener (or, headless, only logged), in order.
@@ -43,6 +47,7 @@ class LocalDevice final : public Device {
   engine::Log& log_;
   std::string uniqueId_;
   std::function<void(Feedback)> observer_;
+  UrlOpener urlOpener_;
   std::vector<std::string> openedUrls_;
 };
 
