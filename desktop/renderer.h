@@ -7,6 +7,7 @@
 
 #include "desktop/fonts.h"
 #include "desktop/letterbox.h"
+#include "desktop/mesh_pass.h"
 #include "desktop/painter.h"
 #include "desktop/screen_shake.h"
 #include "desktop/text_cache.h"
@@ -78,6 +79,7 @@ class Renderer {
   Painter painter_;
   ScreenShake shake_;
   Letterbox letterbox_;
+  MeshPass meshes_;
   std::vector<WorldItem> items_;
   std::vector<engine::Vec2> scratch_;
   std::vector<engine::Color> scratchColors_;
