@@ -27,15 +27,18 @@ constexpr float kLaneWidth = 5;
 constexpr float kRoadWidth = 3 * kLaneWidth + 2;
 constexpr float kRoadLength = 800;
 constexpr float kRoadStart = -20;
+// Grass from the road's edge to the houses behind it.
+constexpr float kVergeWidth = 24;
 
 // The meshes of the scene, made once and shared by every object that draws one.
 struct Meshes {
   std::shared_ptr<const Mesh> cube = Mesh::box();
-  std::shared_ptr<const Mesh> ball = Mesh::sphere(0.5f, 16, 10);
-  std::shared_ptr<const Mesh> capsule = Mesh::capsule(0.5f, 2, 14, 4);
-  std::shared_ptr<const Mesh> trunk = Mesh::cylinder(0.5f, 2, 10);
+  std::shared_ptr<const Mesh> ball = Mesh::sphere(0.5f, 12, 8);
+  std::shared_ptr<const Mesh> capsule = Mesh::capsule(0.5f, 2, 12, 3);
+  std::shared_ptr<const Mesh> trunk = Mesh::cylinder(0.5f, 2, 8);
+  std::shared_ptr<const Mesh> crown = Mesh::sphere(0.5f, 9, 6);
   std::shared_ptr<const Mesh> road = Mesh::plane({kRoadWidth, kRoadLength}, 3, 80);
-  std::shared_ptr<const Mesh> verge = Mesh::plane({60, kRoadLength}, 3, 40);
+  std::shared_ptr<const Mesh> verge = Mesh::plane({kVergeWidth, kRoadLength}, 2, 40);
   std::shared_ptr<const Mesh> dash = Mesh::plane({0.35f, 4}, 1, 1);
 };
 
@@ -126,7 +129,8 @@ void buildRoad(engine::Runtime& rt, const Meshes& meshes) {
   slab.size = {kRoadWidth + 40, 2, kRoadLength};
   slab.center = {0, -1, 0};
   for (float side : {-1.0f, 1.0f}) {
-    solid(rt, "Verge", meshes.verge, Color::rgb(96, 160, 82), {side * (kRoadWidth / 2 + 30), -0.05f, middle});
+    solid(rt, "Verge", meshes.verge, Color::rgb(96, 160, 82),
+          {side * (kRoadWidth / 2 + kVergeWidth / 2), -0.05f, middle});
     // Lane lines between the three lanes.
     for (float z = kRoadStart + 4; z < kRoadStart + kRoadLength; z += 12) {
       solid(rt, "Lane", meshes.dash, Color::rgb(236, 236, 236), {side * kLaneWidth / 2, 0.02f, z});
@@ -135,7 +139,7 @@ void buildRoad(engine::Runtime& rt, const Meshes& meshes) {
     for (float z = kRoadStart + 10; z < kRoadStart + kRoadLength; z += 26) {
       const float x = side * (kRoadWidth / 2 + 6);
       solid(rt, "Trunk", meshes.trunk, Color::rgb(121, 85, 61), {x, 1.5f, z}, {0.8f, 1.5f, 0.8f});
-      solid(rt, "Crown", meshes.ball, Color::rgb(60, 140, 70), {x, 5, z}, {4.5f, 4.5f, 4.5f});
+      solid(rt, "Crown", meshes.crown, Color::rgb(60, 140, 70), {x, 5, z}, {4.5f, 4.5f, 4.5f});
       const float houseHeight = 6 + std::fmod(z * 0.37f, 7.0f);
       solid(rt, "House", meshes.cube, Color::rgb(214, 196, 170),
             {side * (kRoadWidth / 2 + 16), houseHeight / 2, z + 13}, {9, houseHeight, 10});

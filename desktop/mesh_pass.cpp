@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "desktop/painter.h"
 #include "engine/object.h"
@@ -59,6 +60,7 @@ struct Fog {
   Color colour;
   // 0 before the fog starts, 1 at the far clip and beyond.
   float amount(float depth) const { return on ? engine::clamp01((depth - start) * inverseSpan) : 0; }
+  static int weight(float amount) { return static_cast<int>(amount * 256 + 0.5f); }
 };
 
 Fog fogFor(const engine::Camera& camera) {
@@ -71,13 +73,19 @@ Fog fogFor(const engine::Camera& camera) {
   return fog;
 }
 
-SDL_Color toSdl(Color c, float fog, Color fogColour) {
-  auto channel = [](float v) { return static_cast<Uint8>(std::lround(engine::clamp01(v) * 255)); };
-  return {channel(engine::lerp(c.r, fogColour.r, fog)), channel(engine::lerp(c.g, fogColour.g, fog)),
-          channel(engine::lerp(c.b, fogColour.b, fog)), channel(c.a)};
+SDL_Color toSdl(Color c) {
+  auto channel = [](float v) { return static_cast<Uint8>(engine::clamp01(v) * 255 + 0.5f); };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-// A corner of a triangle on its way to the window: bent view position and fog.
+// `surface` moved `fog` / 256 of the way to `fogColour` (the alpha stays).
+SDL_Color fogged(SDL_Color surface, SDL_Color fogColour, int fog) {
+  if (fog == 0) return surface;
+  auto mix = [fog](int a, int b) { return static_cast<Uint8>(a + (((b - a) * fog) >> 8)); };
+  return {mix(surface.r, fogColour.r), mix(surface.g, fogColour.g), mix(surface.b, fogColour.b), surface.a};
+}
+
+// A corner of a triangle cut by the near plane: bent view position and fog.
 struct Corner {
   Vec3 at;
   float fog;
@@ -100,6 +108,13 @@ int clipNear(const Corner (&in)[3], float nearClip, Corner (&out)[4]) {
     }
   }
   return count;
+}
+
+// Positive floats keep their order as unsigned integers of the same bits.
+std::uint32_t depthKey(float depth) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &depth, sizeof bits);
+  return ~bits;  // far first
 }
 
 float maxAbs(Vec3 v) {
@@ -133,6 +148,7 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
   const PerspectiveView view(camera, engine::CurvedWorld::current(runtime), letterbox);
   const Lighting lighting = lightingFor(runtime, view);
   const Fog fog = fogFor(camera);
+  const SDL_Color fogColour = toSdl(fog.colour);
   const float bendSize = std::max(std::fabs(view.bend.x), std::fabs(view.bend.y));
   // The view's side planes, as unit normals pointing out of it: (cos, -sin) of each half angle.
   const float sideCos = 1 / std::sqrt(1 + view.tanHalfWidth * view.tanHalfWidth);
@@ -164,11 +180,13 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
       continue;
     }
 
-    view_.resize(mesh.vertices.size());
-    bent_.resize(mesh.vertices.size());
+    vertices3d_.resize(mesh.vertices.size());
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-      view_[i] = origin + toView * mesh.vertices[i].scaled(scale);
-      bent_[i] = engine::CurvedWorld::bent(view_[i], view.bend);
+      ViewVertex& v = vertices3d_[i];
+      v.view = origin + toView * mesh.vertices[i].scaled(scale);
+      v.bent = engine::CurvedWorld::bent(v.view, view.bend);
+      v.fog = Fog::weight(fog.amount(v.view.z));
+      if (v.bent.z >= view.nearClip) v.window = view.toWindow(v.bent);
     }
     // A mirroring scale turns the faces inside out.
     const bool mirrored = scale.x * scale.y * scale.z < 0;
@@ -176,9 +194,13 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
 
     for (const auto& triangle : mesh.triangles) {
       ++stats_.triangles;
-      const Vec3 a = bent_[triangle[0]], b = bent_[triangle[1]], c = bent_[triangle[2]];
-      if (a.z < view.nearClip && b.z < view.nearClip && c.z < view.nearClip) continue;
-      if (a.z > view.farClip && b.z > view.farClip && c.z > view.farClip) continue;
+      const ViewVertex& va = vertices3d_[triangle[0]];
+      const ViewVertex& vb = vertices3d_[triangle[1]];
+      const ViewVertex& vc = vertices3d_[triangle[2]];
+      const Vec3 a = va.bent, b = vb.bent, c = vc.bent;
+      const float depth = std::max({a.z, b.z, c.z});
+      if (depth < view.nearClip) continue;
+      if (std::min({a.z, b.z, c.z}) > view.farClip) continue;
       Vec3 facing = engine::cross(b - a, c - a);
       if (mirrored) facing = -facing;
       // The camera sits at the view's origin: a face it sees looks back towards it.
@@ -186,32 +208,49 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
         ++stats_.backFaces;
         continue;
       }
-      const Vec3 ua = view_[triangle[0]], ub = view_[triangle[1]], uc = view_[triangle[2]];
-      Vec3 normal = engine::cross(ub - ua, uc - ua);
+      Vec3 normal = engine::cross(vb.view - va.view, vc.view - va.view);
       if (mirrored) normal = -normal;
-      const Color lit = shade(renderer->color, lighting, normal);
+      const SDL_Color lit = toSdl(shade(renderer->color, lighting, normal));
+      const std::uint32_t key = depthKey(depth);
 
-      const Corner corners[3] = {{a, fog.amount(ua.z)}, {b, fog.amount(ub.z)}, {c, fog.amount(uc.z)}};
+      const bool whole = a.z >= view.nearClip && b.z >= view.nearClip && c.z >= view.nearClip;
+      if (whole) {
+        order_.push_back({key, static_cast<std::uint32_t>(unsorted_.size())});
+        for (const ViewVertex* v : {&va, &vb, &vc}) {
+          unsorted_.push_back({{v->window.x, v->window.y}, fogged(lit, fogColour, v->fog), {0, 0}});
+        }
+        continue;
+      }
+      ++stats_.clipped;
+      const Corner corners[3] = {
+          {a, fog.amount(va.view.z)}, {b, fog.amount(vb.view.z)}, {c, fog.amount(vc.view.z)}};
       Corner kept[4];
       const int count = clipNear(corners, view.nearClip, kept);
-      if (count < 3) continue;
-      if (count == 4 || kept[0].at.z != a.z || kept[1].at.z != b.z) ++stats_.clipped;
-      const float depth = std::max({a.z, b.z, c.z});
       auto emit = [&](const Corner& p, const Corner& q, const Corner& r) {
-        order_.push_back({depth, static_cast<std::uint32_t>(unsorted_.size())});
+        order_.push_back({key, static_cast<std::uint32_t>(unsorted_.size())});
         for (const Corner* corner : {&p, &q, &r}) {
           const Vec2 at = view.toWindow(corner->at);
-          unsorted_.push_back({{at.x, at.y}, toSdl(lit, corner->fog, fog.colour), {0, 0}});
+          unsorted_.push_back({{at.x, at.y}, fogged(lit, fogColour, Fog::weight(corner->fog)), {0, 0}});
         }
       };
-      emit(kept[0], kept[1], kept[2]);
+      if (count >= 3) emit(kept[0], kept[1], kept[2]);
       if (count == 4) emit(kept[0], kept[2], kept[3]);
     }
   }
+  sortFarToNear();
+}
 
-  // Far to near; equal depths keep the order they were made in.
-  std::stable_sort(order_.begin(), order_.end(),
-                   [](const Keyed& x, const Keyed& y) { return x.depth > y.depth; });
+void MeshPass::sortFarToNear() {
+  // Least significant byte first, each pass stable: equal depths keep the order they were
+  // made in, so frames are the same from run to run.
+  scratch_.resize(order_.size());
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::size_t counts[257] = {};
+    for (const Keyed& k : order_) ++counts[((k.key >> shift) & 0xff) + 1];
+    for (int i = 0; i < 256; ++i) counts[i + 1] += counts[i];
+    for (const Keyed& k : order_) scratch_[counts[(k.key >> shift) & 0xff]++] = k;
+    order_.swap(scratch_);
+  }
   sorted_.resize(unsorted_.size());
   std::size_t out = 0;
   for (const Keyed& k : order_) {

@@ -58,15 +58,24 @@ class MeshPass {
   const Stats& stats() const { return stats_; }
 
  private:
+  // A triangle to sort: its depth as an ordered integer (far first) and its first vertex.
   struct Keyed {
-    float depth;
+    std::uint32_t key;
     std::uint32_t first;
   };
+  // A mesh vertex in this frame: unbent and bent view positions, fog, window position.
+  struct ViewVertex {
+    engine::Vec3 view, bent;
+    int fog = 0;  // 0 to 256
+    engine::Vec2 window;
+  };
+
+  void sortFarToNear();
 
   std::vector<SDL_Vertex> unsorted_;
-  std::vector<Keyed> order_;
+  std::vector<Keyed> order_, scratch_;
   std::vector<SDL_Vertex> sorted_;
-  std::vector<engine::Vec3> view_, bent_;
+  std::vector<ViewVertex> vertices3d_;
   bool anyTranslucent_ = false;
   Stats stats_;
 };

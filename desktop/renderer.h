@@ -46,6 +46,8 @@ class Renderer {
   // Fonts failed to load: text is skipped (the reason is in fonts().error()).
   const FontSet& fonts() const { return fonts_; }
   const TextCache& textCache() const { return text_; }
+  // What the last frame's 3D pass drew.
+  const MeshPass& meshPass() const { return meshes_; }
 
  private:
   // A thing of the world to draw, sorted by order, then far to near, then creation.
