@@ -2,6 +2,7 @@
 
 #include "account/scenes.h"
 #include "app/placeholder_scene.h"
+#include "app/world3d_scene.h"
 #include "engine/runtime.h"
 #include "lanedash/scenes.h"
 
@@ -18,6 +19,7 @@ void registerScenes(engine::SceneList& scenes) {
   scenes.add("Login 3", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
   scenes.add("Login New", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
   scenes.add("Splashrun", [](engine::Runtime& rt) { buildComingSoonScene(rt, "Splashrun", "MainMenu"); });
+  scenes.add("World3D", buildWorld3DScene);
 }
 
 }  // namespace app
