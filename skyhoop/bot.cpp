@@ -83,9 +83,10 @@ void SkyhoopBot::update() {
     inRound_ = ball != nullptr;
     multiplyTried_ = false;
   }
+  // Read before a pending load is skipped: a tripled score arrives in the frame that ends the round.
+  if (ball) lastScore_ = ball->score;
   if (rt.sceneLoadPending()) return;
   if (ball) {
-    lastScore_ = ball->score;
     playRound(*ball);
   } else if (rt.activeSceneName() == kMenuScene) {
     playMenu();

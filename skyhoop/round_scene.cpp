@@ -91,9 +91,10 @@ std::vector<Ref<engine::Object>> buildLayers(engine::Runtime& rt, const MapTheme
     layers.emplace_back(layer(rt, "FarHills", {0, -3.6f}, dome({9, 4.2f}), theme.farLayer, kFarOrder));
   }
   layers.emplace_back(layer(rt, "NearHills", {0, -4.6f}, dome({6.2f, 2.4f}), theme.nearLayer, kHillOrder));
-  layers.emplace_back(layer(rt, "Ground", {0, -5.95f}, Sprite::rect({4, 1.3f}), theme.ground, kGroundOrder));
   layers.emplace_back(
-      layer(rt, "Grass", {0, -5.32f}, Sprite::rounded({4, 0.36f}, 0.5f), theme.groundTop, kGroundOrder + 1));
+      layer(rt, "Ground", {0, -5.95f}, Sprite::rect({4.5f, 1.3f}), theme.ground, kGroundOrder));
+  layers.emplace_back(layer(rt, "Grass", {0, -5.32f}, Sprite::rounded({4.5f, 0.36f}, 0.5f), theme.groundTop,
+                            kGroundOrder + 1));
   return layers;
 }
 
@@ -269,8 +270,10 @@ void buildGameOver(engine::Runtime& rt, engine::Object& canvas, AdController& co
   };
   ui::label(rt, "ContinueCaption", card, {{0.5f, 0}, {0, 320}, {820, 56}},
             "REKLAM İZLE, KALDIĞIN YERDEN DEVAM ET", 34, colors::kSoft);
-  ui::button(rt, "ContinueButton", card, {{0.5f, 0}, {0, 430}, {560, 150}}, "3/3", colors::kGo,
-             call(&AdController::PlayAd), 64);
+  engine::Object& resume = ui::button(rt, "ContinueButton", card, {{0.5f, 0}, {0, 430}, {560, 150}}, "3/3",
+                                      colors::kGo, call(&AdController::PlayAd), 64)
+                               .object();
+  resume.findChild("Text")->setName("ContinueText");
   engine::Object& triple = ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 620}, {720, 150}},
                                       "REKLAM İZLE: SKOR x3", colors::kSun, call(&AdController::Multiply), 48)
                                .object();
