@@ -24,7 +24,7 @@ constexpr const char* kMenuScene = "Start";
 constexpr Vec2 kTapPoint{540, 1150};
 // Frames to give a pressed panel button (and its video) before looking again.
 constexpr std::uint64_t kPanelPatience = 20;
-constexpr float kSubstep = 1.0f / 40;
+constexpr float kSubstep = 0.03f;
 constexpr float kSafety = 0.08f;  // how near the bot lets an obstacle come
 constexpr float kCeiling = course::kViewHalfHeight + 0.2f;
 constexpr float kCrash = -1000;
@@ -171,38 +171,53 @@ void SkyhoopBot::fly(BallMove& ball) {
   gravity_ = -engine::Physics2D::of(rt).gravity().y * body->gravityScale;
   flapSpeed_ = ball.force * static_cast<float>(rt.fixedDeltaTime()) / mass;
   radius_ = area->radius;
-  const Vec2 at = ball.transform().position().xy();
-  const float vy = body->velocity().y;
-  const float shield = ball.bonus ? ball.bonusTimer : 0;
+  shieldLeft_ = ball.bonus ? ball.bonusTimer : 0;
   const int depth = std::max(1, static_cast<int>(std::lround(horizon / decisionStep)));
-  const float withFlap = plan(at, vy, 0, depth, true, shield, forward, 0, 0);
-  const float without = plan(at, vy, 0, depth, false, shield, forward, 0, 0);
+  substeps_ = std::max(1, static_cast<int>(std::lround(decisionStep / kSubstep)));
+  substep_ = decisionStep / static_cast<float>(substeps_);
+  const Vec2 at = ball.transform().position().xy();
+  const int steps = depth * substeps_;
+  stepX_.resize(static_cast<std::size_t>(steps));
+  nearAt_.resize(static_cast<std::size_t>(steps));
+  for (int k = 0; k < steps; ++k) {
+    const float x = at.x + forward * substep_ * static_cast<float>(k + 1);
+    stepX_[static_cast<std::size_t>(k)] = x;
+    std::vector<int>& near = nearAt_[static_cast<std::size_t>(k)];
+    near.clear();
+    for (std::size_t i = 0; i < pieces_.size() && i < 64; ++i) {
+      const Piece& p = pieces_[i];
+      const float reach = radius_ + kSafety + p.radius;
+      if (x + reach >= p.low.x && x - reach <= p.high.x) near.push_back(static_cast<int>(i));
+    }
+  }
+  const float vy = body->velocity().y;
+  const float withFlap = plan(at, vy, 0, depth, true, 0, 0);
+  const float without = plan(at, vy, 0, depth, false, 0, 0);
   if (withFlap > without + 0.01f) tap();
 }
 
-float SkyhoopBot::plan(Vec2 at, float vy, float t, int depth, bool flapNow, float shieldLeft, float speed,
-                       float value, std::uint64_t taken) const {
+float SkyhoopBot::plan(Vec2 at, float vy, int step, int depth, bool flapNow, float value,
+                       std::uint64_t taken) const {
   if (flapNow) vy = flapSpeed_;
-  const int substeps = std::max(1, static_cast<int>(std::lround(decisionStep / kSubstep)));
-  const float h = decisionStep / static_cast<float>(substeps);
-  for (int s = 0; s < substeps; ++s) {
+  const float h = substep_;
+  for (int s = 0; s < substeps_; ++s, ++step) {
     at.y += vy * h - 0.5f * gravity_ * h * h;
     vy -= gravity_ * h;
-    at.x += speed * h;
-    t += h;
+    at.x = stepX_[static_cast<std::size_t>(step)];
+    const float t = h * static_cast<float>(step + 1);
     if (at.y - radius_ < course::kGroundTop + kSafety) return kCrash + t * 100 + value;
     if (at.y + radius_ > kCeiling) {
       at.y = kCeiling - radius_;
       vy = std::min(vy, 0.0f);
       value -= 0.5f;
     }
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      const Piece& p = pieces_[i];
-      const std::uint64_t bit = i < 64 ? std::uint64_t{1} << i : 0;
+    for (int i : nearAt_[static_cast<std::size_t>(step)]) {
+      const std::uint64_t bit = std::uint64_t{1} << i;
       if (taken & bit) continue;
+      const Piece& p = pieces_[static_cast<std::size_t>(i)];
       if (p.kind == 0) {
         if (distanceToBox(at, p.low, p.high) > radius_ + kSafety) continue;
-        if (shieldLeft <= t) return kCrash + t * 100 + value;
+        if (shieldLeft_ <= t) return kCrash + t * 100 + value;
         value += 50;
       } else {
         if (squared(at.x - p.low.x) + squared(at.y - p.low.y) > squared(radius_ + p.radius)) continue;
@@ -211,10 +226,9 @@ float SkyhoopBot::plan(Vec2 at, float vy, float t, int depth, bool flapNow, floa
       taken |= bit;
     }
   }
-  // Later gains count a little less, so the bot takes what it can now.
   if (depth <= 1) return value - 0.08f * std::abs(at.y) - 0.02f * std::abs(vy);
-  return std::max(plan(at, vy, t, depth - 1, true, shieldLeft, speed, value, taken),
-                  plan(at, vy, t, depth - 1, false, shieldLeft, speed, value, taken));
+  return std::max(plan(at, vy, step, depth - 1, true, value, taken),
+                  plan(at, vy, step, depth - 1, false, value, taken));
 }
 
 }  // namespace skyhoop

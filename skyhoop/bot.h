@@ -29,7 +29,7 @@ class SkyhoopBot : public engine::Component {
  public:
   // How far ahead (seconds of game time) the bot plans its flaps, and in steps of how long.
   float horizon = 0.6f;
-  float decisionStep = 0.1f;
+  float decisionStep = 0.12f;
 
   const BotStats& stats() const { return stats_; }
 
@@ -51,8 +51,8 @@ class SkyhoopBot : public engine::Component {
   void tap();
   void collectPieces(const BallMove& ball, float reach);
   // The best value of the plans that start with (or without) a flap now.
-  float plan(engine::Vec2 at, float vy, float t, int depth, bool flapNow, float shieldLeft, float speed,
-             float value, std::uint64_t taken) const;
+  float plan(engine::Vec2 at, float vy, int step, int depth, bool flapNow, float value,
+             std::uint64_t taken) const;
 
   BotStats stats_;
   engine::Ref<BallMove> playing_;
@@ -62,8 +62,14 @@ class SkyhoopBot : public engine::Component {
   std::uint64_t waitUntilFrame_ = 0;
   bool multiplyTried_ = false;
   std::vector<Piece> pieces_;
-  // The ball's flight this frame: its fall, the speed of a flap, its size.
-  float gravity_ = 0, flapSpeed_ = 0, radius_ = 0;
+  // The ball's flight this frame: its fall, the speed of a flap, its size, its shield time.
+  float gravity_ = 0, flapSpeed_ = 0, radius_ = 0, shieldLeft_ = 0;
+  // Every plan runs forward at the same speed, so which pieces lie across the ball's way at each
+  // small step of time is the same for all of them: worked out once a frame.
+  int substeps_ = 1;
+  float substep_ = 0;
+  std::vector<float> stepX_;
+  std::vector<std::vector<int>> nearAt_;
 };
 
 // Adds a bot on a new persistent object; returns the bot.

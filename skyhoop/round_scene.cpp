@@ -54,22 +54,6 @@ engine::Object& part(engine::Runtime& rt, const char* name, engine::Object& pare
   return o;
 }
 
-// A dome (the upper half of an ellipse) of a size, standing on its base.
-Sprite dome(Vec2 size) {
-  std::vector<Vec2> points;
-  constexpr int kSteps = 8;
-  for (int i = 0; i <= kSteps; ++i) {
-    const float a = engine::kPi * static_cast<float>(i) / kSteps;
-    points.push_back({std::cos(a) * size.x / 2, std::sin(a) * size.y - size.y / 2});
-  }
-  return Sprite::polygon(std::move(points));
-}
-
-Sprite peak(Vec2 size) {
-  return Sprite::polygon(
-      {{-size.x / 2, -size.y / 2}, {size.x / 2, -size.y / 2}, {0.06f * size.x, size.y / 2}});
-}
-
 // One background layer: a single sprite the loop turns into a row of tiles.
 engine::Object& layer(engine::Runtime& rt, const char* name, Vec2 at, Sprite sprite, Color color, int order,
                       Vec2 scale = {1, 1}) {
@@ -86,11 +70,15 @@ std::vector<Ref<engine::Object>> buildLayers(engine::Runtime& rt, const MapTheme
   layers.emplace_back(
       layer(rt, "Clouds", {0, 5.4f}, Sprite::circle(2.2f), clouds, kCloudOrder, {1.6f, 0.6f}));
   if (theme.mountains) {
-    layers.emplace_back(layer(rt, "FarMountains", {0, -2.6f}, peak({6.5f, 5.8f}), theme.farLayer, kFarOrder));
+    layers.emplace_back(
+        layer(rt, "FarMountains", {0, -2.6f}, Sprite::triangle({6.5f, 5.8f}), theme.farLayer, kFarOrder));
   } else {
-    layers.emplace_back(layer(rt, "FarHills", {0, -3.6f}, dome({9, 4.2f}), theme.farLayer, kFarOrder));
+    // Hills are ellipses standing half below the ground: plain convex shapes draw fastest.
+    layers.emplace_back(
+        layer(rt, "FarHills", {0, -5.5f}, Sprite::circle(9), theme.farLayer, kFarOrder, {1, 0.9f}));
   }
-  layers.emplace_back(layer(rt, "NearHills", {0, -4.6f}, dome({6.2f, 2.4f}), theme.nearLayer, kHillOrder));
+  layers.emplace_back(
+      layer(rt, "NearHills", {0, -6.3f}, Sprite::circle(6.2f), theme.nearLayer, kHillOrder, {1, 0.75f}));
   layers.emplace_back(
       layer(rt, "Ground", {0, -5.95f}, Sprite::rect({4.5f, 1.3f}), theme.ground, kGroundOrder));
   layers.emplace_back(layer(rt, "Grass", {0, -5.32f}, Sprite::rounded({4.5f, 0.36f}, 0.5f), theme.groundTop,
@@ -185,9 +173,10 @@ Ball buildBall(engine::Runtime& rt) {
   move.force = 330;
   for (auto& source : move.sources) source = ball.add<engine::AudioSource>();
   move.sources[0]->volume = 0.6f;
-  move.wingSounds = {"skyhoop_flap", "skyhoop_flap_fast", "skyhoop_flap_double"};
-  move.powerupSounds = {"skyhoop_point", "skyhoop_shield_bonus", "skyhoop_gem_bonus"};
-  move.hitSounds = {"skyhoop_crash", "skyhoop_smash_hit"};
+  // The hub's shared clips: a flap that grows livelier with each power-up on.
+  move.wingSounds = {"flap", "swipe", "jump"};
+  move.powerupSounds = {"coin", "powerup", "pickup"};
+  move.hitSounds = {"crash", "hit"};
   move.skins = spritesOf(skins);
   move.skinColors = colorsOf(skins);
   move.wings = spritesOf(wings);
