@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/bot_run.h"
 #include "app/hub_process.h"
 #include "bench/software_target.h"
 #include "desktop/renderer.h"
@@ -15,6 +16,7 @@
 #include "lanedash/game_manager_lanedash.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
+#include "skyhoop/ball_move.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -89,6 +91,29 @@ void BM_DrawLanedashFrame(benchmark::State& state) {
   state.counters["ui_objects"] = static_cast<double>(runtime.ui().drawOrder().size());
 }
 BENCHMARK(BM_DrawLanedashFrame)->Unit(benchmark::kMillisecond);
+
+// A Skyhoop round in play: the bot flies map 1 for a while from the Skyhoop menu, so the course
+// ahead, the sky layers and the round's screen are all on show.
+void BM_DrawSkyhoopFrame(benchmark::State& state) {
+  StartedHub started;
+  engine::Runtime& runtime = started.hub.runtime();
+  started.harness.frames(2);
+  app::playSkyhoop(started.harness, 8);
+  skyhoop::BallMove* ball = skyhoop::BallMove::Instance(runtime);
+  SoftwareTarget target;
+  if (!ball || !ball->started || !target.ok()) {
+    state.SkipWithError("no Skyhoop round in play");
+    return;
+  }
+  desktop::Renderer& renderer = target.renderer();
+  for (auto _ : state) {
+    renderer.draw(runtime);
+    benchmark::ClobberMemory();
+  }
+  state.counters["course_pieces"] = static_cast<double>(ball->prefabSpawner->children().size());
+  state.counters["live_objects"] = static_cast<double>(runtime.liveObjectCount());
+}
+BENCHMARK(BM_DrawSkyhoopFrame)->Unit(benchmark::kMillisecond);
 
 // The Lanedash menu, the screen the hub opens on and the one players see most.
 void BM_DrawMainMenuFrame(benchmark::State& state) {
