@@ -22,6 +22,8 @@ class Camera : public Component {
   Color backgroundColor = Color::rgb(49, 77, 121);
   int depth = 0;
 
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Camera>(*this); }
+
   float aspect() const { return kReferenceWidth / kReferenceHeight; }
   Vec2 worldToScreen(Vec3 world) const;
   // For orthographic cameras the depth is ignored; for perspective ones it is the
