@@ -25,12 +25,14 @@ void Camera_Script::fixedUpdate() {
 }
 
 void Camera_Script::ShakeIt() {
-  invokeRepeating("StartCameraShaking", [this] { StartCameraShaking(); }, 0, 0.005);
+  invokeRepeating(
+      "StartCameraShaking", [this] { StartCameraShaking(); }, 0, 0.005);
 }
 
 void Camera_Script::ShakeIt_By_Time() {
   ShakeIt();
-  invoke("StopCameraShaking", [this] { StopCameraShaking(); }, shakeTime);
+  invoke(
+      "StopCameraShaking", [this] { StopCameraShaking(); }, shakeTime);
 }
 
 void Camera_Script::StartCameraShaking() {

@@ -82,7 +82,8 @@ void Enemy_Script::hitTest(engine::Object& other) {
 }
 
 void Enemy_Script::Start_Enemy_Shoot() {
-  invokeRepeating("Enemy_Shoot_Baloon", [this] { Enemy_Shoot_Baloon(); }, 0, 0.5);
+  invokeRepeating(
+      "Enemy_Shoot_Baloon", [this] { Enemy_Shoot_Baloon(); }, 0, 0.5);
 }
 
 void Enemy_Script::Enemy_Shoot_Baloon() {

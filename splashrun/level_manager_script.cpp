@@ -55,11 +55,16 @@ void Level_Manager_Script::start() {
   engine::Runtime& rt = runtime();
   showInterstitial();
   showBanner();
-  invokeRepeating("Random_Spawner", [this] { Random_Spawner(); }, 0, Spawn_Time);
-  invokeRepeating("Car_Move", [this] { Car_Move(); }, 0, kCarStep);
-  invokeRepeating("HighScore_Counter", [this] { HighScore_Counter(); }, 0, 0.1);
-  invokeRepeating("Create_Walls", [this] { Create_Walls(); }, 0, 10);
-  invokeRepeating("Creat_Power_Ups", [this] { Creat_Power_Ups(); }, 0, 20);
+  invokeRepeating(
+      "Random_Spawner", [this] { Random_Spawner(); }, 0, Spawn_Time);
+  invokeRepeating(
+      "Car_Move", [this] { Car_Move(); }, 0, kCarStep);
+  invokeRepeating(
+      "HighScore_Counter", [this] { HighScore_Counter(); }, 0, 0.1);
+  invokeRepeating(
+      "Create_Walls", [this] { Create_Walls(); }, 0, 10);
+  invokeRepeating(
+      "Creat_Power_Ups", [this] { Creat_Power_Ups(); }, 0, 20);
   setLabel(High_Score_Index_Text, std::to_string(High_Score_Index));
   Bonus_Timer_Left = Bonus_Timer;
   if (Tutorial_Index >= 1) Is_Passed_Tutorial = true;

@@ -44,7 +44,8 @@ void Level_Manager_Script::Click_Play_Button() {
   show(Play_Panel, false);
   if (!Is_Passed_Tutorial) show(Tutorial_Image, true);
   for (int i = 0; i < static_cast<int>(Bonus_Character_Buttons.size()); ++i) {
-    show(Bonus_Character_Buttons[static_cast<std::size_t>(i)], Is_CliCK_Bonus_Button && i == Bonus_Character_Index);
+    show(Bonus_Character_Buttons[static_cast<std::size_t>(i)],
+         Is_CliCK_Bonus_Button && i == Bonus_Character_Index);
   }
   show(Adds_Panel, false);
 }

@@ -61,8 +61,8 @@ engine::Object& ball(engine::Runtime& rt, engine::Object& parent, engine::Vec3 a
   return solid(rt, parent, at, engine::Mesh::sphere(diameter / 2, 12, 6), color, std::move(name));
 }
 
-engine::Object& capsule(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float radius, float height,
-                        engine::Color color, std::string name) {
+engine::Object& capsule(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float radius,
+                        float height, engine::Color color, std::string name) {
   return solid(rt, parent, at, engine::Mesh::capsule(radius, height, 8, 2), color, std::move(name));
 }
 

@@ -16,8 +16,8 @@ engine::Object& box(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at
                     engine::Color color, std::string name = "Box");
 engine::Object& ball(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float diameter,
                      engine::Color color, std::string name = "Ball");
-engine::Object& capsule(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float radius, float height,
-                        engine::Color color, std::string name = "Capsule");
+engine::Object& capsule(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float radius,
+                        float height, engine::Color color, std::string name = "Capsule");
 engine::Object& cylinder(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float radius,
                          float height, engine::Color color, std::string name = "Cylinder");
 

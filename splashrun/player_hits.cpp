@@ -117,7 +117,8 @@ void Player_Script::startDuel(engine::Object& zone, bool boss) {
   manager->Needs_Water_Baloon_Count = runtime().random().range(needed.low, needed.high + 1);
   if (Need_Water_Text) Need_Water_Text->text = std::to_string(manager->Needs_Water_Baloon_Count);
   Enemy = zone;
-  invokeRepeating("Shoot_Baloons", [this] { Shoot_Baloons(); }, 0, kThrowPeriod);
+  invokeRepeating(
+      "Shoot_Baloons", [this] { Shoot_Baloons(); }, 0, kThrowPeriod);
 }
 
 void Player_Script::Shoot_Baloons() {
@@ -133,7 +134,8 @@ void Player_Script::Shoot_Baloons() {
     if (manager->Water_Baloons_Int < 1) {
       if (manager->Baloon_Error) manager->Baloon_Error->setActive(true);
     } else {
-      invoke("Close", [this] { Close(); }, 3);
+      invoke(
+          "Close", [this] { Close(); }, 3);
       if (manager->Baloon_Error) manager->Baloon_Error->setActive(false);
       if (manager->Needs_Water_Baloon_Count > 0) {
         manager->Needs_Water_Baloon_Count -= 1;

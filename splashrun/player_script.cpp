@@ -36,7 +36,8 @@ void Player_Script::awake() {
 void Player_Script::start() {
   if (auto* shape = capsule()) First_Collieder_float = shape->height;
   First_Transform_Y = transform().position().y;
-  invokeRepeating("Run", [this] { Run(); }, 0, 5);
+  invokeRepeating(
+      "Run", [this] { Run(); }, 0, 5);
   videoAmount = 1;
   if (engine::Object* holder = runtime().findWithTag(tags::kNeedWaterText)) {
     Need_Water_Text = holder->get<engine::Label>();

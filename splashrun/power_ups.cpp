@@ -43,7 +43,8 @@ void removeAllWithTag(engine::Runtime& rt, const char* tag) {
 
 void Level_Manager_Script::Start_Power_Up_Jumper() {
   Power_Up_Time_Jumper = Power_Ups_Time_Jumper;
-  invokeRepeating("Power_Ups_Timer_Jumper", [this] { Power_Ups_Timer_Jumper(); }, 0, 1);
+  invokeRepeating(
+      "Power_Ups_Timer_Jumper", [this] { Power_Ups_Timer_Jumper(); }, 0, 1);
 }
 
 void Level_Manager_Script::Power_Ups_Timer_Jumper() {
@@ -70,7 +71,8 @@ void Level_Manager_Script::Stop_Power_Up_Timer_Jumper() {
 void Level_Manager_Script::Start_Power_Up_Magnet() {
   Power_Up_Time_Magnet = Power_Ups_Time_Magnet;
   lastMagnetTick_ = -1;
-  invokeRepeating("Power_Ups_Timer_Magnet", [this] { Power_Ups_Timer_Magnet(); }, 0, kMagnetPeriod);
+  invokeRepeating(
+      "Power_Ups_Timer_Magnet", [this] { Power_Ups_Timer_Magnet(); }, 0, kMagnetPeriod);
 }
 
 void Level_Manager_Script::Power_Ups_Timer_Magnet() {
@@ -134,7 +136,8 @@ void Level_Manager_Script::Bonus_Character(int index) {
 
 void Level_Manager_Script::Start_Bonus_Timer() {
   Is_Take_Bigger_Bonus = true;
-  invokeRepeating("Bonus", [this] { Bonus(); }, 0, 0.1);
+  invokeRepeating(
+      "Bonus", [this] { Bonus(); }, 0, 0.1);
   removeAllWithTag(runtime(), tags::kWalls);
   removeAllWithTag(runtime(), tags::kPowerUps);
 }
@@ -153,7 +156,8 @@ void Level_Manager_Script::Bonus() {
     play(bonusCharacter, "Sprint");
     Bonus_Timer_Left -= kNominalFrame;
     if (Bonus_Timer_Object) {
-      if (auto* image = Bonus_Timer_Object->get<engine::Image>()) image->fillAmount = Bonus_Timer_Left / Bonus_Timer;
+      if (auto* image = Bonus_Timer_Object->get<engine::Image>())
+        image->fillAmount = Bonus_Timer_Left / Bonus_Timer;
       Bonus_Timer_Object->setActive(true);
     }
     if (bonusCharacter) bonusCharacter->setActive(true);

@@ -41,8 +41,8 @@ constexpr float kRoadWidth = 16;
 constexpr float kLane = 5;  // the side lanes' distance from the middle, as placed objects use
 constexpr float kRunnerStartInPiece = 40;
 
-void surface(engine::Runtime& rt, Object& parent, std::string name, float x, float y, float width, Color color,
-             int tilesX) {
+void surface(engine::Runtime& rt, Object& parent, std::string name, float x, float y, float width,
+             Color color, int tilesX) {
   Object& part = rt.createObject(std::move(name), &parent);
   part.transform().localPosition = {x, y, 0};
   auto& renderer = part.add<engine::MeshRenderer>();
@@ -63,7 +63,8 @@ void buildRoadPiece(engine::Runtime& rt, const char* name, float centreZ) {
   gate.size = {60, 40, 2};
   gate.center = {0, 20, -kRoadLength / 2 + 6};
   surface(rt, piece, "Asphalt", 0, 0, kRoadWidth, Color::rgb(70, 76, 88), 3);
-  for (float x : {-kLane / 2, kLane / 2}) surface(rt, piece, "LaneLine", x, 0.03f, 0.35f, Color::rgb(235, 235, 220), 1);
+  for (float x : {-kLane / 2, kLane / 2})
+    surface(rt, piece, "LaneLine", x, 0.03f, 0.35f, Color::rgb(235, 235, 220), 1);
   for (float x : {-kRoadWidth / 2 - 0.8f, kRoadWidth / 2 + 0.8f}) {
     surface(rt, piece, "Curb", x, 0.25f, 1.6f, Color::rgb(235, 90, 80), 1);
   }
@@ -89,9 +90,11 @@ Object& buildCity(engine::Runtime& rt, Object& runner, const CityStyle& style) {
     for (int side : {-1, 1}) {
       for (int i = 0; i < 3; ++i) {
         const float width = 14 + static_cast<float>((i * 7 + period * 3 + 20) % 9);
-        const float height = style.height * (0.5f + 0.25f * static_cast<float>((i + 2 * side + period + 9) % 4));
+        const float height =
+            style.height * (0.5f + 0.25f * static_cast<float>((i + 2 * side + period + 9) % 4));
         const float z = static_cast<float>(period) * follower.period + static_cast<float>(i) * 40;
-        const float x = static_cast<float>(side) * (kRoadWidth / 2 + 10 + width / 2 + static_cast<float>(i % 2) * 6);
+        const float x =
+            static_cast<float>(side) * (kRoadWidth / 2 + 10 + width / 2 + static_cast<float>(i % 2) * 6);
         const Color wall = style.walls[static_cast<std::size_t>((i + (side > 0 ? 1 : 0)) % 3)];
         models::box(rt, city, {x, height / 2, z}, {width, height, 26}, wall, "Building");
         models::box(rt, city, {x, height + 0.6f, z}, {width + 1, 1.2f, 27}, style.roof, "Roof");
@@ -103,12 +106,18 @@ Object& buildCity(engine::Runtime& rt, Object& runner, const CityStyle& style) {
 
 std::vector<engine::Ref<Object>> buildCities(engine::Runtime& rt, Object& runner) {
   const CityStyle styles[] = {
-      {"City_Sahil", {Color::rgb(250, 228, 180), Color::rgb(120, 200, 220), Color::rgb(250, 250, 245)},
-       Color::rgb(230, 110, 80), 14},
-      {"City_Metropol", {Color::rgb(120, 140, 170), Color::rgb(90, 105, 130), Color::rgb(170, 190, 210)},
-       Color::rgb(60, 70, 90), 60},
-      {"City_Kasaba", {Color::rgb(240, 160, 90), Color::rgb(130, 200, 120), Color::rgb(240, 220, 110)},
-       Color::rgb(160, 60, 50), 20},
+      {"City_Sahil",
+       {Color::rgb(250, 228, 180), Color::rgb(120, 200, 220), Color::rgb(250, 250, 245)},
+       Color::rgb(230, 110, 80),
+       14},
+      {"City_Metropol",
+       {Color::rgb(120, 140, 170), Color::rgb(90, 105, 130), Color::rgb(170, 190, 210)},
+       Color::rgb(60, 70, 90),
+       60},
+      {"City_Kasaba",
+       {Color::rgb(240, 160, 90), Color::rgb(130, 200, 120), Color::rgb(240, 220, 110)},
+       Color::rgb(160, 60, 50),
+       20},
   };
   std::vector<engine::Ref<Object>> cities;
   for (const CityStyle& style : styles) cities.emplace_back(buildCity(rt, runner, style));
@@ -159,7 +168,8 @@ Runner buildRunner(engine::Runtime& rt) {
   shape.center = {0, 3, 0};
   shape.friction = 0;
   // The characters come first: the runner's child with the chosen index is the one shown.
-  for (const models::Look& look : kRunners) runner.characters.emplace_back(models::character(rt, player, look));
+  for (const models::Look& look : kRunners)
+    runner.characters.emplace_back(models::character(rt, player, look));
   for (const models::Look& look : kBonusRunners) {
     Object& bonus = models::character(rt, player, look, "Sprint");
     bonus.setActive(false);

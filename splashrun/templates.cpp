@@ -47,8 +47,13 @@ void balloonBody(Object& object, float mass) {
 
 void enemyLooks(Object& object, Color color, float size) {
   engine::Runtime& rt = object.runtime();
-  models::Look look{"Model", Color::rgb(120, 200, 110), color, Color::rgb(60, 40, 40), Color::rgb(250, 240, 200),
-                    models::Hat::Horns, size};
+  models::Look look{"Model",
+                    Color::rgb(120, 200, 110),
+                    color,
+                    Color::rgb(60, 40, 40),
+                    Color::rgb(250, 240, 200),
+                    models::Hat::Horns,
+                    size};
   models::character(rt, object, look, "Shoot").transform().setRotation(engine::Quat::euler(0, 180, 0));
 }
 
@@ -104,29 +109,30 @@ engine::Template boss() {
 }
 
 engine::Template car() {
-  return {"Car", [](Object& o) {
-            engine::Runtime& rt = o.runtime();
-            o.setTag(tags::kCars);
-            // Turned to drive down the road towards the runner.
-            o.transform().setRotation(engine::Quat::euler(0, 180, 0));
-            auto& body = o.add<engine::Rigidbody>();
-            body.isKinematic = true;
-            boxArea(o, {3.8f, 3.6f, 7}, {0, 1.8f, 0}, true);
-            const Color paint = Color::rgb(255, 120, 40);
-            models::box(rt, o, {0, 1.4f, 0}, {3.6f, 1.8f, 7}, paint, "Chassis");
-            models::box(rt, o, {0, 3, -0.5f}, {3.2f, 1.4f, 3.6f}, Color::rgb(170, 220, 250), "Cabin");
-            for (float x : {-1.8f, 1.8f}) {
-              for (float z : {-2.3f, 2.3f}) {
-                auto& wheel = models::cylinder(rt, o, {x, 0.7f, z}, 0.7f, 0.6f, Color::rgb(30, 30, 30), "Wheel");
-                wheel.transform().localRotation = engine::Quat::euler(0, 0, 90);
-              }
-            }
-            // The plough in front of the car sweeps away the enemies in its lane.
-            Object& sweeper = rt.createObject("Sweeper", &o);
-            sweeper.setTag(tags::kDestroyCar);
-            sweeper.transform().localPosition = {0, 0, 4};
-            boxArea(sweeper, {3.6f, 4, 1}, {0, 2, 0}, true);
-          }};
+  return {
+      "Car", [](Object& o) {
+        engine::Runtime& rt = o.runtime();
+        o.setTag(tags::kCars);
+        // Turned to drive down the road towards the runner.
+        o.transform().setRotation(engine::Quat::euler(0, 180, 0));
+        auto& body = o.add<engine::Rigidbody>();
+        body.isKinematic = true;
+        boxArea(o, {3.8f, 3.6f, 7}, {0, 1.8f, 0}, true);
+        const Color paint = Color::rgb(255, 120, 40);
+        models::box(rt, o, {0, 1.4f, 0}, {3.6f, 1.8f, 7}, paint, "Chassis");
+        models::box(rt, o, {0, 3, -0.5f}, {3.2f, 1.4f, 3.6f}, Color::rgb(170, 220, 250), "Cabin");
+        for (float x : {-1.8f, 1.8f}) {
+          for (float z : {-2.3f, 2.3f}) {
+            auto& wheel = models::cylinder(rt, o, {x, 0.7f, z}, 0.7f, 0.6f, Color::rgb(30, 30, 30), "Wheel");
+            wheel.transform().localRotation = engine::Quat::euler(0, 0, 90);
+          }
+        }
+        // The plough in front of the car sweeps away the enemies in its lane.
+        Object& sweeper = rt.createObject("Sweeper", &o);
+        sweeper.setTag(tags::kDestroyCar);
+        sweeper.transform().localPosition = {0, 0, 4};
+        boxArea(sweeper, {3.6f, 4, 1}, {0, 2, 0}, true);
+      }};
 }
 
 engine::Template wall() {
@@ -212,17 +218,18 @@ engine::Template breakEffect() {
 }
 
 engine::Template turnEffect() {
-  return {"Turn_Effect", [](Object& o) {
-            engine::Runtime& rt = o.runtime();
-            auto& burst = o.add<Burst>();
-            burst.from = 0.5f;
-            burst.to = 1.6f;
-            burst.duration = 1.5f;
-            for (int i = 0; i < 8; ++i) {
-              const float a = static_cast<float>(i) * 0.785f;
-              models::ball(rt, o, {std::cos(a) * 4, 3, std::sin(a) * 4}, 1.0f, Color::rgb(255, 215, 60), "Spark");
-            }
-          }};
+  return {
+      "Turn_Effect", [](Object& o) {
+        engine::Runtime& rt = o.runtime();
+        auto& burst = o.add<Burst>();
+        burst.from = 0.5f;
+        burst.to = 1.6f;
+        burst.duration = 1.5f;
+        for (int i = 0; i < 8; ++i) {
+          const float a = static_cast<float>(i) * 0.785f;
+          models::ball(rt, o, {std::cos(a) * 4, 3, std::sin(a) * 4}, 1.0f, Color::rgb(255, 215, 60), "Spark");
+        }
+      }};
 }
 
 }  // namespace splashrun::templates
