@@ -20,7 +20,8 @@ namespace {
 constexpr float kLaneHalfWidth = 3.6f;  // a hazard this close to a lane's middle blocks it
 constexpr float kHorizon = 1.6f;        // seconds ahead the bot looks
 constexpr float kChangeTime = 0.45f;    // a lane change needs about this long to clear a hazard
-constexpr float kJumpWithin = 0.22f;    // jump when a hazard in the lane is this near
+constexpr float kJumpWithin = 0.34f;    // jump when a hazard in the lane is this near
+constexpr float kSafe = 0.9f;           // a lane whose first hazard is this far off is clear
 
 // When a hazard reaches the runner: seconds from now, by the closing speed along the road.
 float arrival(const engine::Object& hazard, const Level_Manager_Script& manager, float runnerZ,
@@ -172,9 +173,10 @@ void SplashrunBot::steer(Level_Manager_Script& manager, Player_Script& runner) {
   for (int target = 0; target < 3; ++target) {
     if (!reachable(target)) continue;
     const auto i = static_cast<std::size_t>(target);
-    // Walls take balloons: with few carried, pick-ups count for more.
-    const float want = manager.Water_Baloons_Int < 16 ? 1.2f : 0.4f;
-    const float score = danger[i] + balloon[i] * want - (target == lane ? 0 : 0.05f);
+    // A hazard further off than kSafe is dodged later; walls take balloons, so pick-ups count
+    // for more while few are carried.
+    const float want = manager.Water_Baloons_Int < 30 ? 2.0f : 0.5f;
+    const float score = std::min(danger[i], kSafe) + balloon[i] * want - (target == lane ? 0 : 0.05f);
     if (score > bestScore) {
       bestScore = score;
       best = target;

@@ -17,6 +17,7 @@ using engine::Vec3;
 
 constexpr float kRoadWidth = 16;
 constexpr float kBalloonHeight = 2.2f;
+constexpr int kBalloonsInRow = 6;
 
 const Color kBalloonBlue = Color::rgb(60, 170, 255);
 const Color kEnemyRed = Color::rgb(220, 70, 70);
@@ -65,15 +66,20 @@ void armEnemy(Object& object) {
 }  // namespace
 
 engine::Template waterBalloonPickUp() {
-  return {"Water_Baloon_PickUp", [](Object& o) {
+  return {"Water_Baloon_Row", [](Object& o) {
             engine::Runtime& rt = o.runtime();
-            o.setTag(tags::kWaterBaloon);
             o.transform().localPosition = {0, kBalloonHeight, 0};
-            auto& area = o.add<engine::SphereCollider>();
-            area.radius = 1.6f;
-            area.isTrigger = true;
-            models::ball(rt, o, {0, 0, 0}, 2.0f, kBalloonBlue, "Balloon");
-            models::box(rt, o, {0, 1.1f, 0}, {0.3f, 0.4f, 0.3f}, Color::rgb(30, 110, 200), "Knot");
+            // A short row along the lane: each balloon of it is one pick-up.
+            for (int i = 0; i < kBalloonsInRow; ++i) {
+              Object& balloon = rt.createObject("Water_Baloon", &o);
+              balloon.setTag(tags::kWaterBaloon);
+              balloon.transform().localPosition = {0, 0, static_cast<float>(i) * 9};
+              auto& area = balloon.add<engine::SphereCollider>();
+              area.radius = 1.6f;
+              area.isTrigger = true;
+              models::ball(rt, balloon, {0, 0, 0}, 2.0f, kBalloonBlue, "Balloon");
+              models::box(rt, balloon, {0, 1.1f, 0}, {0.3f, 0.4f, 0.3f}, Color::rgb(30, 110, 200), "Knot");
+            }
           }};
 }
 
@@ -144,7 +150,7 @@ engine::Template wall() {
               const Color brick = row % 2 ? Color::rgb(190, 80, 60) : Color::rgb(170, 65, 50);
               models::box(rt, o, {0, 1.5f + row * 3.0f, 0}, {kRoadWidth, 2.9f, 2}, brick, "Bricks");
             }
-            zone(o, tags::kEnemyWall, {0, 0, -31}, {kRoadWidth, 20, 60});
+            zone(o, tags::kEnemyWall, {0, 0, -26}, {kRoadWidth, 20, 50});
           }};
 }
 

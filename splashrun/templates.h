@@ -6,7 +6,7 @@ namespace splashrun::templates {
 
 // The objects a run places, throws and leaves behind. Each is built around its object's origin
 // on the road (y = 0 is the road's surface) unless its own height is given.
-engine::Template waterBalloonPickUp();  // "Water_Baloon", floats at balloon height
+engine::Template waterBalloonPickUp();  // a row of "Water_Baloon" pick-ups at balloon height
 engine::Template enemy();               // "Enemy" in a lane: jump over or change lanes
 engine::Template bar();                 // "Enemy" bar across a lane: roll under or jump over
 engine::Template boss();                // "Enemy" with its "Enemy_Boss" zone ahead of it
