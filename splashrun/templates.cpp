@@ -121,8 +121,12 @@ engine::Template car() {
         o.setTag(tags::kCars);
         // Turned to drive down the road towards the runner.
         o.transform().setRotation(engine::Quat::euler(0, 180, 0));
+        // Driven by code; its body (without gravity until a knock-away) makes it report
+        // against the enemies its plough sweeps away.
         auto& body = o.add<engine::Rigidbody>();
-        body.isKinematic = true;
+        body.mass = 0.5f;
+        body.useGravity = false;
+        body.freezeRotation = engine::AxisLock::all();
         boxArea(o, {3.8f, 3.6f, 7}, {0, 1.8f, 0}, true);
         const Color paint = Color::rgb(255, 120, 40);
         models::box(rt, o, {0, 1.4f, 0}, {3.6f, 1.8f, 7}, paint, "Chassis");
