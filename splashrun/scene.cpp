@@ -187,7 +187,7 @@ Runner buildRunner(engine::Runtime& rt) {
   trail.setEnabled(false);
 
   auto& script = player.add<Player_Script>();
-  script.Jump_force = 5.6f;
+  script.Jump_force = 4;
   script.laneDistance = kLane;
   script.Water_Baloons = templates::thrownBalloon();
   script.Water_Shooter = shooter;
@@ -258,7 +258,6 @@ void buildSplashrunScene(engine::Runtime& rt) {
   manager.Left = -kLane;
   manager.Right = kLane;
   manager.Middle = 0;
-  manager.Power_Up_Jump_Force = 12;
   manager.new_Track_Boss = "boss music";
   manager.old_Track = "music";
   manager.audio_man = music;
