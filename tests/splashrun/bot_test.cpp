@@ -12,14 +12,14 @@ BotStats playFor(std::uint32_t seed, double minutes, int* restarts = nullptr) {
   SplashrunProcess process(seed);
   SplashrunBot& bot = addSplashrunBot(process.runtime);
   process.open();
-  const Level_Manager_Script* run = nullptr;
+  engine::Ref<Level_Manager_Script> run;  // a new run's manager may sit where the last one was
   int runs = 0;
   const int frames = static_cast<int>(minutes * 60 * 60);
   for (int frame = 0; frame < frames; ++frame) {
     process.harness.frames(1);
     while (process.ads.endRewarded(platform::AdOutcome::Finished)) {
     }
-    if (process.manager() != run) {
+    if (!run || run.get() != process.manager()) {
       run = process.manager();
       ++runs;
     }
