@@ -71,6 +71,38 @@ std::unique_ptr<SDL_Renderer, RendererDeleter> makeRenderer(SDL_Window& window, 
   return std::unique_ptr<SDL_Renderer, RendererDeleter>(renderer);
 }
 
+// A title bar as most window managers draw one, until the real frame is known.
+constexpr WindowFrame kLikelyFrame{32, 0, 0, 0};
+
+// Room for the frame on every side of the window.
+WindowFrame roomAround(const WindowFrame& frame) {
+  const int vertical = frame.top + frame.bottom, horizontal = frame.left + frame.right;
+  return {vertical, horizontal, vertical, horizontal};
+}
+
+// Shows the window and sizes it to fit the usable area with its frame. Where a new window goes
+// is the window manager's to say, and managers differ in whether they count a program's
+// position for the window or for its frame's corner, so a position asked for can end a title
+// bar's height lower than meant. The window was centred at the size a usual title bar leaves;
+// made smaller, with room for its real frame on every side, it keeps its top and is on screen
+// whole either way.
+void fitOnDisplay(SDL_Window& window, const SDL_Rect& usable) {
+  SDL_ShowWindow(&window);
+  WindowFrame frame = kLikelyFrame;
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    SDL_PumpEvents();
+    WindowFrame known;
+    if (SDL_GetWindowBordersSize(&window, &known.top, &known.left, &known.bottom, &known.right) == 0 &&
+        known.top + known.left + known.bottom + known.right > 0) {
+      frame = known;
+      break;
+    }
+    SDL_Delay(10);
+  }
+  const WindowPlacement fitted = fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, roomAround(frame));
+  SDL_SetWindowSize(&window, fitted.width, fitted.height);
+}
+
 // The on-screen keyboard (and the desktop's text input) is on only while a text field has
 // the focus, as on a phone.
 void followTextFocus(engine::Runtime& runtime) {
@@ -163,24 +195,20 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* d
   const bool fitToDisplay = options.width <= 0 || options.height <= 0;
   SDL_Rect usable{0, 0, 540, 960};
   if (fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 960};
-  WindowPlacement placed = fitToDisplay ? fitPortraitWindow(usable.x, usable.y, usable.w, usable.h)
-                                        : WindowPlacement{0, 0, options.width, options.height};
-  // Made hidden: its frame is known only once it exists, and it is shown where it fits.
+  // A window fitted to the display is made hidden, centred at the size a usual title bar leaves
+  // (SDL places it by that size), and shown by fitOnDisplay.
+  const WindowPlacement placed = fitToDisplay
+                                     ? fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, kLikelyFrame)
+                                     : WindowPlacement{0, 0, options.width, options.height};
+  const int position = fitToDisplay ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
   std::unique_ptr<SDL_Window, WindowDeleter> window(
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, placed.width, placed.height,
+      SDL_CreateWindow(kTitle, position, position, placed.width, placed.height,
                        SDL_WINDOW_RESIZABLE | (fitToDisplay ? SDL_WINDOW_HIDDEN : 0)));
   if (!window) {
     runtime.log().error(std::string("No window: ") + SDL_GetError());
     return 1;
   }
-  if (fitToDisplay) {
-    WindowFrame frame;
-    SDL_GetWindowBordersSize(window.get(), &frame.top, &frame.left, &frame.bottom, &frame.right);
-    placed = fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, frame);
-    SDL_SetWindowSize(window.get(), placed.width, placed.height);
-    SDL_SetWindowPosition(window.get(), placed.x, placed.y);
-    SDL_ShowWindow(window.get());
-  }
+  if (fitToDisplay) fitOnDisplay(*window, usable);
   SDL_SetWindowMinimumSize(window.get(), 180, 320);
   auto sdlRenderer = makeRenderer(*window, runtime.log());
   if (!sdlRenderer) {
