@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "desktop/ad_overlay.h"
@@ -111,6 +117,26 @@ void followTextFocus(engine::Runtime& runtime) {
   if (!wanted && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
+// Opens a web address in the player's browser; "" when it did, else why not. On Linux SDL hands
+// the address to xdg-open in a process of its own and cannot tell whether it ran, so a missing
+// xdg-open is looked for first.
+std::string openWebAddress(std::string_view url) {
+#if defined(__linux__)
+  bool found = false;
+  const char* path = SDL_getenv("PATH");
+  for (std::string_view rest = path ? path : ""; !found && !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    found = !folder.empty() && access((folder + "/xdg-open").c_str(), X_OK) == 0;
+  }
+  if (!found) return "xdg-open, which opens web addresses, is not installed";
+#endif
+  if (SDL_OpenURL(std::string(url).c_str()) != 0)
+    return std::string("SDL could not open it: ") + SDL_GetError();
+  return "";
+}
+
 // What runWindow attaches to the runtime and the device, taken off again however it ends
 // (the runtime outlives the window), and whether the last frame drew a picture to present.
 class Attachments {
@@ -132,9 +158,9 @@ class Attachments {
       device->setFeedbackObserver(
           [&renderer](platform::Feedback feedback) { renderer.shake(shakeSeconds(feedback)); });
       device->setUrlOpener([&runtime, &notice](std::string_view url) -> std::string {
-        if (SDL_OpenURL(std::string(url).c_str()) == 0) return "";
-        notice.show("Bağlantı açılamadı:\n" + std::string(url), runtime.unscaledTime());
-        return std::string("SDL could not open it: ") + SDL_GetError();
+        std::string error = openWebAddress(url);
+        if (!error.empty()) notice.show("Bağlantı açılamadı:\n" + std::string(url), runtime.unscaledTime());
+        return error;
       });
     }
   }
