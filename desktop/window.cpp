@@ -21,7 +21,7 @@
 #include "desktop/window_fit.h"
 #include "engine/runtime.h"
 #include "engine/ui/ui_system.h"
-#include "platform/device/local_device.h"
+#include "platform/device/device.h"
 
 namespace desktop {
 
@@ -141,7 +141,7 @@ std::string openWebAddress(std::string_view url) {
 // (the runtime outlives the window), and whether the last frame drew a picture to present.
 class Attachments {
  public:
-  Attachments(engine::Runtime& runtime, platform::LocalDevice* device, SdlAudioSink& audio,
+  Attachments(engine::Runtime& runtime, platform::FeedbackSource* device, SdlAudioSink& audio,
               Renderer& renderer, AdOverlay& ads, ScreenNotice& notice)
       : runtime_(runtime), device_(device) {
     runtime.setAudioSink(&audio);
@@ -180,7 +180,7 @@ class Attachments {
 
  private:
   engine::Runtime& runtime_;
-  platform::LocalDevice* device_;
+  platform::FeedbackSource* device_;
   bool drawn_ = false;
 };
 
@@ -211,7 +211,7 @@ bool displayAvailable(std::string& reason) {
   return displays >= 1;
 }
 
-int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* device,
+int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource* device,
               const WindowOptions& options) {
   VideoSession video;
   if (!video.ok()) {

@@ -7,7 +7,7 @@ class Runtime;
 }
 
 namespace platform {
-class LocalDevice;
+class FeedbackSource;
 }
 
 namespace desktop {
@@ -32,7 +32,7 @@ bool displayAvailable(std::string& reason);
 // A minimised window, or one without focus while the game stands still, draws nothing and
 // waits for events. The device's vibration and haptics shake the picture, and it opens web
 // addresses with SDL_OpenURL, saying on screen when it cannot; `device` may be null.
-int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* device,
+int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource* device,
               const WindowOptions& options);
 
 }  // namespace desktop

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cloud/sqlite_database.h"
 #include "platform/cloud/value.h"
+#include "platform/sqlite/sqlite_database.h"
 
 namespace platform {
 
@@ -20,10 +20,6 @@ struct AccountLookup {
   std::optional<StoredAccount> account;  // empty when there is no such account
   std::optional<std::string> error;      // the lookup itself failed
 };
-
-// E-mail addresses are unique without regard to ASCII letter case: "Ada@X.org" and "ada@x.org"
-// are one mailbox, so they cannot be two accounts.
-std::string emailKey(std::string_view email);
 
 // The accounts of the local cloud on one connection; writes belong inside the caller's transaction.
 class AccountTable {

@@ -20,7 +20,7 @@ struct LocalDeviceConfig {
 
 // The device on a desktop: vibration and haptics become log lines and a call to the front end
 // (which shakes the screen); web addresses go to the system opener.
-class LocalDevice final : public Device {
+class LocalDevice final : public Device, public FeedbackSource {
  public:
   LocalDevice(LocalDeviceConfig config, engine::Log& log);
 
@@ -31,12 +31,12 @@ class LocalDevice final : public Device {
   void hapticFailure() override;
   void openUrl(std::string_view url) override;
 
-  // Opens a web address the front end's way; returns "" when it did, else why not. Without
-  // one the system opener program is started.
-  using UrlOpener = std::function<std::string(std::string_view url)>;
-  void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+  // Without a front end's opener the system opener program is started.
+  void setUrlOpener(UrlOpener opener) override { urlOpener_ = std::move(opener); }
   // Called on every vibration and haptic pattern; may be empty.
-  void setFeedbackObserver(std::function<void(Feedback)> observer) { observer_ = std::move(observer); }
+  void setFeedbackObserver(std::function<void(Feedback)> observer) override {
+    observer_ = std::move(observer);
+  }
   // Addresses handed to the opener (or, headless, only logged), in order.
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/settings/damaged_file.h"
-
 namespace platform {
 
 namespace {
@@ -34,31 +32,12 @@ void SqliteSettings::open() {
     return;
   }
 
-  SettingsDatabase::OpenResult result = database_.open(file_, values_);
-  std::string damage;
-  if (result.status == SettingsDatabase::OpenStatus::Damaged) {
-    const MoveAsideResult moved = moveDamagedAside(file_);
-    if (!moved.error.empty()) {
-      log_.error(fmt::format("Settings store {} is damaged ({}) and cannot be moved aside ({}); {}", path,
-                             result.reason, moved.error, kMemoryOnly));
-      return;
-    }
-    damage = fmt::format("Settings store {} was damaged ({}); moved it to {}", path, result.reason,
-                         moved.movedTo.string());
-    result = database_.open(file_, values_);
-  }
-
-  if (result.status != SettingsDatabase::OpenStatus::Opened) {
-    if (damage.empty()) {
-      log_.error(
-          fmt::format("Settings store {} cannot be opened ({}); {}", path, result.reason, kMemoryOnly));
-    } else {
-      log_.error(
-          fmt::format("{}, but a fresh store cannot be opened ({}); {}", damage, result.reason, kMemoryOnly));
-    }
+  const SettingsDatabase::OpenResult result = database_.open(file_, values_);
+  if (!result.opened) {
+    log_.error(fmt::format("Settings store {} cannot be opened ({}); {}", path, result.reason, kMemoryOnly));
     return;
   }
-  if (!damage.empty()) log_.error(damage + " and started a fresh store");
+  if (result.damageReport) log_.error("Settings store " + *result.damageReport);
   if (result.unusableValues > 0) {
     log_.warning(
         fmt::format("Settings store {}: left out {} values that are neither a 32-bit integer nor text", path,
@@ -92,6 +71,13 @@ bool SqliteSettings::hasKey(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
+void SqliteSettings::deleteKey(std::string_view key) {
+  const auto entry = values_.find(key);
+  if (entry == values_.end()) return;
+  values_.erase(entry);
+  save(std::string(key));
+}
+
 void SqliteSettings::deleteAll() {
   values_.clear();
   unsavedKeys_.clear();
@@ -115,12 +101,17 @@ void SqliteSettings::set(std::string_view key, SettingValue value) {
   } else {
     entry->second = std::move(value);
   }
-  save(entry->first, entry->second);
+  save(entry->first);
 }
 
-void SqliteSettings::save(const std::string& key, const SettingValue& value) {
+bool SqliteSettings::saveKey(const std::string& key) {
+  const auto entry = values_.find(key);
+  return entry == values_.end() ? database_.erase(key) : database_.write(key, entry->second);
+}
+
+void SqliteSettings::save(const std::string& key) {
   if (!database_.isOpen()) return;
-  if (saveUnsaved() && database_.write(key, value)) return;
+  if (saveUnsaved() && saveKey(key)) return;
   unsavedKeys_.insert(key);
   log_.error(
       fmt::format("Could not save setting \"{}\" to {} ({}); the value is kept in memory and saved with the "
@@ -139,7 +130,7 @@ bool SqliteSettings::saveUnsaved() {
   }
   while (!unsavedKeys_.empty()) {
     const auto key = unsavedKeys_.begin();
-    if (!database_.write(*key, values_.find(*key)->second)) return false;
+    if (!saveKey(*key)) return false;
     unsavedKeys_.erase(key);
   }
   log_.info(
