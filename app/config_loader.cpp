@@ -237,6 +237,7 @@ std::string usage() {
       "  --screenshot F.png --scene NAME [--frames N] [--bot GAME --seconds S]\n"
       "                          render a scene to a PNG without a display\n"
       "  --config FILE           read settings from a JSON file\n"
+      "  (N and S run at most one day of play: 5184000 frames, 86400 seconds)\n"
       "Settings (also in the config file and as ARCADEHUB_* environment variables):\n";
   for (const auto& spec : settingSpecs()) {
     text += "  " + flagOf(spec.key) + " VALUE   (" + spec.environment + ")\n";
