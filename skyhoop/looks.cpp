@@ -12,9 +12,12 @@ Sprite regularPolygon(int corners, Vec2 size) {
   std::vector<Vec2> points;
   for (int i = 0; i < corners; ++i) {
     const float a = engine::kPi / 2 + 2 * engine::kPi * static_cast<float>(i) / static_cast<float>(corners);
-    points.push_back({std::cos(a) * size.x / 2, std::sin(a) * size.y / 2});
+    points.push_back({std::cos(a) / 2, std::sin(a) / 2});
   }
-  return Sprite::polygon(std::move(points));
+  // The points are in units of the size, so the same polygon serves the world and the shop.
+  Sprite sprite = Sprite::polygon(std::move(points));
+  sprite.size = size;
+  return sprite;
 }
 
 std::vector<Look> skinLooks(float d) {

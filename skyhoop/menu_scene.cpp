@@ -68,7 +68,7 @@ void buildSkinTab(engine::Runtime& rt, engine::Object& card, UIController& menu)
   engine::Object& panel = tabPanel(rt, card, "SkinsPanel", "TOPLAR VE KANATLAR");
   menu.canvases[0] = panel;
   Ref<UIController> self(menu);
-  engine::Object& slots = ui::group(rt, "CharacterSlots", panel, {{0.5f, 0}, {0, 640}, {960, 1100}});
+  engine::Object& slots = ui::group(rt, "CharacterSlots", panel, {{0.5f, 0}, {0, 690}, {960, 1100}});
   const auto skins = skinLooks(104);
   constexpr Vec2 kSize{200, 190};
   for (int i = 0; i < kSkins; ++i) {
@@ -301,7 +301,7 @@ void buildMenuScene(engine::Runtime& rt) {
   auto& camera = rt.createObject("Main Camera").add<engine::Camera>();
   camera.backgroundColor = Color::rgb(92, 170, 235);
   engine::Object& canvas = ui::canvas(rt, "Canvas");
-  ui::picture(rt, "Sun", canvas, {{1, 0}, {-120, 560}, {220, 220}}, Sprite::circle(220),
+  ui::picture(rt, "Sun", canvas, {{1, 0}, {-130, 650}, {200, 200}}, Sprite::circle(200),
               {1, 0.86f, 0.35f, 0.9f});
   ui::picture(rt, "Hills", canvas, {{0.5f, 1}, {0, -80}, {1500, 420}}, Sprite::circle(1500),
               Color::rgb(96, 180, 96));

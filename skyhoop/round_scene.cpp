@@ -97,7 +97,7 @@ engine::Camera& buildCamera(engine::Runtime& rt, const MapTheme& theme, int map)
   const Color light = map == 3   ? Color::rgb(245, 240, 215)
                       : map == 2 ? Color::rgb(255, 110, 70)
                                  : colors::kSun;
-  part(rt, "Sun", holder, {map == 2 ? -1.2f : 2.2f, map == 2 ? 0.8f : 4.2f},
+  part(rt, "Sun", holder, {map == 2 ? -1.2f : 2.3f, map == 2 ? 0.8f : 2.9f},
        Sprite::circle(map == 2 ? 2.6f : 1.4f), light, kFarOrder - 1);
 
   // The ground crashes the ball; the ceiling only keeps it in view.
@@ -277,6 +277,8 @@ void buildGameOver(engine::Runtime& rt, engine::Object& canvas, AdController& co
 
 void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, engine::Object& ball) {
   engine::Object& canvas = ui::canvas(rt, "Canvas");
+  // A soft shade behind the score keeps it readable over the clouds.
+  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {360, 160}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
   engine::Object& score =
       ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 170}}, "0", 140, colors::kText, true)
           .object();
