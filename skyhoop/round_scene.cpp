@@ -106,7 +106,7 @@ engine::Camera& buildCamera(engine::Runtime& rt, const MapTheme& theme, int map)
   ground.transform().localPosition = {0, course::kGroundTop - 0.6f, 0};
   ground.add<engine::BoxCollider2D>().size = {4 * kRoundViewHalfWidth, 1.2f};
   engine::Object& ceiling = rt.createObject("Ceiling", &holder);
-  ceiling.transform().localPosition = {0, kRoundViewHalfHeight + 0.5f, 0};
+  ceiling.transform().localPosition = {0, kRoundViewHalfHeight + 0.3f, 0};
   ceiling.add<engine::BoxCollider2D>().size = {4 * kRoundViewHalfWidth, 0.6f};
 
   // Behind the view, a remover takes every piece the ball has left behind.
