@@ -25,7 +25,7 @@ constexpr Vec2 kTapPoint{540, 1150};
 // Frames to give a pressed panel button (and its video) before looking again.
 constexpr std::uint64_t kPanelPatience = 20;
 constexpr float kSubstep = 0.03f;
-constexpr float kSafety = 0.08f;  // how near the bot lets an obstacle come
+constexpr float kSafety = 0.08f;                     // how near the bot lets an obstacle come
 constexpr float kCeiling = course::kViewHalfHeight;  // the ceiling keeps the ball in view
 constexpr float kCrash = -1000;
 

@@ -239,7 +239,7 @@ void buildPreview(engine::Runtime& rt, engine::Object& parent) {
               Color::rgb(20, 20, 30));
 }
 
-void buildMainMenu(engine::Runtime& rt, engine::Object& canvas, UIController& menu, engine::Object& shopRow,
+void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shopRow,
                    hub::SceneLoader& loader) {
   engine::Object& main = *shopRow.parent();
   Ref<UIController> self(menu);
@@ -293,7 +293,6 @@ void buildMainMenu(engine::Runtime& rt, engine::Object& canvas, UIController& me
       40);
   ui::button(rt, "ResetButton", main, {{0.5f, 1}, {0, -70}, {360, 80}}, "AYARLARI SIFIRLA", colors::kHot,
              calling(self, &UIController::ResetPerfs), 30);
-  (void)canvas;
 }
 }  // namespace
 
@@ -311,7 +310,7 @@ void buildMenuScene(engine::Runtime& rt) {
   engine::Object& main = ui::group(rt, "MainMenu", canvas, {{0.5f, 0.5f}, {0, 0}, {1080, 1920}});
   menu.mainMenu = main;
   engine::Object& row = ui::group(rt, "MenuButtons", main, {{0.5f, 0}, {0, 1310}, {1040, 160}});
-  buildMainMenu(rt, canvas, menu, row, loader);
+  buildMainMenu(rt, menu, row, loader);
 
   // The panels come after the menu's controls: drawn over them, they take the presses.
   Ref<UIController> self(menu);

@@ -242,7 +242,7 @@ engine::Object& timerBar(engine::Runtime& rt, engine::Object& canvas, const char
   return bar;
 }
 
-void buildGameOver(engine::Runtime& rt, engine::Object& canvas, AdController& controller) {
+void buildGameOver(engine::Runtime& rt, AdController& controller) {
   engine::Object& screen = controller.object();
   engine::Object& card =
       ui::card(rt, "GameOverCard", screen, {{0.5f, 0.55f}, {0, 0}, {880, 1080}}, colors::kCard);
@@ -272,7 +272,6 @@ void buildGameOver(engine::Runtime& rt, engine::Object& canvas, AdController& co
              call(&AdController::Restart), 50);
   ui::button(rt, "InstagramButton", card, {{0.5f, 1}, {0, -100}, {460, 100}}, "BİZİ TAKİP ET", colors::kPlain,
              call(&AdController::OpenInstagram), 36);
-  (void)canvas;
 }
 
 void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, engine::Object& ball) {
@@ -301,7 +300,7 @@ void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, eng
   auto& controller = adScreen.add<AdController>();
   controller.player = ball;
   controller.startMenu = overlay;
-  buildGameOver(rt, canvas, controller);
+  buildGameOver(rt, controller);
   adScreen.setActive(false);
   move.adScreen = adScreen;
 
