@@ -20,6 +20,7 @@ namespace {
 using engine::Vec2;
 
 constexpr const char* kMenuScene = "Start";
+constexpr const char* kLanedashMenu = "MainMenu";
 // Where the bot taps: the middle of the screen, away from every control of the round.
 constexpr Vec2 kTapPoint{540, 1150};
 // Frames to give a pressed panel button (and its video) before looking again.
@@ -90,6 +91,9 @@ void SkyhoopBot::update() {
     playRound(*ball);
   } else if (rt.activeSceneName() == kMenuScene) {
     playMenu();
+  } else if (rt.activeSceneName() == kLanedashMenu) {
+    // Wherever the hub stands, a player finds Skyhoop through the Lanedash menu's button.
+    press("SkyhoopButton");
   }
 }
 
