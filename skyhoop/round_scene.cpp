@@ -66,9 +66,8 @@ engine::Object& layer(engine::Runtime& rt, const char* name, Vec2 at, Sprite spr
 
 std::vector<Ref<engine::Object>> buildLayers(engine::Runtime& rt, const MapTheme& theme) {
   std::vector<Ref<engine::Object>> layers;
-  const Color clouds = theme.stars ? Color{0.6f, 0.65f, 0.85f, 0.35f} : theme.cloud;
   layers.emplace_back(
-      layer(rt, "Clouds", {0, 5.4f}, Sprite::circle(2.2f), clouds, kCloudOrder, {1.6f, 0.6f}));
+      layer(rt, "Clouds", {0, 5.4f}, Sprite::circle(2.2f), theme.cloud, kCloudOrder, {1.6f, 0.6f}));
   if (theme.mountains) {
     layers.emplace_back(
         layer(rt, "FarMountains", {0, -2.6f}, Sprite::triangle({6.5f, 5.8f}), theme.farLayer, kFarOrder));
