@@ -4,6 +4,7 @@
 
 #include "account/scenes.h"
 #include "app/placeholder_scene.h"
+#include "app/world3d_scene.h"
 #include "engine/runtime.h"
 #include "lanedash/scenes.h"
 #include "skyhoop/scenes.h"
@@ -22,6 +23,7 @@ void registerScenes(engine::SceneList& scenes) {
   scenes.add("Login 3", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
   scenes.add("Login New", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
   scenes.add("Splashrun", [](engine::Runtime& rt) { buildComingSoonScene(rt, "Splashrun", "MainMenu"); });
+  scenes.add("World3D", buildWorld3DScene);
 }
 
 }  // namespace app

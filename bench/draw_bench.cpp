@@ -8,6 +8,7 @@
 
 #include "app/bot_run.h"
 #include "app/hub_process.h"
+#include "bench/software_target.h"
 #include "desktop/renderer.h"
 #include "desktop/screenshot.h"
 #include "engine/harness.h"
@@ -20,8 +21,7 @@
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+using bench::SoftwareTarget;
 constexpr std::size_t kLiveObjects = 60;
 
 hub::Config benchConfig(const std::filesystem::path& folder) {
@@ -46,28 +46,6 @@ struct StartedHub {
   testing_support::TempFolder folder;
   app::HubProcess hub;
   engine::Harness harness;
-};
-
-// A software renderer drawing into a surface of the window's size, as the screenshots do.
-class SoftwareTarget {
- public:
-  SoftwareTarget()
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
-        sdl_(SDL_CreateSoftwareRenderer(surface_.get())) {}
-  ~SoftwareTarget() {
-    renderer_.reset();
-    SDL_DestroyRenderer(sdl_);
-  }
-  bool ok() const { return sdl_ != nullptr; }
-  desktop::Renderer& renderer() {
-    if (!renderer_) renderer_ = std::make_unique<desktop::Renderer>(*sdl_);
-    return *renderer_;
-  }
-
- private:
-  desktop::SurfacePtr surface_;
-  SDL_Renderer* sdl_;
-  std::unique_ptr<desktop::Renderer> renderer_;
 };
 
 // The play scene a few seconds into a game, topped up with blocks and bonuses from the

@@ -60,7 +60,8 @@ void EventRouter::handle(const SDL_Event& event) {
         windowWidth_ = event.window.data1;
         windowHeight_ = event.window.data2;
         setWindowSize(windowWidth_, windowHeight_);
-      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                 event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
         releaseHeld();
         fingerDown_ = false;
         pauseOnFocusLoss(runtime_);

@@ -9,7 +9,10 @@
 #include "desktop/event_router.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/renderer.h"
+#include "desktop/screen_notice.h"
 #include "desktop/sdl_audio_sink.h"
+#include "desktop/window_activity.h"
+#include "desktop/window_fit.h"
 #include "engine/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "platform/device/device.h"
@@ -81,24 +84,33 @@ void followTextFocus(engine::Runtime& runtime) {
 class Attachments {
  public:
   Attachments(engine::Runtime& runtime, platform::FeedbackSource* device, SdlAudioSink& audio,
-              Renderer& renderer, AdOverlay& ads)
+              Renderer& renderer, AdOverlay& ads, ScreenNotice& notice)
       : runtime_(runtime), device_(device) {
     runtime.setAudioSink(&audio);
-    runtime.setDrawHook([this, &runtime, &renderer, &ads] {
+    runtime.setDrawHook([this, &runtime, &renderer, &ads, &notice] {
       // A scene about to be replaced at the end of this frame is not shown (the hub's first
       // scene hands over to the menu in its first frame).
       if (runtime.sceneLoadPending()) return;
       renderer.draw(runtime);
       ads.draw(renderer);
+      notice.draw(renderer, runtime.unscaledTime());
       drawn_ = true;
     });
     if (device) {
       device->setFeedbackObserver(
           [&renderer](platform::Feedback feedback) { renderer.shake(shakeSeconds(feedback)); });
+      device->setUrlOpener([&runtime, &notice](std::string_view url) -> std::string {
+        if (SDL_OpenURL(std::string(url).c_str()) == 0) return "";
+        notice.show("Bağlantı açılamadı:\n" + std::string(url), runtime.unscaledTime());
+        return std::string("SDL could not open it: ") + SDL_GetError();
+      });
     }
   }
   ~Attachments() {
-    if (device_) device_->setFeedbackObserver(nullptr);
+    if (device_) {
+      device_->setFeedbackObserver(nullptr);
+      device_->setUrlOpener(nullptr);
+    }
     runtime_.setDrawHook(nullptr);
     runtime_.setAudioSink(nullptr);
   }
@@ -148,12 +160,26 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
     runtime.log().error(std::string("No window: SDL video could not start: ") + SDL_GetError());
     return 1;
   }
-  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED,
-                                                                     SDL_WINDOWPOS_CENTERED, options.width,
-                                                                     options.height, SDL_WINDOW_RESIZABLE));
+  const bool fitToDisplay = options.width <= 0 || options.height <= 0;
+  SDL_Rect usable{0, 0, 540, 960};
+  if (fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 960};
+  WindowPlacement placed = fitToDisplay ? fitPortraitWindow(usable.x, usable.y, usable.w, usable.h)
+                                        : WindowPlacement{0, 0, options.width, options.height};
+  // Made hidden: its frame is known only once it exists, and it is shown where it fits.
+  std::unique_ptr<SDL_Window, WindowDeleter> window(
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, placed.width, placed.height,
+                       SDL_WINDOW_RESIZABLE | (fitToDisplay ? SDL_WINDOW_HIDDEN : 0)));
   if (!window) {
     runtime.log().error(std::string("No window: ") + SDL_GetError());
     return 1;
+  }
+  if (fitToDisplay) {
+    WindowFrame frame;
+    SDL_GetWindowBordersSize(window.get(), &frame.top, &frame.left, &frame.bottom, &frame.right);
+    placed = fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, frame);
+    SDL_SetWindowSize(window.get(), placed.width, placed.height);
+    SDL_SetWindowPosition(window.get(), placed.x, placed.y);
+    SDL_ShowWindow(window.get());
   }
   SDL_SetWindowMinimumSize(window.get(), 180, 320);
   auto sdlRenderer = makeRenderer(*window, runtime.log());
@@ -167,17 +193,26 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
   Renderer renderer(*sdlRenderer);
   if (!renderer.fonts().ready()) runtime.log().warning("Drawing without text: " + renderer.fonts().error());
   SdlAudioSink audio(runtime);
-  Attachments attached(runtime, device, audio, renderer, ads);
+  ScreenNotice notice;
+  Attachments attached(runtime, device, audio, renderer, ads, notice);
   int width = 0, height = 0;
   SDL_GetWindowSize(window.get(), &width, &height);
   EventRouter router(runtime, &ads, width, height);
   if (runtime.activeSceneIndex() < 0) runtime.start();
 
   FramePacer pacer;
+  WindowActivity activity;
   SDL_Event event;
+  auto handle = [&](const SDL_Event& e) {
+    activity.handle(e);
+    router.handle(e);
+  };
   while (true) {
-    while (SDL_PollEvent(&event)) router.handle(event);
+    // Nothing anyone would see: sleep until something happens to the window.
+    if (!activity.drawing(runtime.timeScale()) && SDL_WaitEvent(&event)) handle(event);
+    while (SDL_PollEvent(&event)) handle(event);
     if (router.quitRequested()) break;
+    if (!activity.drawing(runtime.timeScale())) continue;
     followTextFocus(runtime);
     runtime.frame(pacer.tick());
     ads.update();

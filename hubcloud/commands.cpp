@@ -8,6 +8,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/store_operator.h"
+#include "platform/sqlite/sqlite_database.h"
 
 namespace hubcloud {
 
@@ -53,6 +54,7 @@ std::unique_ptr<platform::StoreOperator> openStore(const std::filesystem::path& 
     return nullptr;
   }
   auto store = std::make_unique<platform::StoreOperator>(cloudDir);
+  if (const auto& damage = store->damageReport()) err << "hubcloud: cloud store " << *damage << '\n';
   if (auto problem = store->unavailable()) {
     err << "hubcloud: cannot open the cloud in " << cloudDir.string() << ": " << *problem << '\n';
     return nullptr;
@@ -157,6 +159,22 @@ int users(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     out << '\n';
   }
   out << result.documents.size() << (result.documents.size() == 1 ? " user\n" : " users\n");
+  return kOk;
+}
+
+int check(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+          std::ostream& err) {
+  if (wrongCount(args, 0, "check with no arguments", err)) return kUsage;
+  const auto file = platform::cloudDatabaseFile(cloudDir);
+  if (!std::filesystem::exists(file)) {
+    err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
+    return kStoreFailed;
+  }
+  if (auto findings = platform::checkSqliteFile(file)) {
+    err << "hubcloud: " << file.string() << " is damaged: " << *findings << '\n';
+    return kStoreFailed;
+  }
+  out << file.string() << " passed the full check\n";
   return kOk;
 }
 

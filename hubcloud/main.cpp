@@ -19,6 +19,7 @@ commands:
   set-period YEAR MONTH DAY HOUR  set when the current competition period ends (device local time)
   top GAME                        show the top ten of skyhoop, lanedash or splashrun2
   users                           show every player's user record
+  check                           run a full integrity check of cloud.db (changes nothing)
 
 --cloud-dir DIR  the folder of cloud.db (default: the app's data folder, )";
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
       {"set-period", hubcloud::setPeriod},
       {"top", hubcloud::top},
       {"users", hubcloud::users},
+      {"check", hubcloud::check},
   };
   for (const auto& [name, command] : commands) {
     if (words[0] != name) continue;
