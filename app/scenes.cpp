@@ -3,11 +3,11 @@
 #include <string>
 
 #include "account/scenes.h"
-#include "app/placeholder_scene.h"
 #include "app/world3d_scene.h"
 #include "engine/runtime.h"
 #include "lanedash/scenes.h"
 #include "skyhoop/scenes.h"
+#include "splashrun/scene.h"
 
 namespace app {
 
@@ -22,7 +22,7 @@ void registerScenes(engine::SceneList& scenes) {
   scenes.add("Main", lanedash::buildMainScene);
   scenes.add("Login 3", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
   scenes.add("Login New", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
-  scenes.add("Splashrun", [](engine::Runtime& rt) { buildComingSoonScene(rt, "Splashrun", "MainMenu"); });
+  scenes.add("Splashrun", splashrun::buildSplashrunScene);
   scenes.add("World3D", buildWorld3DScene);
 }
 
