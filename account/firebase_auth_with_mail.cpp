@@ -59,6 +59,8 @@ std::string registerFailureText(int errorCode) {
       return "Email Giriniz";
     case platform::AuthErrorCode::MissingPassword:
       return "Şifre Giriniz";
+    case platform::AuthErrorCode::TooManyAttempts:
+      return "Çok Fazla Deneme, Lütfen Biraz Bekleyin";
     default:
       return "Kayıt Başarısız!";
   }
@@ -76,6 +78,8 @@ std::string loginFailureText(int errorCode) {
       return "Email Giriniz";
     case platform::AuthErrorCode::MissingPassword:
       return "Şifre Giriniz";
+    case platform::AuthErrorCode::TooManyAttempts:
+      return "Çok Fazla Deneme, Lütfen Biraz Bekleyin";
     default:
       return "Giriş Başarısız!";
   }

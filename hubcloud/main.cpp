@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hubcloud/commands.h"
+#include "hubcloud/serve_command.h"
 #include "platform/data_dir.h"
 
 namespace {
@@ -19,6 +20,8 @@ commands:
   set-period YEAR MONTH DAY HOUR  set when the current competition period ends (device local time)
   top GAME                        show the top ten of skyhoop, lanedash or splashrun2
   users                           show every player's user record
+  serve [OPTIONS]                 run the competition server (--store, --address, --port,
+                                  --port-file, --tls-cert, --tls-key; see README)
 
 --cloud-dir DIR  the folder of cloud.db (default: the app's data folder, )";
 
@@ -52,6 +55,11 @@ int main(int argc, char** argv) {
       return hubcloud::kUsage;
     } else {
       words.push_back(arg);
+      // The server's command reads its own options.
+      if (words.size() == 1 && arg == "serve") {
+        const std::vector<std::string> rest(argv + i + 1, argv + argc);
+        return hubcloud::serve(cloudDir, rest, std::cout, std::cerr);
+      }
     }
   }
   if (words.empty()) {
