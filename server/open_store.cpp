@@ -1,5 +1,6 @@
 #include "server/open_store.h"
 
+#include "server/postgres_store.h"
 #include "server/sqlite_store.h"
 
 namespace server {
@@ -11,10 +12,10 @@ bool isPostgresAddress(const std::string& where) {
 std::unique_ptr<Store> openStore(const std::string& where, std::string& why) {
   std::unique_ptr<Store> store;
   if (isPostgresAddress(where)) {
-    why = "PostgreSQL stores are not built into this server";
-    return nullptr;
+    store = std::make_unique<PostgresStore>(where);
+  } else {
+    store = std::make_unique<SqliteStore>(where);
   }
-  store = std::make_unique<SqliteStore>(where);
   if (auto problem = store->unavailable()) {
     why = *problem;
     return nullptr;

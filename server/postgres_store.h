@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/store.h"
+
+namespace pqxx {
+class connection_base;
+}
+
+namespace server {
+
+// The competition kept in PostgreSQL (libpqxx), for many server processes at once. The schema is
+// made or brought up to date when the store opens (under a lock, so servers starting together do
+// it once). Connections come from a pool, each with every statement prepared; a connection that
+// breaks is replaced. Writes to a score collection announce the collection on the channel
+// "arcadehub_scores" when they commit, and `watchChanges` listens there.
+class PostgresStore final : public Store {
+ public:
+  PostgresStore(std::string address, std::size_t poolSize = 16);
+  ~PostgresStore() override;
+
+  std::optional<std::string> unavailable() const override;
+  platform::AccountLookup accountByEmail(std::string_view email) override;
+  platform::AccountLookup accountById(std::string_view id) override;
+  std::optional<platform::AuthError> addAccount(const platform::StoredAccount& account,
+                                                platform::Timestamp createdAt) override;
+  std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) override;
+  std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
+                                        platform::Timestamp expiresAt) override;
+  platform::AccountLookup sessionAccount(std::string_view tokenHash, platform::Timestamp now,
+                                         platform::Timestamp renewTo) override;
+  platform::WriteResult write(const std::string& collection, const std::string& id, platform::Fields fields,
+                              const WriteRule& rule) override;
+  platform::QueryResult query(const platform::Query& query) override;
+  void watchChanges(std::function<void(const std::string& collection)> changed) override;
+
+ private:
+  class Lease;
+  std::unique_ptr<pqxx::connection_base> connect();
+  void listen();
+
+  const std::string address_;
+  const std::size_t poolSize_;
+  std::optional<std::string> unavailable_;
+  std::mutex poolMutex_;
+  std::condition_variable returned_;
+  std::vector<std::unique_ptr<pqxx::connection_base>> idle_;
+  std::size_t open_ = 0;  // connections made and not broken, idle or lent
+
+  std::function<void(const std::string&)> changed_;
+  std::atomic<bool> stopping_{false};
+  std::thread listener_;
+};
+
+}  // namespace server
