@@ -63,8 +63,19 @@ void FireStoreManager::awake() {
 
 void FireStoreManager::start() {
   if (Instance(runtime()) != this) return;
+  forgetLostSignIn();
   invoke(
       "SetupFirebase", [this] { SetupFirebase(); }, kSetupDelaySeconds);
+}
+
+// A device whose saved sign-in could not be restored (expired, or unknown to the cloud) is signed
+// out, so the games show the sign-up state instead of sending scores the store would refuse.
+void FireStoreManager::forgetLostSignIn() {
+  engine::Runtime& rt = runtime();
+  auto* auth = rt.service<platform::Auth>();
+  if (!auth || auth->currentAccount() || !rt.settings().hasKey(hub::keys::kLoggedIn)) return;
+  rt.settings().deleteKey(hub::keys::kLoggedIn);
+  rt.log().warning("The saved sign-in is no longer valid: signed out until the player signs in again");
 }
 
 void FireStoreManager::update() {

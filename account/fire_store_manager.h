@@ -72,6 +72,7 @@ class FireStoreManager : public engine::Component {
  private:
   void submitScore(const char* bestScoreKey, const CollectionRef& collection, std::int32_t gametime);
   void onStoreReady();
+  void forgetLostSignIn();
   // Bumped by resetNicknameCheck, so an answer to an earlier check is not taken for the new one.
   std::uint64_t nicknameCheckGeneration_ = 0;
 };

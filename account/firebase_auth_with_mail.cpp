@@ -10,6 +10,7 @@
 #include "hub/scene_loader.h"
 #include "hub/settings_keys.h"
 #include "hub/single_instance.h"
+#include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_checks.h"
 #include "platform/device/device.h"
 #include "platform/services/push.h"
@@ -28,18 +29,9 @@ std::string describe(const platform::AuthError& error) {
 
 }  // namespace
 
-std::size_t utf16Length(const std::string& text) {
-  std::size_t units = 0;
-  for (unsigned char byte : text) {
-    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
-    units += byte >= 0xF0 ? 2 : 1;        // four-byte sequences need a surrogate pair
-  }
-  return units;
-}
-
 std::optional<std::string> nicknameProblem(const std::string& nickname) {
   if (nickname.empty()) return "Kullanıcı Adı Giriniz";
-  const std::size_t length = utf16Length(nickname);
+  const std::size_t length = platform::utf16Length(nickname);
   if (length < kNicknameMinLength || length > kNicknameMaxLength) {
     return "Kullanıcı Adı 4-16 Karakter Uzunluğunda Olmalıdır.";
   }
@@ -121,13 +113,15 @@ void FirebaseAuthWithMail::onDependencies(platform::DependencyStatus status) {
 
 void FirebaseAuthWithMail::LoginButton() {
   const std::string email = emailLoginField ? emailLoginField->text() : "";
-  startRoutine("Login", Login(email, hub::config(runtime()).accountPassword));
+  const std::string password = passwordLoginField ? passwordLoginField->text() : "";
+  startRoutine("Login", Login(email, password));
 }
 
 void FirebaseAuthWithMail::RegisterButton() {
   const std::string email = emailRegisterField ? emailRegisterField->text() : "";
   const std::string nickname = usernameRegisterField ? usernameRegisterField->text() : "";
-  startRoutine("Register", Register(email, hub::config(runtime()).accountPassword, nickname));
+  const std::string password = passwordRegisterField ? passwordRegisterField->text() : "";
+  startRoutine("Register", Register(email, password, nickname));
 }
 
 void FirebaseAuthWithMail::ResetNicknameCheck() {

@@ -18,8 +18,8 @@ namespace account {
 inline constexpr engine::Color kStatusSuccessColor{0, 1, 0, 1};
 inline constexpr engine::Color kStatusClearedColor{1, 0.922f, 0.016f, 1};
 
-// The sign-up and sign-in routines of the sign-in scene. Every account uses the shared
-// account password of the configuration; the player only types a nickname and an e-mail.
+// The sign-up and sign-in routines of the sign-in scene. The player types a nickname, an e-mail
+// and a password of their own; the password goes to the authentication service and nowhere else.
 class FirebaseAuthWithMail : public engine::Component {
  public:
   // The registered instance; a newly loaded sign-in scene's one takes the place of a removed one.
@@ -60,8 +60,5 @@ std::string loginFailureText(int errorCode);
 
 // Why the nickname cannot be taken (empty when it can), in the order the sign-up checks it.
 std::optional<std::string> nicknameProblem(const std::string& nickname);
-
-// Length of UTF-8 text in UTF-16 code units, the unit the nickname length rule counts.
-std::size_t utf16Length(const std::string& text);
 
 }  // namespace account

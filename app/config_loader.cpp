@@ -3,7 +3,9 @@
 #include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "app/run_limits.h"
 #include "hub/decimal.h"
 #include "platform/data_dir.h"
 #include "platform/remote/cloud_url.h"
@@ -38,15 +40,12 @@ std::size_t codePoints(const std::string& text) {
   return count;
 }
 
-// The account password and the event tokens are six characters each; a secret stays out of
-// the message.
+// The event tokens are six characters each.
 template <class Field>
-SettingSpec sixCharacters(const char* key, const char* environment, Field field, bool secret) {
-  return {key, environment,
-          [key, field, secret](hub::Config& config, const std::string& value, std::string& error) {
+SettingSpec sixCharacters(const char* key, const char* environment, Field field) {
+  return {key, environment, [key, field](hub::Config& config, const std::string& value, std::string& error) {
             if (codePoints(value) != 6) {
-              error = std::string("Setting ") + key + (secret ? "" : " '" + value + "'") +
-                      " must be six characters";
+              error = std::string("Setting ") + key + " '" + value + "' must be six characters";
               return false;
             }
             config.*field = value;
@@ -65,12 +64,9 @@ const std::vector<SettingSpec>& settingSpecs() {
          c.appVersion = v;
          return true;
        }},
-      sixCharacters("accountPassword", "ARCADEHUB_ACCOUNT_PASSWORD", &hub::Config::accountPassword, true),
       text("testAccountEmail", "ARCADEHUB_TEST_ACCOUNT_EMAIL", &hub::Config::testAccountEmail),
-      sixCharacters("signUpEventToken", "ARCADEHUB_SIGN_UP_EVENT_TOKEN", &hub::Config::signUpEventToken,
-                    false),
-      sixCharacters("signInEventToken", "ARCADEHUB_SIGN_IN_EVENT_TOKEN", &hub::Config::signInEventToken,
-                    false),
+      sixCharacters("signUpEventToken", "ARCADEHUB_SIGN_UP_EVENT_TOKEN", &hub::Config::signUpEventToken),
+      sixCharacters("signInEventToken", "ARCADEHUB_SIGN_IN_EVENT_TOKEN", &hub::Config::signInEventToken),
       text("pushAppId", "ARCADEHUB_PUSH_APP_ID", &hub::Config::pushAppId),
       text("storePageUrl", "ARCADEHUB_STORE_PAGE_URL", &hub::Config::storePageUrl),
       text("socialPageUrl", "ARCADEHUB_SOCIAL_PAGE_URL", &hub::Config::socialPageUrl),
@@ -117,6 +113,16 @@ const std::vector<SettingSpec>& settingSpecs() {
       {"cloudCaFile", "ARCADEHUB_CLOUD_CA_FILE",
        [](hub::Config& c, const std::string& v, std::string&) {
          c.cloudCaFile = v;
+         return true;
+       }},
+      {"interstitialCap", "ARCADEHUB_INTERSTITIAL_CAP",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         double seconds = 0;
+         if (!parseNumber(v, seconds) || seconds < 0 || seconds > 3600) {
+           error = "Interstitial cap '" + v + "' must be a number of seconds from 0 to 3600";
+           return false;
+         }
+         c.interstitialCapSeconds = seconds;
          return true;
        }},
       {"seed", "ARCADEHUB_SEED",
@@ -177,21 +183,62 @@ std::string flagOf(const std::string& key) {
   return flag;
 }
 
+// A config file is a flat object of settings; anything nested deeper than this is refused while
+// it is read, so a hostile file cannot exhaust the stack.
+constexpr std::size_t kMaxConfigDepth = 8;
+constexpr std::uintmax_t kMaxConfigBytes = 1 << 20;
+
+// Why the file cannot be read as a config file, or nothing when it can.
+std::optional<std::string> unreadable(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_regular_file(status)) return "it is not a file";
+  if (std::filesystem::file_size(file, error) > kMaxConfigBytes) return "it is larger than 1 MiB";
+  if (error) return error.message();
+  return std::nullopt;
+}
+
 bool applyFile(const std::filesystem::path& file, hub::Config& config, std::string& error) {
-  std::ifstream in(file);
+  if (auto problem = unreadable(file)) {
+    error = "Cannot read the config file " + file.string() + ": " + *problem;
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "Cannot read the config file " + file.string();
     return false;
   }
-  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  bool tooDeep = false;
+  const nlohmann::json::parser_callback_t depthLimit = [&](int depth, nlohmann::json::parse_event_t event,
+                                                           nlohmann::json&) {
+    const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                       event == nlohmann::json::parse_event_t::array_start;
+    if (opens && static_cast<std::size_t>(depth) >= kMaxConfigDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  nlohmann::json json = nlohmann::json::parse(in, depthLimit, false);
+  if (tooDeep) {
+    error = "The config file " + file.string() + " is nested too deeply to be a list of settings";
+    return false;
+  }
   if (json.is_discarded() || !json.is_object()) {
     error = "The config file " + file.string() + " is not a JSON object";
     return false;
   }
   for (const auto& [key, value] : json.items()) {
+    if (key == "accountPassword") {
+      error = "Setting 'accountPassword' in " + file.string() +
+              " is no longer used: every player types a password of their own; remove it";
+      return false;
+    }
     const SettingSpec* spec = findSpec(key);
     if (!spec) {
       error = "Unknown setting '" + key + "' in " + file.string();
+      return false;
+    }
+    if (value.is_structured()) {
+      error = "Setting '" + key + "' in " + file.string() + " must be a text or a number";
       return false;
     }
     std::string textValue = value.is_string() ? value.get<std::string>() : value.dump();
@@ -242,8 +289,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       auto v = value();
       if (!v) return std::nullopt;
       auto n = hub::parseInteger(*v);
-      if (!n || *n < 0) {
-        error = "--frames needs a whole number of 0 or more, not '" + *v + "'";
+      if (!n || !runnableFrames(*n)) {
+        error = "--frames " + framesRefusal(*v);
         return std::nullopt;
       }
       line.frames = *n;
@@ -251,8 +298,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       auto v = value();
       if (!v) return std::nullopt;
       double seconds = 0;
-      if (!parseNumber(*v, seconds) || seconds < 0) {
-        error = "--seconds needs a number of 0 or more, not '" + *v + "'";
+      if (!parseNumber(*v, seconds) || !runnableSeconds(seconds)) {
+        error = "--seconds " + secondsRefusal(*v);
         return std::nullopt;
       }
       line.seconds = seconds;
@@ -314,7 +361,7 @@ std::optional<hub::Config> loadConfig(const CommandLine& commandLine,
   std::filesystem::path file;
   if (commandLine.configFile) {
     file = *commandLine.configFile;
-  } else if (std::filesystem::exists(config.dataDir / "arcadehub.json")) {
+  } else if (std::error_code ignored; std::filesystem::exists(config.dataDir / "arcadehub.json", ignored)) {
     file = config.dataDir / "arcadehub.json";
   }
   if (!file.empty() && !applyFile(file, config, error)) return std::nullopt;

@@ -13,6 +13,7 @@
 #include "desktop/screenshot.h"
 #include "desktop/window.h"
 #include "engine/harness.h"
+#include "platform/device/local_device.h"
 
 namespace {
 

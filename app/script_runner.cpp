@@ -1,14 +1,19 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
+#include "app/run_limits.h"
+#include "desktop/screenshot.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_field.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "hub/decimal.h"
 
@@ -78,7 +83,80 @@ void printControls(engine::Runtime& runtime, std::ostream& out) {
   }
 }
 
+// A colour as #rrggbbaa.
+std::string hexColor(const engine::Color& color) {
+  auto byte = [](float channel) {
+    return static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+  };
+  char text[10];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", byte(color.r), byte(color.g), byte(color.b),
+                byte(color.a));
+  return text;
+}
+
+// The text up to the last word, and the last word ("A B C 5" -> "A B C", "5").
+std::pair<std::string, std::string> splitLastWord(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const std::size_t space = text.rfind(' ');
+  if (space == std::string::npos) return {"", text};
+  std::string last = text.substr(space + 1);
+  text.resize(space);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return {text, last};
+}
+
+engine::Label* shownLabel(engine::Runtime& runtime, const std::string& name) {
+  engine::Object* object = runtime.find(name);
+  return object ? object->get<engine::Label>() : nullptr;
+}
+
 }  // namespace
+
+ScriptRunner::ScriptRunner(engine::Harness& harness, std::ostream& out)
+    : harness_(harness), out_(out), logStart_(harness.runtime().log().lines().size()) {}
+
+bool ScriptRunner::press(const std::string& name, std::string& error) {
+  engine::Button* button = harness_.button(name);
+  if (!button) {
+    error = "no shown button named '" + name + "'";
+    return false;
+  }
+  if (!button->interactable) {
+    error = "button '" + name + "' is not interactable";
+    return false;
+  }
+  // A tap lands on the topmost control at the button's centre: a panel over it takes it.
+  engine::Runtime& runtime = harness_.runtime();
+  const engine::Vec2 centre = engine::screenRectOf(button->object()).center();
+  if (engine::Component* top = runtime.ui().controlAt(centre);
+      top && !top->object().isSelfOrBelow(button->object())) {
+    error = "button '" + name + "' is covered by '" + top->object().name() + "' where a tap would land";
+    return false;
+  }
+  if (!button->click()) {
+    error = "button '" + name + "' is not interactable";
+    return false;
+  }
+  return true;
+}
+
+bool ScriptRunner::logSinceStartHolds(const std::string& text) const {
+  const auto lines = harness_.runtime().log().lines();
+  for (std::size_t i = logStart_; i < lines.size(); ++i) {
+    if (lines[i].text.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+template <class Reached>
+bool ScriptRunner::waitUntil(double seconds, const Reached& reached) {
+  const auto frames = static_cast<long long>(std::ceil(seconds / harness_.frameTime() - 1e-9));
+  for (long long i = 0; i < frames; ++i) {
+    if (reached()) return true;
+    harness_.frames(1);
+  }
+  return reached();
+}
 
 bool ScriptRunner::run(std::istream& script, std::string& error) {
   std::string line;
@@ -105,6 +183,13 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     error = std::move(message);
     return false;
   };
+  // A number of seconds a line may run for; otherwise the error names the command.
+  auto runSeconds = [&](const std::string& text) -> std::optional<double> {
+    auto seconds = number(text);
+    if (seconds && runnableSeconds(*seconds)) return seconds;
+    error = "'" + command + "' " + secondsRefusal(text);
+    return std::nullopt;
+  };
   auto need = [&](std::size_t count, const char* form) {
     if (args.size() >= count) return true;
     error = "'" + command + "' needs " + form;
@@ -114,19 +199,16 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
   if (command == "frames") {
     if (!need(1, "a number of frames")) return false;
     auto n = hub::parseInteger(args[0]);
-    if (!n || *n < 0) return fail("bad frame count '" + args[0] + "'");
+    if (!n || !runnableFrames(*n)) return fail("'frames' " + framesRefusal(args[0]));
     harness_.frames(*n);
   } else if (command == "seconds") {
     if (!need(1, "a number of seconds")) return false;
-    auto s = number(args[0]);
-    if (!s || *s < 0) return fail("bad number of seconds '" + args[0] + "'");
-    harness_.seconds(*s);
+    auto seconds = runSeconds(args[0]);
+    if (!seconds) return false;
+    harness_.seconds(*seconds);
   } else if (command == "press") {
     if (!need(1, "an object name")) return false;
-    std::string name = restAfter(line, 1);
-    engine::Button* button = harness_.button(name);
-    if (!button) return fail("no shown button named '" + name + "'");
-    if (!button->click()) return fail("button '" + name + "' is not interactable");
+    return press(restAfter(line, 1), error);
   } else if (command == "type") {
     if (!need(1, "a field name and a text")) return false;
     if (!harness_.textField(args[0])) return fail("no shown text field named '" + args[0] + "'");
@@ -162,11 +244,10 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     out_ << "scene: " << runtime.activeSceneName() << '\n';
   } else if (command == "label" || command == "expect-label") {
     if (!need(1, "an object name")) return false;
-    engine::Object* object = runtime.find(args[0]);
-    engine::Label* label = object ? object->get<engine::Label>() : nullptr;
+    engine::Label* label = shownLabel(runtime, args[0]);
     if (!label) return fail("no shown label named '" + args[0] + "'");
     if (command == "label") {
-      out_ << args[0] << ": " << label->plainText() << '\n';
+      out_ << args[0] << ": " << label->plainText() << " (" << hexColor(label->color) << ")\n";
     } else if (label->plainText() != restAfter(line, 2)) {
       return fail("label '" + args[0] + "' reads '" + label->plainText() + "', expected '" +
                   restAfter(line, 2) + "'");
@@ -178,6 +259,60 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     std::string name = restAfter(line, 1);
     if (runtime.activeSceneName() != name) {
       return fail("the active scene is '" + runtime.activeSceneName() + "', expected '" + name + "'");
+    }
+  } else if (command == "screenshot") {
+    if (!need(1, "a file name")) return false;
+    const std::string file = restAfter(line, 1);
+    if (!desktop::renderScreenshot(runtime, file)) {
+      const auto lines = runtime.log().lines();
+      return fail("could not write the screenshot " + file + (lines.empty() ? "" : ": " + lines.back().text));
+    }
+  } else if (command == "setting" || command == "expect-setting") {
+    if (!need(2, "a key and a value")) return false;
+    const std::string& key = args[0];
+    const std::string value = restAfter(line, 2);
+    const auto integer = hub::parseInteger(value);
+    engine::Settings& settings = runtime.settings();
+    if (command == "setting") {
+      if (integer) {
+        settings.setInt(key, *integer);
+      } else {
+        settings.setString(key, value);
+      }
+      return true;
+    }
+    if (!settings.hasKey(key)) return fail("there is no setting '" + key + "', expected '" + value + "'");
+    const std::string stored = integer ? std::to_string(settings.getInt(key)) : settings.getString(key);
+    if (stored != value)
+      return fail("setting '" + key + "' reads '" + stored + "', expected '" + value + "'");
+  } else if (command == "expect-log") {
+    if (!need(1, "a text")) return false;
+    const std::string text = restAfter(line, 1);
+    if (!logSinceStartHolds(text)) return fail("no log line since the script started holds '" + text + "'");
+  } else if (command == "wait-until-label") {
+    if (!need(3, "a label name, a text and a number of seconds")) return false;
+    auto [text, secondsText] = splitLastWord(restAfter(line, 2));
+    auto seconds = runSeconds(secondsText);
+    if (!seconds) return false;
+    const std::string& name = args[0];
+    auto reads = [&] {
+      engine::Label* label = shownLabel(runtime, name);
+      return label && label->plainText() == text;
+    };
+    if (!waitUntil(*seconds, reads)) {
+      engine::Label* label = shownLabel(runtime, name);
+      return fail("label '" + name + "' did not read '" + text + "' within " + secondsText + " s (" +
+                  (label ? "it reads '" + label->plainText() + "'" : "there is no shown label of that name") +
+                  ")");
+    }
+  } else if (command == "wait-until-scene") {
+    if (!need(2, "a scene name and a number of seconds")) return false;
+    auto [name, secondsText] = splitLastWord(restAfter(line, 1));
+    auto seconds = runSeconds(secondsText);
+    if (!seconds) return false;
+    if (!waitUntil(*seconds, [&] { return runtime.activeSceneName() == name; })) {
+      return fail("the scene '" + name + "' was not loaded within " + secondsText +
+                  " s (the active scene is '" + runtime.activeSceneName() + "')");
     }
   } else {
     error = "unknown command '" + command + "'";

@@ -59,7 +59,9 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
 
   presenter_ =
       presenter ? std::move(presenter) : std::make_unique<platform::PolicyAdPresenter>(config.adPolicy);
-  advertising_ = std::make_unique<platform::LocalAdvertising>(queue, *presenter_);
+  platform::AdPacing pacing;
+  pacing.interstitialCapSeconds = config.interstitialCapSeconds;
+  advertising_ = std::make_unique<platform::LocalAdvertising>(queue, *presenter_, pacing, &log);
   push_ = std::make_unique<platform::LocalPush>(queue, config.pushPermissionGranted);
   tracking_ = std::make_unique<platform::LocalTracking>(cloudFolder, queue, log);
 

@@ -81,8 +81,42 @@ std::vector<float> synthesizeClip(std::string_view clipName) {
   std::string name(clipName);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   std::vector<float> out;
-  if (has(name, {"music", "theme", "song"})) return music();
-  if (has(name, {"gameover", "game_over", "lose", "fail", "death"})) {
+  if (name == "pass") {
+    // Frequent: a soft, low tick that does not tire.
+    out = silence(0.07);
+    addTone(out, 0, 0.07, 520, 440, 0.3f, 7);
+  } else if (name == "newbest") {
+    // A rising major arpeggio with a held top note.
+    out = silence(1.0);
+    const double notes[] = {523.3, 659.3, 784.0, 1046.5};
+    for (int i = 0; i < 4; ++i)
+      addTone(out, i * 0.12, i == 3 ? 0.6 : 0.16, notes[i], notes[i], 0.3f, 3, true);
+  } else if (name == "coin") {
+    out = silence(0.2);
+    addTone(out, 0, 0.06, 988, 988, 0.35f, 2, true);
+    addTone(out, 0.06, 0.14, 1319, 1319, 0.35f, 4, true);
+  } else if (name == "flap") {
+    out = silence(0.1);
+    addNoise(out, 0.1, 0.35f, 6);
+    addTone(out, 0, 0.1, 300, 520, 0.25f, 5);
+  } else if (name == "swipe" || name == "roll") {
+    out = silence(0.18);
+    addNoise(out, 0.18, 0.4f, 4);
+    if (name == "roll") addTone(out, 0, 0.18, 180, 110, 0.3f, 4);
+  } else if (name == "crash") {
+    // Heavier and longer than a hit: a thud with a rumble under it.
+    out = silence(0.5);
+    addNoise(out, 0.5, 0.6f, 4);
+    addTone(out, 0, 0.4, 110, 40, 0.5f, 4);
+  } else if (name == "powerup") {
+    out = silence(0.45);
+    addTone(out, 0, 0.45, 400, 1600, 0.3f, 2, true);
+  } else if (name == "throw") {
+    out = silence(0.2);
+    addTone(out, 0, 0.2, 900, 300, 0.3f, 4);
+  } else if (has(name, {"music", "theme", "song"})) {
+    return music();
+  } else if (has(name, {"gameover", "game_over", "lose", "fail", "death"})) {
     out = silence(0.9);
     addTone(out, 0.0, 0.3, 440, 415, 0.35f, 3, true);
     addTone(out, 0.3, 0.3, 349, 330, 0.35f, 3, true);
@@ -91,17 +125,17 @@ std::vector<float> synthesizeClip(std::string_view clipName) {
     out = silence(0.25);
     addNoise(out, 0.25, 0.6f, 5);
     addTone(out, 0, 0.2, 140, 60, 0.5f, 5);
-  } else if (has(name, {"bonus", "coin", "point", "score", "collect", "pick"})) {
+  } else if (has(name, {"bonus", "point", "score", "collect", "pick"})) {
     out = silence(0.22);
     addTone(out, 0, 0.1, 880, 880, 0.35f, 3);
     addTone(out, 0.08, 0.14, 1320, 1320, 0.35f, 4);
   } else if (has(name, {"click", "button", "tap", "select"})) {
     out = silence(0.04);
     addTone(out, 0, 0.04, 1200, 900, 0.4f, 8);
-  } else if (has(name, {"jump", "flap", "whoosh", "swipe"})) {
+  } else if (has(name, {"jump", "whoosh"})) {
     out = silence(0.16);
     addTone(out, 0, 0.16, 320, 760, 0.35f, 4);
-  } else if (has(name, {"splash", "throw", "water", "balloon", "baloon"})) {
+  } else if (has(name, {"splash", "water", "balloon", "baloon"})) {
     out = silence(0.3);
     addNoise(out, 0.3, 0.5f, 6);
   } else {

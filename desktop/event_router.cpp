@@ -2,6 +2,7 @@
 
 #include "desktop/ad_overlay.h"
 #include "desktop/focus_pause.h"
+#include "desktop/key_actions.h"
 #include "desktop/key_map.h"
 #include "engine/runtime.h"
 #include "engine/ui/ui_system.h"
@@ -109,6 +110,13 @@ void EventRouter::handle(const SDL_Event& event) {
         if (typesText(*key) && runtime_.ui().focused()) break;
         // A held Backspace repeats, deleting one character each time.
         if (event.key.repeat && *key == engine::Key::Backspace) input.releaseKey(*key);
+        // Escape closes what is open and Enter sends a form, as the pointer would; a key used
+        // that way is not also the game's.
+        const bool overlaid = overlay_ && overlay_->showing();
+        if (!event.key.repeat && !overlaid) {
+          if (*key == engine::Key::Escape && pressCloseControl(runtime_)) break;
+          if (*key == engine::Key::Enter && submitFocusedForm(runtime_)) break;
+        }
         input.pressKey(*key);
       }
       break;

@@ -16,7 +16,9 @@ class AdOverlay;
 // become the primary pointer, mapped from window pixels into the reference layout; keys map
 // to engine keys; typed text (any language, e.g. Turkish letters) goes to the focused field,
 // and while a field has the focus the letter keys are typing only, not the game's keys.
-// While an advertisement covers the screen, presses go to it instead of the game.
+// Escape presses the close control of what is open, Enter the button of the focused form
+// (see key_actions.h). While an advertisement covers the screen, presses go to it instead of
+// the game.
 // Focus loss pauses a running game (see focus_pause.h) and lets go of a held pointer.
 class EventRouter {
  public:

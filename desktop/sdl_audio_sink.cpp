@@ -61,6 +61,9 @@ void SdlAudioSink::play(engine::AudioSource& source) {
 void SdlAudioSink::stop(engine::AudioSource& source) {
   std::uint64_t key = keyOf(source);
   sources_.erase(key);
+  // A source removed with its object (a scene change) lets a short sound play out, so the
+  // click of the button that left the scene is heard; loops and explicit stops end at once.
+  if (source.object().markedForDestruction() && !mixer_.looping(key)) return;
   mixer_.stop(key);
 }
 
@@ -68,9 +71,14 @@ void SdlAudioSink::update() {
   mixer_.setPaused(runtime_.audioPaused());
   for (auto it = sources_.begin(); it != sources_.end();) {
     engine::AudioSource* source = it->second.get();
-    if (!source || !mixer_.playing(it->first)) {
-      // Removed with its scene, or its sound ran out.
-      mixer_.stop(it->first);
+    if (!mixer_.playing(it->first)) {
+      it = sources_.erase(it);  // its sound ran out
+      continue;
+    }
+    if (!source) {
+      // Removed with its scene: a loop stops, a short sound plays out (the click of the
+      // button that left the scene).
+      if (mixer_.looping(it->first)) mixer_.stop(it->first);
       it = sources_.erase(it);
       continue;
     }

@@ -33,6 +33,12 @@ bool SoundMixer::playing(std::uint64_t key) const {
   return voices_.contains(key);
 }
 
+bool SoundMixer::looping(std::uint64_t key) const {
+  std::lock_guard lock(mutex_);
+  auto it = voices_.find(key);
+  return it != voices_.end() && it->second.loop;
+}
+
 std::vector<std::uint64_t> SoundMixer::keys() const {
   std::lock_guard lock(mutex_);
   std::vector<std::uint64_t> keys;

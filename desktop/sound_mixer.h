@@ -23,6 +23,7 @@ class SoundMixer {
   void setPaused(bool paused);
 
   bool playing(std::uint64_t key) const;
+  bool looping(std::uint64_t key) const;
   std::vector<std::uint64_t> keys() const;
   // Fills `frames` samples; sounds that are not looped end and are removed.
   void mix(float* out, int frames);

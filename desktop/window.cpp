@@ -12,7 +12,7 @@
 #include "desktop/sdl_audio_sink.h"
 #include "engine/runtime.h"
 #include "engine/ui/ui_system.h"
-#include "platform/device/local_device.h"
+#include "platform/device/device.h"
 
 namespace desktop {
 
@@ -80,7 +80,7 @@ void followTextFocus(engine::Runtime& runtime) {
 // (the runtime outlives the window), and whether the last frame drew a picture to present.
 class Attachments {
  public:
-  Attachments(engine::Runtime& runtime, platform::LocalDevice* device, SdlAudioSink& audio,
+  Attachments(engine::Runtime& runtime, platform::FeedbackSource* device, SdlAudioSink& audio,
               Renderer& renderer, AdOverlay& ads)
       : runtime_(runtime), device_(device) {
     runtime.setAudioSink(&audio);
@@ -110,7 +110,7 @@ class Attachments {
 
  private:
   engine::Runtime& runtime_;
-  platform::LocalDevice* device_;
+  platform::FeedbackSource* device_;
   bool drawn_ = false;
 };
 
@@ -141,7 +141,7 @@ bool displayAvailable(std::string& reason) {
   return displays >= 1;
 }
 
-int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* device,
+int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource* device,
               const WindowOptions& options) {
   VideoSession video;
   if (!video.ok()) {
@@ -162,6 +162,8 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* d
     return 1;
   }
 
+  // Without a touch screen the games' hints name the keys.
+  runtime.input().setTouchScreen(SDL_GetNumTouchDevices() > 0);
   Renderer renderer(*sdlRenderer);
   if (!renderer.fonts().ready()) runtime.log().warning("Drawing without text: " + renderer.fonts().error());
   SdlAudioSink audio(runtime);

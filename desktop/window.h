@@ -7,7 +7,7 @@ class Runtime;
 }
 
 namespace platform {
-class LocalDevice;
+class FeedbackSource;
 }
 
 namespace desktop {
@@ -28,7 +28,7 @@ bool displayAvailable(std::string& reason);
 // router, one runtime frame with the real elapsed time (drawn with the advertisement overlay on
 // top), the overlay's and the sounds' upkeep, then present, at vsync and at most 60 Hz.
 // The device's vibration and haptics shake the picture; `device` may be null.
-int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::LocalDevice* device,
+int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource* device,
               const WindowOptions& options);
 
 }  // namespace desktop

@@ -19,43 +19,43 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
-  return runtime().startRoutine(*this, {}, std::move(routine));
+  return runtime().scheduler_.start(*this, {}, std::move(routine));
 }
 
 RoutineHandle Component::startRoutine(std::string name, Routine routine) {
-  return runtime().startRoutine(*this, std::move(name), std::move(routine));
+  return runtime().scheduler_.start(*this, std::move(name), std::move(routine));
 }
 
 void Component::stopRoutine(RoutineHandle handle) {
-  if (handle) runtime().stopRoutines(*this, {}, handle.id, false);
+  runtime().scheduler_.stop(*this, handle);
 }
 
 void Component::stopRoutine(std::string_view name) {
-  runtime().stopRoutines(*this, name, 0, false);
+  runtime().scheduler_.stop(*this, name);
 }
 
 void Component::stopAllRoutines() {
-  runtime().stopRoutines(*this, {}, 0, true);
+  runtime().scheduler_.stopAll(*this);
 }
 
 void Component::invoke(std::string name, std::function<void()> call, double delay) {
-  runtime().addInvoke(*this, std::move(name), std::move(call), delay, -1);
+  runtime().scheduler_.callOnce(*this, std::move(name), std::move(call), delay);
 }
 
 void Component::invokeRepeating(std::string name, std::function<void()> call, double delay, double period) {
-  runtime().addInvoke(*this, std::move(name), std::move(call), delay, period);
+  runtime().scheduler_.callRepeating(*this, std::move(name), std::move(call), delay, period);
 }
 
 void Component::cancelInvoke(std::string_view name) {
-  runtime().cancelInvokes(*this, name, false);
+  runtime().scheduler_.cancel(*this, name);
 }
 
 void Component::cancelInvoke() {
-  runtime().cancelInvokes(*this, {}, true);
+  runtime().scheduler_.cancelAll(*this);
 }
 
 bool Component::isInvoking(std::string_view name) const {
-  return runtime().hasInvoke(*this, name);
+  return runtime().scheduler_.isCalling(*this, name);
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/harness.h"
 
+#include <cmath>
+
+#include "engine/check.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_system.h"
@@ -17,6 +20,9 @@ void Harness::frames(int count) {
 }
 
 void Harness::seconds(double duration) {
+  // An endless duration would never return.
+  ENGINE_CHECK(std::isfinite(duration), runtime_.log(),
+               "The harness cannot run an endless number of seconds");
   double end = elapsed_ + duration - 1e-9;
   while (elapsed_ < end) frames(1);
 }

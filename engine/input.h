@@ -87,6 +87,10 @@ class Input {
   }
   void typeText(const std::string& utf8) { typedText_ += utf8; }
   void setPointerOverUi(bool over) { pointerOverUi_ = over; }
+  // Whether the player has a touch screen (as on a phone, the default); the front end says
+  // when there is none, and hints then name the keys.
+  bool hasTouchScreen() const { return touchScreen_; }
+  void setTouchScreen(bool touch) { touchScreen_ = touch; }
 
   // Clears this frame's edges; held states stay.
   void endFrame() {
@@ -100,6 +104,7 @@ class Input {
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
   bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false, pointerOverUi_ = false;
+  bool touchScreen_ = true;
   Vec2 pointerPosition_;
   std::bitset<static_cast<std::size_t>(Key::Count)> keysDown_, keysHeld_, keysUp_;
   std::string typedText_;

@@ -28,6 +28,9 @@ class MemorySettings final : public Settings {
     values_[std::string(key)] = std::string(value);
   }
   bool hasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+  void deleteKey(std::string_view key) override {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  }
   void deleteAll() override { values_.clear(); }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/check.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -39,8 +40,22 @@ Object* Object::findChild(std::string_view name) const {
   return nullptr;
 }
 
+bool Object::isSelfOrBelow(const Object& ancestor) const {
+  for (const Object* o = this; o; o = o->parent_) {
+    if (o == &ancestor) return true;
+  }
+  return false;
+}
+
 void Object::setParent(Object* parent, bool keepWorldPosition) {
-  if (parent == parent_ || parent == this) return;
+  if (parent == parent_) return;
+  // A cycle would leave the chain without a root: persistent() and destroy would never end.
+  ENGINE_CHECK(!parent || !parent->isSelfOrBelow(*this), runtime_->log(),
+               "Object '" + name_ + "' cannot become a child of '" + parent->name_ +
+                   "': that is the object itself or below it");
+  ENGINE_CHECK(!parent || !parent->destroyed_, runtime_->log(),
+               "Object '" + name_ + "' cannot become a child of '" + parent->name_ +
+                   "': it is marked for destruction");
   Vec3 worldPosition = transform_.position();
   Quat worldRotation = transform_.rotation();
   runtime_->detachFromParent(*this);

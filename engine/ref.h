@@ -19,6 +19,9 @@ struct Id {
 // Resolves ids of the runtime's pools; defined with the runtime.
 Object* resolveObject(const Runtime* runtime, Id id);
 Component* resolveComponent(const Runtime* runtime, Id id);
+// Reports an empty Ref being dereferenced (in the runtime's log when it has one) and aborts:
+// there is nothing safe to hand back.
+[[noreturn]] void emptyRefDereferenced(Runtime* runtime);
 
 // A generation-checked handle to an object or a component. It reads as empty once its
 // target has been destroyed (by destroy or with its scene), so holders never dangle.
@@ -48,15 +51,21 @@ class Ref {
       return static_cast<T*>(resolveObject(runtime_, id_));
     }
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Dereferencing an empty Ref is a broken contract; test it with `if (ref)` or get() first.
+  T* operator->() const { return &**this; }
+  T& operator*() const {
+    T* target = get();
+    if (!target) [[unlikely]]
+      emptyRefDereferenced(runtime_);
+    return *target;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& other) const { return get() == other.get(); }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   void reset() { *this = Ref(); }
 
  private:
-  const Runtime* runtime_ = nullptr;
+  Runtime* runtime_ = nullptr;
   Id id_;
 };
 

@@ -16,7 +16,9 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "engine/scheduler.h"
 #include "engine/settings.h"
+#include "engine/slot_pool.h"
 
 namespace engine {
 
@@ -53,7 +55,8 @@ class Runtime {
   SceneList& scenes() { return scenes_; }
   // Builds the first scene of the build list at once.
   void start();
-  // Requests a load at the end of this frame. Unknown names are logged and ignored.
+  // Requests a load at the end of this frame. An unknown scene is a failed check: logged and
+  // ignored in release builds.
   void loadScene(std::string_view name);
   void loadScene(int index);
   void reloadScene() { loadScene(activeSceneIndex_); }
@@ -106,9 +109,14 @@ class Runtime {
   double deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
   double unscaledDeltaTime() const { return unscaledDeltaTime_; }
   double fixedDeltaTime() const { return fixedDeltaTime_; }
-  void setFixedDeltaTime(double step) { fixedDeltaTime_ = step; }
+  // A step outside [kMinFixedStep, kMaxFixedStep] is a failed check and keeps the old step.
+  void setFixedDeltaTime(double step);
   double timeScale() const { return timeScale_; }
-  void setTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // A scale outside [0, kMaxTimeScale] is a failed check and keeps the old scale.
+  void setTimeScale(double scale);
+  static constexpr double kMinFixedStep = 1.0 / 1000.0;
+  static constexpr double kMaxFixedStep = 1.0;
+  static constexpr double kMaxTimeScale = 100.0;
   std::uint64_t frameCount() const { return frameCount_; }
 
   // --- Facilities -----------------------------------------------------------------------
@@ -157,16 +165,8 @@ class Runtime {
   template <class T>
   struct ServiceKey {};
 
-  struct ObjectSlot {
-    std::unique_ptr<Object> object;
-    std::uint32_t generation = 1;
-  };
-  struct ComponentSlot {
-    Component* component = nullptr;
-    std::uint32_t generation = 1;
-  };
-  struct RoutineEntry;
-  struct InvokeEntry;
+  // Whether an update pass starts components it meets unstarted, or leaves them for the next frame.
+  enum class Unstarted { StartFirst, WaitForNextFrame };
   struct DelayedDestroy {
     Id object;
     double due;
@@ -179,24 +179,14 @@ class Runtime {
   void onObjectActivityChanged(Object& object);
   void startPending();
   void runFixedSteps();
-  void runUpdates(void (Component::*step)(), bool startLate);
-  void runRoutines();
-  void runInvokes();
+  void runUpdates(void (Component::*step)(), Unstarted unstarted);
   void flushDestroyed();
   void destroyNow(Object& object);
   void destroyComponentNow(Component& component);
-  void releaseComponentSlot(Component& component);
+  void releaseComponent(Component& component);
   void compactComponents();
   void performSceneLoad();
   void detachFromParent(Object& object);
-
-  // Routines and named calls of a component.
-  RoutineHandle startRoutine(Component& owner, std::string name, Routine routine);
-  void stopRoutines(const Component& owner, std::string_view name, std::uint64_t id, bool all);
-  void scheduleAfterSuspend(RoutineEntry& entry);
-  void addInvoke(Component& owner, std::string name, std::function<void()> call, double delay, double period);
-  void cancelInvokes(const Component& owner, std::string_view name, bool all);
-  bool hasInvoke(const Component& owner, std::string_view name) const;
 
   RuntimeOptions options_;
   SceneList scenes_;
@@ -204,10 +194,8 @@ class Runtime {
   int activeSceneIndex_ = -1;
   int pendingScene_ = -1;
 
-  std::vector<ObjectSlot> objectSlots_;
-  std::vector<std::uint32_t> freeObjectSlots_;
-  std::vector<ComponentSlot> componentSlots_;
-  std::vector<std::uint32_t> freeComponentSlots_;
+  SlotPool<std::unique_ptr<Object>> objectPool_;
+  SlotPool<Component*> componentPool_;
   std::vector<Object*> roots_;
   std::size_t liveObjects_ = 0;
   // Every live component in creation order; removed ones are null until compaction.
@@ -220,9 +208,7 @@ class Runtime {
   std::vector<Id> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
 
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  std::uint64_t nextRoutineId_ = 1;
-  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  Scheduler scheduler_{*this};
 
   double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;
   double fixedDeltaTime_;

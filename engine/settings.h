@@ -17,6 +17,8 @@ class Settings {
   virtual void setInt(std::string_view key, int value) = 0;
   virtual void setString(std::string_view key, std::string_view value) = 0;
   virtual bool hasKey(std::string_view key) const = 0;
+  // Removes one key: hasKey is false afterwards.
+  virtual void deleteKey(std::string_view key) = 0;
   virtual void deleteAll() = 0;
 };
 

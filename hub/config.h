@@ -14,10 +14,9 @@ namespace hub {
 
 // Values that identify the app to outside services or that it compares against.
 // Compiled-in defaults, then the config file, the environment and the command line (see app/).
-// The account password is a secret: it is never logged or shown.
+// Each player types a password of their own: no password is a setting.
 struct Config {
   std::string appVersion = "1.0";
-  std::string accountPassword = "hb2020";  // six characters
   std::string testAccountEmail = "test@arcadehub.local";
   std::string signUpEventToken = "su7k2p";
   std::string signInEventToken = "si4m9q";
@@ -34,6 +33,8 @@ struct Config {
   std::uint32_t seed = 0;
   // How advertisements end when no window shows them.
   platform::AdPolicy adPolicy = platform::AdPolicy::WatchToEnd;
+  // At most one interstitial advertisement in this many seconds of real time.
+  double interstitialCapSeconds = 60;
   bool pushPermissionGranted = true;
 };
 

@@ -7,6 +7,7 @@
 #include "lanedash/destroyer.h"
 #include "lanedash/fade.h"
 #include "lanedash/game_manager_lanedash.h"
+#include "lanedash/sounds.h"
 #include "lanedash/tags.h"
 
 namespace lanedash {
@@ -59,6 +60,7 @@ void Character::pieceEntered(engine::Object& piece, engine::Collider2D& other) {
     manager->life -= 1;
     if (manager->life == 1) manager->respawn();
     manager->startRoutine(manager->Vibrate());
+    playSound(runtime(), Sound::Hit);
   }
   if (touched.compareTag(tags::kBonus)) catchBonus(touched);
 }
@@ -69,6 +71,7 @@ void Character::catchBonus(engine::Object& bonus) {
   // Without a manager the bonus is still taken, but it gives no points and no notice.
   if (!GM) return;
   GM->score += 5;
+  playSound(runtime(), Sound::Pickup);
   engine::Label* notice = floatingBonusText.get();
   if (!notice) return;
   placeAt(*notice, where);

@@ -10,8 +10,10 @@ void CharacterMovement::update() {
   float turn = 0;
   if (isRotatingLeft) turn += step;
   if (isRotatingRight) turn -= step;
-  if (rt.input().keyHeld(engine::Key::A)) turn += step;
-  if (rt.input().keyHeld(engine::Key::D)) turn -= step;
+  const engine::Input& input = rt.input();
+  // The arrow keys work as A and D (a player at a keyboard reaches for them first).
+  if (input.keyHeld(engine::Key::A) || input.keyHeld(engine::Key::Left)) turn += step;
+  if (input.keyHeld(engine::Key::D) || input.keyHeld(engine::Key::Right)) turn -= step;
   // Counter-clockwise is positive about the axis out of the screen.
   if (turn != 0) transform().rotate({0, 0, turn});
 }

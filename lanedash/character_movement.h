@@ -4,7 +4,8 @@
 
 namespace lanedash {
 
-// Turns the character about its centre while a turn control (or the key A or D) is held.
+// Turns the character about its centre while a turn control (or the key A or D, or an arrow
+// key) is held.
 class CharacterMovement : public engine::Component {
  public:
   bool isRotatingLeft = false;

@@ -4,6 +4,7 @@
 #include "engine/runtime.h"
 #include "lanedash/game_manager_lanedash.h"
 #include "lanedash/obstacle.h"
+#include "lanedash/sounds.h"
 #include "lanedash/tags.h"
 
 namespace lanedash {
@@ -26,6 +27,7 @@ void Destroyer::onTriggerEnter2D(engine::Collider2D& other) {
     auto* block = entered.getInParent<Obstacle>();
     runtime().destroy(block ? block->object() : entered);
     if (GM) GM->score += 1;
+    playSound(runtime(), Sound::Pass);
   } else if (entered.compareTag(tags::kBonus)) {
     runtime().destroy(entered);
   }

@@ -14,6 +14,7 @@
 #include "lanedash/panels.h"
 #include "lanedash/services.h"
 #include "lanedash/shop_keys.h"
+#include "lanedash/sounds.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
 #include "platform/device/device.h"
@@ -141,7 +142,9 @@ void GameManager_Lanedash::gameOver() {
   isPlaying = false;
   if (elapsedTime < kPlausibleTime && score > kPlausibleScore) score = 0;
   engine::Runtime& rt = runtime();
-  if (rt.settings().getInt(hub::keys::kLanedashHighscore) < score) {
+  const bool newBest = rt.settings().getInt(hub::keys::kLanedashHighscore) < score;
+  playSound(rt, newBest ? Sound::NewBest : Sound::GameOver);
+  if (newBest) {
     rt.settings().setInt(hub::keys::kLanedashHighscore, score);
     if (auto* store = account::FireStoreManager::Instance(rt)) {
       store->CreateLanedashScore();

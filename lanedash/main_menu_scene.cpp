@@ -7,6 +7,7 @@
 #include "lanedash/shop_controller.h"
 #include "lanedash/shop_keys.h"
 #include "lanedash/skins.h"
+#include "lanedash/sounds.h"
 #include "lanedash/ui_build.h"
 #include "lanedash/ui_controller_lanedash.h"
 
@@ -80,6 +81,21 @@ engine::Object& unlockPopup(engine::Runtime& rt, engine::Object& canvas, std::st
              colors::kGood, {}, 50);
   popup.setActive(false);
   return popup;
+}
+
+// The sound switch in the menu's corner; its caption says whether sound is on.
+void buildSoundSwitch(engine::Runtime& rt, engine::Object& canvas) {
+  auto caption = [&rt] { return std::string(soundOn(rt) ? "SES: AÇIK" : "SES: KAPALI"); };
+  engine::Button& button = ui::button(rt, "SoundButton", canvas, {{1, 0}, {-160, 90}, {260, 90}}, caption(),
+                                      colors::kQuiet, {}, 34);
+  engine::Object* text = button.object().child(0);
+  Ref<engine::Label> captionLabel(text ? text->get<engine::Label>() : nullptr);
+  button.onClick = [&rt, captionLabel, caption] {
+    setSoundOn(rt, !soundOn(rt));
+    // Heard when it is switched on, so the player knows it works.
+    playSound(rt, Sound::Button);
+    if (captionLabel) captionLabel->text = caption();
+  };
 }
 
 void buildShop(engine::Runtime& rt, engine::Object& canvas, engine::Object& shopButtonRow) {
@@ -212,6 +228,7 @@ void buildRewards(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
 }  // namespace
 
 void buildMainMenuScene(engine::Runtime& rt) {
+  buildSounds(rt);
   engine::Object& canvas = ui::canvas(rt, "Canvas");
   ui::fullPanel(rt, "Background", canvas, Color::rgb(28, 33, 45));
 
@@ -231,6 +248,7 @@ void buildMainMenuScene(engine::Runtime& rt) {
     };
   };
 
+  buildSoundSwitch(rt, canvas);
   menu.nicknameText = ui::label(rt, "NicknameText", canvas, {{0, 0}, {300, 90}, {520, 70}}, "PLAYER", 44,
                                 colors::kText, true);
   menu.newGameTimerText =
@@ -267,7 +285,7 @@ void buildMainMenuScene(engine::Runtime& rt) {
   engine::Object& signedInCard =
       messagePanel(rt, canvas, "ZatenGirisYaptinPanel", "Zaten giriş yaptın!",
                    "Hesabınla oynuyorsun; yeni rekorların sıralamaya gönderilir.", &signedIn);
-  ui::button(rt, "ZatenGirisKapatButton", signedInCard, {{0.5f, 1}, {0, -120}, {500, 140}}, "TAMAM",
+  ui::button(rt, "ZatenGirisCloseButton", signedInCard, {{0.5f, 1}, {0, -120}, {500, 140}}, "TAMAM",
              colors::kGood, hiding(*signedIn), 52);
   menu.zatenGirisYaptinPanel = *signedIn;
 

@@ -16,6 +16,7 @@
 #include "lanedash/panels.h"
 #include "lanedash/scenes.h"
 #include "lanedash/skins.h"
+#include "lanedash/sounds.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
 #include "lanedash/ui_build.h"
@@ -182,8 +183,12 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
       [turner] {
         if (turner) turner->rightButtonPointerUp();
       });
-  ui::label(rt, "LeftHint", canvas, {{0.25f, 1}, {0, -110}, {400, 60}}, "◀ SOLA DÖN", 36, {1, 1, 1, 0.35f});
-  ui::label(rt, "RightHint", canvas, {{0.75f, 1}, {0, -110}, {400, 60}}, "SAĞA DÖN ▶", 36, {1, 1, 1, 0.35f});
+  // At a keyboard the hints name the keys that turn as well.
+  const bool touch = rt.input().hasTouchScreen();
+  ui::label(rt, "LeftHint", canvas, {{0.25f, 1}, {0, -110}, {500, 60}},
+            touch ? "◀ SOLA DÖN" : "◀ SOLA DÖN (A / ←)", touch ? 36 : 32, {1, 1, 1, 0.35f});
+  ui::label(rt, "RightHint", canvas, {{0.75f, 1}, {0, -110}, {500, 60}},
+            touch ? "SAĞA DÖN ▶" : "(D / →) SAĞA DÖN ▶", touch ? 36 : 32, {1, 1, 1, 0.35f});
 
   engine::Label& lastLife = ui::label(rt, "LastLifeText", canvas, {{0.5f, 0.4f}, {0, 0}, {900, 110}},
                                       "EKSTRA CAN KULLANILDI!", 64, colors::kDanger, true);
@@ -203,7 +208,10 @@ void buildStartScreen(engine::Runtime& rt, engine::Object& canvas, GameManager_L
   ui::label(rt, "Hint", screen, {{0.5f, 0.36f}, {0, 0}, {960, 90}}, "İki parçayı da bloklardan uzak tut!", 50,
             colors::kText);
   ui::label(rt, "Hint2", screen, {{0.5f, 0.41f}, {0, 0}, {1000, 80}},
-            "Dönmek için ekranın sol ya da sağ yarısına basılı tut.", 34, colors::kDim);
+            rt.input().hasTouchScreen()
+                ? "Dönmek için ekranın sol ya da sağ yarısına basılı tut."
+                : "Dönmek için A / D ya da ← / → tuşlarını basılı tut; P ile duraklat.",
+            34, colors::kDim);
   ui::label(rt, "Hint3", screen, {{0.5f, 0.45f}, {0, 0}, {960, 80}},
             "Düşen bonusları topla: her biri 5 puan.", 38, colors::kDim);
   Ref<engine::Object> screenRef(screen);
@@ -279,6 +287,7 @@ void buildGameOverPanel(engine::Runtime& rt, engine::Object& canvas, GameManager
 }  // namespace
 
 void buildMainScene(engine::Runtime& rt) {
+  buildSounds(rt);
   engine::Camera& camera = buildCamera(rt);
   buildPlayField(rt);
   Spawner& spawner = buildSpawner(rt);
@@ -290,6 +299,7 @@ void buildMainScene(engine::Runtime& rt) {
   auto& gameOver = managerObject.add<GameoverScreen>();
   auto& pause = managerObject.add<Pause>();
   auto& loader = managerObject.add<hub::SceneLoader>();
+  managerObject.add<PauseKeys>().pause = pause;
   manager.gameOverScreen = gameOver;
   manager.spawner = spawner;
   manager.character = character;

@@ -37,6 +37,17 @@ void GameoverScreen::Toggle() {
   if (!togglePanel(*this, ui, pauseButton)) runtime().loadScene(runtime().activeSceneName());
 }
 
+void PauseKeys::update() {
+  const engine::Input& input = runtime().input();
+  if (!input.keyDown(engine::Key::Escape) && !input.keyDown(engine::Key::P)) return;
+  Pause* panel = pause.get();
+  if (!panel || !panel->ui) return;
+  // The pause control is shown only while the game runs; the panel only while it is paused.
+  const bool running =
+      panel->pauseButton && panel->pauseButton->activeInHierarchy() && runtime().timeScale() > 0;
+  if (running || panel->ui->activeSelf()) panel->Toggle();
+}
+
 void Pause::Toggle() {
   if (!havePanel(*this, ui)) return;
   if (!togglePanel(*this, ui, pauseButton)) showControl(pauseButton, true);

@@ -23,4 +23,13 @@ class Pause : public engine::Component {
   void Toggle();
 };
 
+// Escape and P pause a running game and resume a paused one, as the pause control and the
+// panel's resume control do. Nothing happens on the start and game-over screens.
+class PauseKeys : public engine::Component {
+ public:
+  engine::Ref<Pause> pause;
+
+  void update() override;
+};
+
 }  // namespace lanedash

@@ -2,6 +2,7 @@
 
 #include "engine/runtime.h"
 #include "engine/ui/ui_rect.h"
+#include "lanedash/sounds.h"
 
 namespace lanedash::ui {
 
@@ -79,7 +80,11 @@ engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& pa
   image.color = background;
   image.sprite = engine::Sprite::rounded(place.size, 0.3f);
   auto& control = object.add<engine::Button>();
-  control.onClick = std::move(onClick);
+  // Every press is heard, before the action (which may leave the scene).
+  control.onClick = [&rt, onClick = std::move(onClick)] {
+    playSound(rt, Sound::Button);
+    if (onClick) onClick();
+  };
   if (!caption.empty()) {
     label(rt, "Text", object, {{0.5f, 0.5f}, {0, 0}, place.size}, std::move(caption), fontSize, colors::kText,
           true);

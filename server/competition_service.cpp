@@ -5,8 +5,8 @@
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_checks.h"
+#include "platform/cloud/session_token.h"
 #include "platform/cloud/store_rules.h"
-#include "server/session_token.h"
 
 namespace server {
 
@@ -50,8 +50,8 @@ Reply failed(unsigned status, std::string_view message) {
   return {status, platform::wire::errorBody(static_cast<int>(AuthErrorCode::Failure), message)};
 }
 
-Json accountJson(const platform::StoredAccount& account) {
-  return platform::wire::toJson(platform::Account{account.id, account.email, account.displayName});
+platform::Account publicPart(const platform::StoredAccount& account) {
+  return {account.id, account.email, account.displayName};
 }
 
 // The e-mail and password of a sign-up or sign-in body; empty texts where they are missing, so
@@ -95,12 +95,12 @@ std::optional<Reply> CompetitionService::limited(std::string_view address) {
 }
 
 Reply CompetitionService::openSession(const platform::StoredAccount& account) {
-  const auto token = newSessionToken();
-  const auto expires = platform::timestampNow() + options_.sessionLifetime;
-  if (auto error = store_.addSession(sessionTokenHash(token), account.id, expires)) {
+  const auto token = platform::newSessionToken();
+  const auto expires = platform::sessionExpiryAfterUse(platform::timestampNow());
+  if (auto error = store_.addSession(platform::sessionTokenHash(token), account.id, expires)) {
     return failed(500, fmt::format("cannot open a session: {}", *error));
   }
-  return {200, {{"account", accountJson(account)}, {"session", token}}};
+  return {200, {{"account", platform::wire::toJson(publicPart(account))}, {"session", token}}};
 }
 
 Reply CompetitionService::createAccount(const Json& body, std::string_view address) {
@@ -145,18 +145,16 @@ CompetitionService::Caller CompetitionService::caller(std::string_view bearer, b
     if (required) return {std::nullopt, failed(401, "no account is signed in")};
     return {};
   }
-  const auto now = platform::timestampNow();
-  const auto lookup = store_.sessionAccount(sessionTokenHash(bearer), now, now + options_.sessionLifetime);
-  if (lookup.error) return {std::nullopt, failed(500, *lookup.error)};
-  if (!lookup.account)
-    return {std::nullopt, failed(401, "the session is not valid or has expired; sign in again")};
-  return {lookup.account, std::nullopt};
+  const auto check = store_.checkSession(platform::sessionTokenHash(bearer), platform::timestampNow());
+  if (check.error) return {std::nullopt, failed(500, *check.error)};
+  if (check.refusal) return {std::nullopt, failed(401, fmt::format("{}; sign in again", *check.refusal))};
+  return {publicPart(*check.account), std::nullopt};
 }
 
 Reply CompetitionService::currentAccount(std::string_view bearer) {
   auto who = caller(bearer, true);
   if (who.refusal) return *who.refusal;
-  return {200, {{"account", accountJson(*who.account)}}};
+  return {200, {{"account", platform::wire::toJson(*who.account)}}};
 }
 
 Reply CompetitionService::setDisplayName(std::string_view bearer, const Json& body) {
@@ -166,12 +164,11 @@ Reply CompetitionService::setDisplayName(std::string_view bearer, const Json& bo
   if (!body.is_object() || name == body.end() || !name->is_string())
     return failed(400, "a rename needs a \"displayName\" text");
   const auto displayName = name->get<std::string>();
-  // The display name addresses the player's documents, so it must be a valid document id.
-  if (auto error = platform::checkDocumentId(displayName))
+  if (auto error = platform::checkDisplayName(displayName))
     return failed(400, fmt::format("display name refused: {}", *error));
   if (auto error = store_.renameAccount(who.account->id, displayName)) return failed(409, *error);
   who.account->displayName = displayName;
-  return {200, {{"account", accountJson(*who.account)}}};
+  return {200, {{"account", platform::wire::toJson(*who.account)}}};
 }
 
 Reply CompetitionService::write(std::string_view bearer, const std::string& collection, const std::string& id,
@@ -190,10 +187,8 @@ Reply CompetitionService::write(std::string_view bearer, const std::string& coll
   if (auto error = platform::checkFields(*fields))
     return failed(400, fmt::format("write refused: {}", *error));
 
-  std::optional<std::string> signedInName;
-  if (who.account && !who.account->displayName.empty()) signedInName = who.account->displayName;
   const auto rule = [&](const platform::Document* stored) {
-    return platform::refuseClientWrite(collection, id, *fields, signedInName, stored);
+    return platform::refuseClientWrite(collection, id, *fields, who.account, stored);
   };
   // The store takes its own copy: the rule still reads these fields inside the transaction.
   const auto result = store_.write(collection, id, *fields, rule);
@@ -210,11 +205,15 @@ Reply CompetitionService::query(std::string_view bearer, const Json& body) {
   if (!query) return failed(400, fmt::format("query refused: {}", why));
   if (auto error = platform::checkCollectionName(query->collection))
     return failed(400, fmt::format("query refused: {}", *error));
+  if (auto refusal = platform::refuseClientQuery(*query, who.account)) return failed(403, *refusal);
   const auto load = [this](const platform::Query& q) { return store_.query(q); };
-  const auto result = TopTenCache::serves(*query) ? rankings_.read(*query, load) : load(*query);
+  auto result = TopTenCache::serves(*query) ? rankings_.read(*query, load) : load(*query);
   if (!result.ok()) return failed(400, *result.error);
   auto documents = Json::array();
-  for (const auto& document : result.documents) documents.push_back(platform::wire::toJson(document));
+  for (auto& document : result.documents) {
+    documents.push_back(platform::wire::toJson(
+        platform::visibleToClient(query->collection, std::move(document), who.account)));
+  }
   return {200, {{"documents", std::move(documents)}}};
 }
 

@@ -21,7 +21,6 @@ struct Reply {
 
 struct ServiceOptions {
   platform::PasswordHashCost hashCost = platform::PasswordHashCost::interactive();
-  std::chrono::hours sessionLifetime{24 * 30};
   // Failed sign-ins an account may have in a window, and sign-ups plus sign-ins an address may make.
   std::size_t failedSignInsPerAccount = 10;
   std::size_t attemptsPerAddress = 60;
@@ -52,7 +51,7 @@ class CompetitionService {
 
  private:
   struct Caller {
-    std::optional<platform::StoredAccount> account;
+    std::optional<platform::Account> account;
     std::optional<Reply> refusal;  // the session could not be read, or is not valid
   };
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <pqxx/pqxx>
 
+#include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_codec.h"
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/store_rules.h"
@@ -318,22 +319,26 @@ std::optional<std::string> PostgresStore::addSession(std::string_view tokenHash,
   }
 }
 
-AccountLookup PostgresStore::sessionAccount(std::string_view tokenHash, platform::Timestamp now,
-                                            platform::Timestamp renewTo) {
+SessionCheck PostgresStore::checkSession(std::string_view tokenHash, platform::Timestamp now) {
   try {
     Lease lease(*this);
     pqxx::nontransaction transaction(*lease);
     const std::string hash(tokenHash);
     const auto rows = transaction.exec_prepared("session_account", hash);
-    if (rows.empty()) return {};
-    const auto expiresAt = rows[0][4].as<std::int64_t>();
-    if (expiresAt <= micros(now)) return {};
-    if (micros(renewTo) - expiresAt > std::int64_t{86'400'000'000}) {
-      transaction.exec_prepared("renew_session", hash, micros(renewTo));
+    std::optional<platform::StoredSession> session;
+    if (!rows.empty()) {
+      session = platform::StoredSession{
+          rows[0][0].as<std::string>(),
+          platform::Timestamp(std::chrono::microseconds(rows[0][4].as<std::int64_t>()))};
     }
-    return accountIn(rows);
+    if (auto refusal = platform::refuseSession(session, now))
+      return {std::nullopt, std::move(refusal), std::nullopt};
+    if (sessionDueForRenewal(session->expiresAt, now)) {
+      transaction.exec_prepared("renew_session", hash, micros(platform::sessionExpiryAfterUse(now)));
+    }
+    return {accountIn(rows).account, std::nullopt, std::nullopt};
   } catch (const std::exception& error) {
-    return {std::nullopt, failure(error)};
+    return {std::nullopt, std::nullopt, failure(error)};
   }
 }
 

@@ -34,8 +34,7 @@ class PostgresStore final : public Store {
   std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) override;
   std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
                                         platform::Timestamp expiresAt) override;
-  platform::AccountLookup sessionAccount(std::string_view tokenHash, platform::Timestamp now,
-                                         platform::Timestamp renewTo) override;
+  SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) override;
   platform::WriteResult write(const std::string& collection, const std::string& id, platform::Fields fields,
                               const WriteRule& rule) override;
   platform::QueryResult query(const platform::Query& query) override;

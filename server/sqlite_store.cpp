@@ -7,41 +7,11 @@
 
 namespace server {
 
-namespace {
-
-using platform::StepResult;
-
-constexpr const char* kSessionSchema = R"sql(
-CREATE TABLE IF NOT EXISTS server_sessions (
-  token_hash TEXT PRIMARY KEY,
-  account_id TEXT NOT NULL,
-  expires_at INTEGER NOT NULL
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS server_session_expiry ON server_sessions (expires_at);
-)sql";
-
-std::int64_t micros(platform::Timestamp time) {
-  return time.time_since_epoch().count();
-}
-
-std::unique_ptr<platform::SqliteDatabase> openWithSessions(const std::filesystem::path& cloudFolder) {
-  auto database = platform::openCloudDatabase(cloudFolder);
-  if (database->ok() && !database->execute(kSessionSchema))
-    database->closeAfterFailure("creating the session table");
-  return database;
-}
-
-}  // namespace
-
 SqliteStore::SqliteStore(const std::filesystem::path& cloudFolder)
-    : database_(openWithSessions(cloudFolder)),
+    : database_(platform::openCloudDatabase(cloudFolder)),
       documents_(*database_),
       accounts_(*database_),
-      addSession_(database_->prepare(
-          "INSERT INTO server_sessions (token_hash, account_id, expires_at) VALUES (?1, ?2, ?3)")),
-      findSession_(
-          database_->prepare("SELECT account_id, expires_at FROM server_sessions WHERE token_hash = ?1")),
-      renewSession_(database_->prepare("UPDATE server_sessions SET expires_at = ?2 WHERE token_hash = ?1")) {}
+      sessions_(*database_) {}
 
 std::optional<std::string> SqliteStore::unavailable() const {
   if (database_->ok()) return std::nullopt;
@@ -86,44 +56,23 @@ std::optional<std::string> SqliteStore::renameAccount(std::string_view id, std::
 std::optional<std::string> SqliteStore::addSession(std::string_view tokenHash, std::string_view accountId,
                                                    platform::Timestamp expiresAt) {
   std::lock_guard lock(mutex_);
-  if (!database_->ok()) return database_->error();
-  auto run = addSession_.run();
-  run.bind(1, tokenHash).bind(2, accountId).bind(3, micros(expiresAt));
-  if (run.step() != StepResult::Done) {
-    database_->noteFailure("saving a session");
-    return database_->error();
-  }
-  return std::nullopt;
+  return sessions_.insert(tokenHash, accountId, expiresAt);
 }
 
-platform::AccountLookup SqliteStore::sessionAccount(std::string_view tokenHash, platform::Timestamp now,
-                                                    platform::Timestamp renewTo) {
+SessionCheck SqliteStore::checkSession(std::string_view tokenHash, platform::Timestamp now) {
   std::lock_guard lock(mutex_);
-  if (!database_->ok()) return {std::nullopt, database_->error()};
-  std::string accountId;
-  std::int64_t expiresAt = 0;
-  {
-    auto run = findSession_.run();
-    run.bind(1, tokenHash);
-    switch (run.step()) {
-      case StepResult::Row:
-        accountId = run.columnText(0);
-        expiresAt = run.columnInt(1);
-        break;
-      case StepResult::Done:
-        return {};
-      case StepResult::Failed:
-        database_->noteFailure("reading a session");
-        return {std::nullopt, database_->error()};
-    }
+  const auto lookup = sessions_.find(tokenHash);
+  if (lookup.error) return {std::nullopt, std::nullopt, lookup.error};
+  if (auto refusal = platform::refuseSession(lookup.session, now))
+    return {std::nullopt, std::move(refusal), std::nullopt};
+  if (sessionDueForRenewal(lookup.session->expiresAt, now)) {
+    if (auto error = sessions_.renew(tokenHash, platform::sessionExpiryAfterUse(now)))
+      return {std::nullopt, std::nullopt, error};
   }
-  if (expiresAt <= micros(now)) return {};
-  if (micros(renewTo) - expiresAt > std::int64_t{86'400'000'000}) {
-    auto run = renewSession_.run();
-    run.bind(1, tokenHash).bind(2, micros(renewTo));
-    if (run.step() != StepResult::Done) database_->noteFailure("renewing a session");
-  }
-  return accounts_.findById(accountId);
+  auto account = accounts_.findById(lookup.session->accountId);
+  if (account.error) return {std::nullopt, std::nullopt, account.error};
+  if (!account.account) return {std::nullopt, "the session's account no longer exists", std::nullopt};
+  return {std::move(account.account), std::nullopt, std::nullopt};
 }
 
 platform::WriteResult SqliteStore::write(const std::string& collection, const std::string& id,

@@ -6,13 +6,14 @@
 
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/document_table.h"
+#include "platform/cloud/session_table.h"
 #include "platform/cloud/sqlite_database.h"
 #include "server/store.h"
 
 namespace server {
 
-// The local cloud's own file (cloud.db, its tables and indexes) served to the network, plus a
-// table of server sessions. One connection; calls take turns on it.
+// The local cloud's own file (cloud.db: its tables, indexes and sessions) served to the network.
+// One connection; calls take turns on it.
 class SqliteStore final : public Store {
  public:
   // `cloudFolder` holds cloud.db, as for the app's local cloud and the operator's tool.
@@ -26,8 +27,7 @@ class SqliteStore final : public Store {
   std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) override;
   std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
                                         platform::Timestamp expiresAt) override;
-  platform::AccountLookup sessionAccount(std::string_view tokenHash, platform::Timestamp now,
-                                         platform::Timestamp renewTo) override;
+  SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) override;
   platform::WriteResult write(const std::string& collection, const std::string& id, platform::Fields fields,
                               const WriteRule& rule) override;
   platform::QueryResult query(const platform::Query& query) override;
@@ -38,9 +38,7 @@ class SqliteStore final : public Store {
   std::unique_ptr<platform::SqliteDatabase> database_;
   platform::DocumentTable documents_;
   platform::AccountTable accounts_;
-  platform::SqliteStatement addSession_;
-  platform::SqliteStatement findSession_;
-  platform::SqliteStatement renewSession_;
+  platform::SessionTable sessions_;
 };
 
 }  // namespace server

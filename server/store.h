@@ -8,8 +8,23 @@
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/auth.h"
 #include "platform/cloud/document_store.h"
+#include "platform/cloud/session_token.h"
 
 namespace server {
+
+// The account a presented session signs in, or why it signs in no one (see platform::refuseSession),
+// or the store's failure.
+struct SessionCheck {
+  std::optional<platform::StoredAccount> account;
+  std::optional<std::string> refusal;
+  std::optional<std::string> error;
+};
+
+// A session is renewed on use, to platform::sessionExpiryAfterUse, but at most once an hour: a
+// 30-day lifetime does not need a write for every request.
+inline bool sessionDueForRenewal(platform::Timestamp expiresAt, platform::Timestamp now) {
+  return platform::sessionExpiryAfterUse(now) - expiresAt > std::chrono::hours(1);
+}
 
 // Given the document as stored now (null when there is none), why the write must not happen.
 using WriteRule = std::function<std::optional<std::string>(const platform::Document* stored)>;
@@ -35,10 +50,8 @@ class Store {
   // Sessions are kept by the hash of their secret only.
   virtual std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
                                                 platform::Timestamp expiresAt) = 0;
-  // The account of the session when it has not expired at `now`; its expiry moves on to `renewTo`
-  // when that is later than the stored one by more than a day (so reads do not all become writes).
-  virtual platform::AccountLookup sessionAccount(std::string_view tokenHash, platform::Timestamp now,
-                                                 platform::Timestamp renewTo) = 0;
+  // Checks the session of this hash at `now`, renewing it when due.
+  virtual SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) = 0;
 
   // Writes `fields` (checked already, server timestamps resolved here) as the whole document,
   // when `rule` allows it: the stored document is read, judged and replaced in one transaction.

@@ -48,7 +48,10 @@ struct ShapeKey {
   // The collider's frame inside its host body.
   Pose2D frame;
   int count = 0;
-  std::array<float, 18> geometry{};
+  // The offset, then the shape's own numbers: a box's size, a circle's radius, a polygon's points.
+  std::array<float, 2 + 2 * b2_maxPolygonVertices> geometry{};
+  // A polygon's points as given; more than Box2D takes are refused, not stored.
+  int polygonPoints = 0;
 
   bool operator==(const ShapeKey&) const = default;
 };

@@ -162,8 +162,8 @@ struct Physics2D::World final : b2ContactListener {
     entry.key = scratchKey;
     FixtureShape shape;
     if (!makeShape(entry.key, shape)) {
-      runtime.log().warning("Collider on \"" + entry.collider->object().name() +
-                            "\" has no usable shape; it touches nothing.");
+      runtime.log().warning("Collider on \"" + entry.collider->object().name() + "\" has no usable shape (" +
+                            unusableShapeReason(entry.key) + "); it touches nothing.");
       return;
     }
     b2FixtureDef def;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/object.h"
 #include "engine/physics2d/collider2d.h"
@@ -77,13 +78,21 @@ void describeShape(const Collider2D& collider, b2Body* host, const Pose2D& frame
   }
   const auto& polygon = static_cast<const PolygonCollider2D&>(collider);
   key.kind = ShapeKey::Kind::Polygon;
-  const std::size_t usable = std::min<std::size_t>(polygon.points.size(), b2_maxPolygonVertices);
-  for (std::size_t i = 0; i < usable; ++i) {
-    put(polygon.points[i].x);
-    put(polygon.points[i].y);
+  key.polygonPoints = static_cast<int>(polygon.points.size());
+  // More points than Box2D takes make the shape unusable, as too few do; none are stored.
+  if (polygon.points.size() > b2_maxPolygonVertices) return;
+  for (const Vec2& point : polygon.points) {
+    put(point.x);
+    put(point.y);
   }
-  // More points than Box2D takes make the shape unusable, as too few do.
-  if (polygon.points.size() > usable) put(0);
+}
+
+std::string unusableShapeReason(const ShapeKey& key) {
+  if (key.kind == ShapeKey::Kind::Polygon && key.polygonPoints > b2_maxPolygonVertices) {
+    return "a polygon of " + std::to_string(key.polygonPoints) + " points (at most " +
+           std::to_string(b2_maxPolygonVertices) + " are taken)";
+  }
+  return "no area";
 }
 
 bool makeShape(const ShapeKey& key, FixtureShape& out) {
@@ -112,8 +121,8 @@ bool makeShape(const ShapeKey& key, FixtureShape& out) {
       return true;
     }
     case ShapeKey::Kind::Polygon: {
+      if (key.polygonPoints > b2_maxPolygonVertices) return false;
       const int count = (key.count - 2) / 2;
-      if (count > b2_maxPolygonVertices || (key.count - 2) % 2 != 0) return false;
       b2Vec2 points[b2_maxPolygonVertices];
       for (int i = 0; i < count; ++i) {
         const Vec2 p = frame.apply(Vec2{key.geometry[2 + 2 * i], key.geometry[3 + 2 * i]} + offset);

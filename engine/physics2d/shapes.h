@@ -5,6 +5,8 @@
 
 #include <box2d/box2d.h>
 
+#include <string>
+
 #include "engine/physics2d/entries.h"
 
 namespace engine {
@@ -30,5 +32,7 @@ struct FixtureShape {
 };
 // False when the key makes no shape Box2D takes (no area, too many points).
 bool makeShape(const ShapeKey& key, FixtureShape& out);
+// Why a key makes no shape, for the log line.
+std::string unusableShapeReason(const ShapeKey& key);
 
 }  // namespace engine

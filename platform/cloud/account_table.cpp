@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/cloud/credential_checks.h"
+
 namespace platform {
 
 namespace {
@@ -13,14 +15,6 @@ std::string unavailable(const SqliteDatabase& database) {
 }
 
 }  // namespace
-
-std::string emailKey(std::string_view email) {
-  std::string key(email);
-  for (auto& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
 
 AccountTable::AccountTable(SqliteDatabase& database)
     : database_(database),

@@ -21,10 +21,6 @@ struct AccountLookup {
   std::optional<std::string> error;      // the lookup itself failed
 };
 
-// E-mail addresses are unique without regard to ASCII letter case: "Ada@X.org" and "ada@x.org"
-// are one mailbox, so they cannot be two accounts.
-std::string emailKey(std::string_view email);
-
 // The accounts of the local cloud on one connection; writes belong inside the caller's transaction.
 class AccountTable {
  public:

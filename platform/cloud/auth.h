@@ -57,6 +57,9 @@ class Auth {
   virtual void setDisplayName(std::string displayName, AuthCallback done) = 0;
   // The signed-in account, kept across runs of the app on this device.
   virtual std::optional<Account> currentAccount() const = 0;
+  // The secret of the signed-in account's session, which requests to the store carry so the store
+  // can tell who makes them; nothing while signed out. Never logged or shown.
+  virtual std::optional<std::string> sessionToken() const = 0;
 };
 
 }  // namespace platform

@@ -38,6 +38,11 @@ CREATE TABLE IF NOT EXISTS accounts (
   created_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS account_display_name ON accounts (display_name);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL,
+  expires_at INTEGER NOT NULL
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS tracking_events (
   event INTEGER PRIMARY KEY,
   token TEXT NOT NULL,

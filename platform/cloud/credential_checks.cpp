@@ -1,10 +1,16 @@
 #include "platform/cloud/credential_checks.h"
 
+#include <fmt/format.h>
+
+#include "platform/cloud/document_checks.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kMinPasswordCharacters = 6;
+constexpr std::size_t kMinDisplayNameUnits = 4;
+constexpr std::size_t kMaxDisplayNameUnits = 16;
 
 std::size_t characterCount(std::string_view utf8) {
   std::size_t count = 0;
@@ -54,6 +60,38 @@ std::optional<AuthError> checkNewAccountCredentials(std::string_view email, std:
   if (auto error = checkSignInCredentials(email, password)) return error;
   if (characterCount(password) < kMinPasswordCharacters) {
     return AuthError{AuthErrorCode::WeakPassword, "the password must have at least 6 characters"};
+  }
+  return std::nullopt;
+}
+
+std::string emailKey(std::string_view email) {
+  std::string key(email);
+  for (auto& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+bool isSameEmail(std::string_view a, std::string_view b) {
+  return emailKey(a) == emailKey(b);
+}
+
+std::size_t utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (unsigned char byte : text) {
+    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+    units += byte >= 0xF0 ? 2 : 1;        // four-byte sequences need a surrogate pair
+  }
+  return units;
+}
+
+std::optional<std::string> checkDisplayName(std::string_view name) {
+  if (auto problem = checkDocumentId(name))
+    return fmt::format("the display name is not usable: {}", *problem);
+  const std::size_t length = utf16Length(name);
+  if (length < kMinDisplayNameUnits || length > kMaxDisplayNameUnits) {
+    return fmt::format("the display name must be {} to {} characters long", kMinDisplayNameUnits,
+                       kMaxDisplayNameUnits);
   }
   return std::nullopt;
 }

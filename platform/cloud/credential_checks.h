@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/cloud/auth.h"
@@ -17,5 +19,17 @@ bool isEmailAddress(std::string_view email);
 // a password of fewer than 6 characters.
 std::optional<AuthError> checkNewAccountCredentials(std::string_view email, std::string_view password);
 std::optional<AuthError> checkSignInCredentials(std::string_view email, std::string_view password);
+
+// E-mail addresses are one mailbox without regard to ASCII letter case: "Ada@X.org" and
+// "ada@x.org" are one account, and a document naming either belongs to it.
+std::string emailKey(std::string_view email);
+bool isSameEmail(std::string_view a, std::string_view b);
+
+// Length of UTF-8 text in UTF-16 code units, the unit the nickname length rule counts.
+std::size_t utf16Length(std::string_view text);
+
+// A display name is the player's nickname and the id of the player's documents: 4 to 16 UTF-16
+// units and a valid document id. Returns why `name` cannot be one.
+std::optional<std::string> checkDisplayName(std::string_view name);
 
 }  // namespace platform

@@ -92,6 +92,9 @@ std::optional<std::string> checkFields(const Fields& fields) {
     if (const auto* number = std::get_if<double>(&field.value); number && !std::isfinite(*number)) {
       return fmt::format("field \"{}\" holds a number that is not finite", field.name);
     }
+    if (const auto* time = std::get_if<Timestamp>(&field.value); time && !isShowableTimestamp(*time)) {
+      return fmt::format("field \"{}\" holds a time outside the years 1 to 9999", field.name);
+    }
   }
   return std::nullopt;
 }

@@ -15,7 +15,8 @@ namespace platform {
 std::optional<std::string> checkDocumentId(std::string_view id);
 std::optional<std::string> checkCollectionName(std::string_view name);
 
-// Field names: not empty, each at most once; texts valid UTF-8; doubles finite.
+// Field names: not empty, each at most once; texts valid UTF-8; doubles finite; timestamps within
+// the years 1 to 9999 (what ISO 8601 dates can show).
 std::optional<std::string> checkFields(const Fields& fields);
 
 }  // namespace platform

@@ -36,6 +36,7 @@ LocalAuth::LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, eng
       hashingReady_(initialisePasswordHashing()),
       database_(openCloudDatabase(options_.cloudFolder)),
       accounts_(*database_),
+      sessions_(*database_),
       worker_(mainQueue, options_.latency) {
   if (!database_->ok()) log_.error(fmt::format("accounts unavailable: {}", database_->error()));
   if (!hashingReady_) log_.error("accounts unavailable: the password hashing library failed to start");
@@ -43,9 +44,19 @@ LocalAuth::LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, eng
 }
 
 void LocalAuth::restoreSession() {
-  const auto accountId = session_.load();
-  if (!accountId || !database_->ok()) return;
-  const auto lookup = accounts_.findById(*accountId);
+  const auto token = session_.load();
+  if (!token || !database_->ok() || !hashingReady_) return;
+  const auto verified = sessions_.verify(*token, timestampNow(), true);
+  if (verified.error) {
+    log_.error(fmt::format("cannot restore the signed-in account: {}", *verified.error));
+    return;
+  }
+  if (verified.refusal) {
+    log_.warning(fmt::format("the saved sign-in cannot be restored ({}); signed out", *verified.refusal));
+    session_.clear();
+    return;
+  }
+  const auto lookup = accounts_.findById(*verified.accountId);
   if (lookup.error) {
     log_.error(fmt::format("cannot restore the signed-in account: {}", *lookup.error));
     return;
@@ -57,11 +68,17 @@ void LocalAuth::restoreSession() {
   }
   std::lock_guard lock(signedIn_->mutex);
   signedIn_->account = publicPart(*lookup.account);
+  signedIn_->token = token;
 }
 
 std::optional<Account> LocalAuth::currentAccount() const {
   std::lock_guard lock(signedIn_->mutex);
   return signedIn_->account;
+}
+
+std::optional<std::string> LocalAuth::sessionToken() const {
+  std::lock_guard lock(signedIn_->mutex);
+  return signedIn_->token;
 }
 
 void LocalAuth::createAccount(std::string email, std::string password, AuthCallback done) {
@@ -78,14 +95,17 @@ void LocalAuth::answer(AuthResult (LocalAuth::*operation)(const std::string&, co
                   done = std::move(done)]() mutable -> std::function<void()> {
     auto result = (this->*operation)(email, password);
     sodium_memzero(password.data(), password.size());
-    rememberSession(result);
-    return [signedIn = signedIn_, result = std::move(result), done = std::move(done)] {
-      if (result.ok()) {
-        std::lock_guard lock(signedIn->mutex);
-        signedIn->account = result.account;
-      }
-      if (done) done(result);
-    };
+    auto token = startSession(result);
+    if (result.ok() && !token) result = failure("cannot start a session");
+    return
+        [signedIn = signedIn_, result = std::move(result), token = std::move(token), done = std::move(done)] {
+          if (result.ok()) {
+            std::lock_guard lock(signedIn->mutex);
+            signedIn->account = result.account;
+            signedIn->token = token;
+          }
+          if (done) done(result);
+        };
   });
 }
 
@@ -147,6 +167,7 @@ AuthResult LocalAuth::authenticate(const std::string& email, const std::string& 
 
 AuthResult LocalAuth::rename(const std::optional<std::string>& accountId, const std::string& displayName) {
   if (!accountId) return failure("no account is signed in");
+  if (auto problem = checkDisplayName(displayName)) return failure(*problem);
   if (!database_->ok()) return failure(fmt::format("accounts unavailable: {}", database_->error()));
   SqliteTransaction transaction(*database_);
   if (!transaction.begun()) return failure(database_->error());
@@ -157,11 +178,18 @@ AuthResult LocalAuth::rename(const std::optional<std::string>& accountId, const 
   return {publicPart(*lookup.account), std::nullopt};
 }
 
-void LocalAuth::rememberSession(const AuthResult& result) {
-  if (!result.ok()) return;
-  if (auto error = session_.save(result.account->id)) {
+std::optional<std::string> LocalAuth::startSession(const AuthResult& result) {
+  if (!result.ok()) return std::nullopt;
+  auto token = newSessionToken();
+  if (auto error = sessions_.insert(sessionTokenHash(token), result.account->id,
+                                    sessionExpiryAfterUse(timestampNow()))) {
+    log_.error(fmt::format("signed in, but no session could be started: {}", *error));
+    return std::nullopt;
+  }
+  if (auto error = session_.save(token)) {
     log_.warning(fmt::format("signed in for this run only; the session could not be saved: {}", *error));
   }
+  return token;
 }
 
 }  // namespace platform

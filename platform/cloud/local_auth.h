@@ -14,6 +14,7 @@
 #include "platform/cloud/password_hash.h"
 #include "platform/cloud/request_worker.h"
 #include "platform/cloud/session_file.h"
+#include "platform/cloud/session_table.h"
 #include "platform/cloud/sqlite_database.h"
 
 namespace platform {
@@ -25,8 +26,9 @@ struct LocalAuthOptions {
   PasswordHashCost hashCost = PasswordHashCost::interactive();
 };
 
-// Accounts kept in the local cloud's file, passwords as Argon2id hashes only. The signed-in
-// account is remembered in the device's session file and restored on construction.
+// Accounts kept in the local cloud's file, passwords as Argon2id hashes only. Each sign-in starts
+// a session: its random secret goes to the device's session file, its hash to the cloud, and it
+// is restored on construction while the cloud still knows it and it has not expired.
 class LocalAuth final : public Auth {
  public:
   LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, engine::Log& log);
@@ -35,6 +37,7 @@ class LocalAuth final : public Auth {
   void signIn(std::string email, std::string password, AuthCallback done) override;
   void setDisplayName(std::string displayName, AuthCallback done) override;
   std::optional<Account> currentAccount() const override;
+  std::optional<std::string> sessionToken() const override;
 
   // Blocks until every request made so far has had its answer posted.
   void flush() { worker_.flush(); }
@@ -44,13 +47,15 @@ class LocalAuth final : public Auth {
   struct SignedIn {
     mutable std::mutex mutex;
     std::optional<Account> account;
+    std::optional<std::string> token;
   };
 
   void restoreSession();
   AuthResult create(const std::string& email, const std::string& password);
   AuthResult authenticate(const std::string& email, const std::string& password);
   AuthResult rename(const std::optional<std::string>& accountId, const std::string& displayName);
-  void rememberSession(const AuthResult& result);
+  // Starts a session for the account a successful result names; its token, or nothing on failure.
+  std::optional<std::string> startSession(const AuthResult& result);
   void answer(AuthResult (LocalAuth::*operation)(const std::string&, const std::string&), std::string first,
               std::string second, AuthCallback done);
 
@@ -61,6 +66,7 @@ class LocalAuth final : public Auth {
   bool hashingReady_;
   std::unique_ptr<SqliteDatabase> database_;
   AccountTable accounts_;
+  SessionTable sessions_;
   RequestWorker worker_;  // last: joined before the connection it uses is closed
 };
 

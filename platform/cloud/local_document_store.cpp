@@ -16,16 +16,14 @@ LocalDocumentStore::LocalDocumentStore(LocalDocumentStoreOptions options, engine
       database_(openCloudDatabase(options.cloudFolder)),
       documents_(*database_),
       accounts_(*database_),
+      sessions_(*database_),
       worker_(mainQueue, options.latency) {}
 
 void LocalDocumentStore::set(std::string collection, std::string id, Fields fields, WriteCallback done) {
-  // The request carries who is signed in when it is made, as a token sent with it would.
-  std::optional<std::string> accountId;
-  if (auto account = auth_.currentAccount()) accountId = account->id;
+  // The request carries the session of whoever is signed in when it is made.
   worker_.submit([this, collection = std::move(collection), id = std::move(id), fields = std::move(fields),
-                  accountId = std::move(accountId),
-                  done = std::move(done)]() mutable -> std::function<void()> {
-    auto result = write(collection, id, std::move(fields), accountId);
+                  token = auth_.sessionToken(), done = std::move(done)]() mutable -> std::function<void()> {
+    auto result = write(collection, id, std::move(fields), token);
     return [result = std::move(result), done = std::move(done)] {
       if (done) done(result);
     };
@@ -33,21 +31,52 @@ void LocalDocumentStore::set(std::string collection, std::string id, Fields fiel
 }
 
 void LocalDocumentStore::query(Query query, QueryCallback done) {
-  worker_.submit([this, query = std::move(query), done = std::move(done)]() mutable -> std::function<void()> {
-    QueryResult result;
-    if (auto error = checkCollectionName(query.collection)) {
-      result.error = fmt::format("query refused: {}", *error);
-    } else {
-      result = documents_.query(query);
-    }
+  worker_.submit([this, query = std::move(query), token = auth_.sessionToken(),
+                  done = std::move(done)]() mutable -> std::function<void()> {
+    auto result = read(query, token);
     return [result = std::move(result), done = std::move(done)] {
       if (done) done(result);
     };
   });
 }
 
+std::optional<std::string> LocalDocumentStore::findRequester(const std::optional<std::string>& sessionToken,
+                                                             bool renew, std::optional<Account>& requester) {
+  if (!sessionToken) return std::nullopt;
+  const auto verified = sessions_.verify(*sessionToken, timestampNow(), renew);
+  if (verified.error) return fmt::format("cloud store unavailable: {}", *verified.error);
+  if (verified.refusal) return fmt::format("permission denied: {}", *verified.refusal);
+  const auto lookup = accounts_.findById(*verified.accountId);
+  if (lookup.error) return lookup.error;
+  if (lookup.account)
+    requester = Account{lookup.account->id, lookup.account->email, lookup.account->displayName};
+  return std::nullopt;
+}
+
+QueryResult LocalDocumentStore::read(const Query& query, const std::optional<std::string>& sessionToken) {
+  QueryResult result;
+  if (auto error = checkCollectionName(query.collection)) {
+    result.error = fmt::format("query refused: {}", *error);
+    return result;
+  }
+  std::optional<Account> requester;
+  if (auto error = findRequester(sessionToken, false, requester)) {
+    result.error = *error;
+    return result;
+  }
+  if (auto refusal = refuseClientQuery(query, requester)) {
+    result.error = *refusal;
+    return result;
+  }
+  result = documents_.query(query);
+  for (auto& document : result.documents) {
+    document = visibleToClient(query.collection, std::move(document), requester);
+  }
+  return result;
+}
+
 WriteResult LocalDocumentStore::write(const std::string& collection, const std::string& id, Fields fields,
-                                      const std::optional<std::string>& accountId) {
+                                      const std::optional<std::string>& sessionToken) {
   WriteResult result{id, std::nullopt};
   const auto refuse = [&](std::string message) {
     result.error = std::move(message);
@@ -61,19 +90,15 @@ WriteResult LocalDocumentStore::write(const std::string& collection, const std::
   // One transaction from the rule checks to the write, so the stored score cannot change between.
   SqliteTransaction transaction(*database_);
   if (!transaction.begun()) return refuse(database_->error());
-  std::optional<std::string> signedInName;
-  if (accountId) {
-    const auto lookup = accounts_.findById(*accountId);
-    if (lookup.error) return refuse(*lookup.error);
-    if (lookup.account) signedInName = lookup.account->displayName;
-  }
+  std::optional<Account> requester;
+  if (auto error = findRequester(sessionToken, true, requester)) return refuse(*error);
   std::optional<Document> stored;
   if (isScoreCollection(collection)) {
     auto current = documents_.get(collection, id);
     if (!current.ok()) return refuse(*current.error);
     if (!current.documents.empty()) stored = std::move(current.documents.front());
   }
-  if (auto refusal = refuseClientWrite(collection, id, fields, signedInName, stored ? &*stored : nullptr)) {
+  if (auto refusal = refuseClientWrite(collection, id, fields, requester, stored ? &*stored : nullptr)) {
     return refuse(*refusal);
   }
   resolveServerTimestamps(fields, timestampNow());

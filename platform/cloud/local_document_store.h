@@ -6,23 +6,24 @@
 
 #include "engine/main_queue.h"
 #include "platform/cloud/account_table.h"
+#include "platform/cloud/auth.h"
 #include "platform/cloud/document_store.h"
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/request_worker.h"
+#include "platform/cloud/session_table.h"
 #include "platform/cloud/sqlite_database.h"
 
 namespace platform {
-
-class Auth;
 
 struct LocalDocumentStoreOptions {
   std::filesystem::path cloudFolder;  // where cloud.db lives
   std::chrono::milliseconds latency{50};
 };
 
-// The document store kept in the local cloud's SQLite file. Reads are open to everyone; writes
-// follow the store's rules (see store_rules.h) for the account signed in on `auth` when the request
-// is made. The operator's tool writes through StoreOperator instead.
+// The document store kept in the local cloud's SQLite file. Each request carries the session of
+// the account signed in on `auth` when it is made, and the store checks that session itself, as a
+// server would; reads and writes then follow the store's rules (see store_rules.h). The operator's tool
+// writes through StoreOperator instead.
 class LocalDocumentStore final : public DocumentStore {
  public:
   LocalDocumentStore(LocalDocumentStoreOptions options, engine::MainQueue& mainQueue, const Auth& auth);
@@ -35,12 +36,18 @@ class LocalDocumentStore final : public DocumentStore {
 
  private:
   WriteResult write(const std::string& collection, const std::string& id, Fields fields,
-                    const std::optional<std::string>& accountId);
+                    const std::optional<std::string>& sessionToken);
+  QueryResult read(const Query& query, const std::optional<std::string>& sessionToken);
+  // The account whose session a request presents (none without one; a write renews it); the
+  // error says why the session is refused or could not be checked.
+  std::optional<std::string> findRequester(const std::optional<std::string>& sessionToken, bool renew,
+                                           std::optional<Account>& requester);
 
   const Auth& auth_;
   std::unique_ptr<SqliteDatabase> database_;
   DocumentTable documents_;
   AccountTable accounts_;
+  SessionTable sessions_;
   RequestWorker worker_;  // last: joined before the connection it uses is closed
 };
 

@@ -10,6 +10,11 @@ std::string ScriptedAuth::idFor(const std::string& email) {
   return "scripted-" + std::to_string(known - knownEmails_.begin() + 1);
 }
 
+std::optional<std::string> ScriptedAuth::sessionToken() const {
+  if (!*current_) return std::nullopt;
+  return "scripted-session-" + (*current_)->id;
+}
+
 void ScriptedAuth::createAccount(std::string email, std::string password, AuthCallback done) {
   calls_.push_back({Operation::CreateAccount, email, std::move(password), ""});
   answer({Account{idFor(email), email, ""}, std::nullopt}, std::move(done));

@@ -33,6 +33,8 @@ class ScriptedAuth final : public Auth {
   void signIn(std::string email, std::string password, AuthCallback done) override;
   void setDisplayName(std::string displayName, AuthCallback done) override;
   std::optional<Account> currentAccount() const override { return *current_; }
+  // "scripted-session-" and the account id while someone is signed in.
+  std::optional<std::string> sessionToken() const override;
 
   void queueAnswer(AuthResult answer) { answers_.push_back(std::move(answer)); }
   void queueError(AuthErrorCode code, std::string message = "scripted failure") {

@@ -33,13 +33,13 @@ std::optional<std::string> SessionFile::load() const {
   return id;
 }
 
-std::optional<std::string> SessionFile::save(std::string_view accountId) const {
+std::optional<std::string> SessionFile::save(std::string_view token) const {
   std::error_code ignored;
   std::filesystem::create_directories(path_.parent_path(), ignored);
   const auto aside = std::filesystem::path(path_.string() + ".new");
   const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fmt::format("cannot write {}: {}", aside.string(), lastSystemError());
-  const std::string content = fmt::format("{}\n", accountId);
+  const std::string content = fmt::format("{}\n", token);
   const bool written =
       ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && ::fsync(fd) == 0;
   const std::string writeError = written ? "" : lastSystemError();

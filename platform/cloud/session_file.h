@@ -7,16 +7,16 @@
 
 namespace platform {
 
-// The device's record of which account is signed in: a small file in the device's data folder
-// holding the account id only (never a password or a token that would let someone else in).
+// The device's record of its sign-in: a small file (0600) in the device's data folder holding the
+// session's secret token, never a password. The cloud keeps only the token's hash.
 class SessionFile {
  public:
   explicit SessionFile(std::filesystem::path deviceFolder);
 
-  // The saved account id, if there is one.
+  // The saved token, if there is one.
   std::optional<std::string> load() const;
   // Replaces the file in one step (write aside, flush to disk, rename); the error says why not.
-  std::optional<std::string> save(std::string_view accountId) const;
+  std::optional<std::string> save(std::string_view token) const;
   void clear() const;
 
   const std::filesystem::path& path() const { return path_; }

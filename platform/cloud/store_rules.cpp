@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+
+#include "platform/cloud/credential_checks.h"
 
 namespace platform {
 
@@ -10,23 +13,106 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
 constexpr std::array<std::string_view, 2> kReadOnlyCollections = {"forceupdate", "remainingtime"};
+constexpr std::array<std::string_view, 3> kPublicScoreFields = {"nickname", "score", "gametime"};
+constexpr std::size_t kBytesOfOtherValues = 8;
 
-std::optional<double> scoreOf(const Fields& fields) {
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What a field of a player's document may hold.
+enum class Kind { Text, TextOrNull, Integer, ServerTime };
+
+struct FieldRule {
+  std::string_view name;
+  Kind kind;
+  bool required;
+};
+
+constexpr std::array<FieldRule, 5> kUserFields = {{
+    {"email", Kind::Text, true},
+    {"nickname", Kind::Text, true},
+    {"userid", Kind::Text, false},
+    {"referencecode", Kind::TextOrNull, false},
+    {"regtime", Kind::ServerTime, false},
+}};
+
+constexpr std::array<FieldRule, 4> kScoreFields = {{
+    {"nickname", Kind::Text, true},
+    {"email", Kind::Text, true},
+    {"score", Kind::Integer, true},
+    {"gametime", Kind::Integer, false},
+}};
+
+bool hasKind(const Value& value, Kind kind) {
+  switch (kind) {
+    case Kind::Text:
+      return std::holds_alternative<std::string>(value);
+    case Kind::TextOrNull:
+      return std::holds_alternative<std::string>(value) || std::holds_alternative<Null>(value);
+    case Kind::Integer:
+      return std::holds_alternative<std::int32_t>(value);
+    case Kind::ServerTime:
+      return std::holds_alternative<ServerTimestamp>(value);
+  }
+  return false;
+}
+
+std::string_view kindName(Kind kind) {
+  switch (kind) {
+    case Kind::Text:
+      return "a text";
+    case Kind::TextOrNull:
+      return "a text or null";
+    case Kind::Integer:
+      return "a 32-bit integer";
+    case Kind::ServerTime:
+      return "the server's timestamp";
+  }
+  return "";
+}
+
+// The value of a field that passed refuseContents, so it is there and has its kind.
+const Value& valueOf(const Fields& fields, std::string_view name) {
+  return std::find_if(fields.begin(), fields.end(), [&](const Field& field) { return field.name == name; })
+      ->value;
+}
+
+template <std::size_t N>
+std::optional<std::string> refuseContents(std::string_view path, const Fields& fields,
+                                          const std::array<FieldRule, N>& rules) {
   for (const auto& field : fields) {
-    if (field.name != "score") continue;
-    if (const auto* number = std::get_if<std::int32_t>(&field.value)) return *number;
-    if (const auto* number = std::get_if<double>(&field.value)) return *number;
-    return std::nullopt;
+    const auto rule = std::find_if(rules.begin(), rules.end(),
+                                   [&](const FieldRule& candidate) { return candidate.name == field.name; });
+    if (rule == rules.end()) return fmt::format("refused: \"{}\" has no field \"{}\"", path, field.name);
+    if (!hasKind(field.value, rule->kind)) {
+      return fmt::format("refused: \"{}\" of \"{}\" must be {}", field.name, path, kindName(rule->kind));
+    }
+    const auto* text = std::get_if<std::string>(&field.value);
+    if (text && text->size() > kMaxClientTextBytes) {
+      return fmt::format("refused: \"{}\" of \"{}\" is {} bytes long; at most {} are allowed", field.name,
+                         path, text->size(), kMaxClientTextBytes);
+    }
+  }
+  for (const auto& rule : rules) {
+    if (!rule.required) continue;
+    const bool present = std::any_of(fields.begin(), fields.end(),
+                                     [&](const Field& field) { return field.name == rule.name; });
+    if (!present) return fmt::format("refused: \"{}\" needs \"{}\"", path, rule.name);
+  }
+  if (documentBytes(fields) > kMaxClientDocumentBytes) {
+    return fmt::format("refused: \"{}\" is larger than {} bytes", path, kMaxClientDocumentBytes);
   }
   return std::nullopt;
 }
 
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
-  for (auto candidate : names) {
-    if (candidate == name) return true;
-  }
-  return false;
+std::optional<double> storedScoreOf(const Document& stored) {
+  const Value* value = stored.find("score");
+  if (value == nullptr) return std::nullopt;
+  if (const auto* number = std::get_if<std::int32_t>(value)) return *number;
+  if (const auto* number = std::get_if<double>(value)) return *number;  // written by an older version
+  return std::nullopt;
 }
 
 }  // namespace
@@ -35,33 +121,73 @@ bool isScoreCollection(std::string_view collection) {
   return contains(kScoreCollections, collection);
 }
 
+std::size_t documentBytes(const Fields& fields) {
+  std::size_t bytes = 0;
+  for (const auto& field : fields) {
+    bytes += field.name.size();
+    const auto* text = std::get_if<std::string>(&field.value);
+    bytes += text ? text->size() : kBytesOfOtherValues;
+  }
+  return bytes;
+}
+
 std::optional<std::string> refuseClientWrite(std::string_view collection, std::string_view id,
-                                             const Fields& fields,
-                                             const std::optional<std::string>& signedInName,
+                                             const Fields& fields, const std::optional<Account>& signedIn,
                                              const Document* stored) {
   if (contains(kReadOnlyCollections, collection)) {
     return fmt::format("permission denied: \"{}\" is read-only", collection);
   }
-  const bool ownedByPlayer = collection == "users" || isScoreCollection(collection);
-  if (!ownedByPlayer)
+  const bool scores = isScoreCollection(collection);
+  if (!scores && collection != "users")
     return fmt::format("permission denied: \"{}\" cannot be written by the app", collection);
-  if (!signedInName)
+  if (!signedIn)
     return fmt::format("permission denied: writing \"{}/{}\" needs a signed-in player", collection, id);
-  if (*signedInName != id) {
+  if (signedIn->displayName.empty() || signedIn->displayName != id) {
     return fmt::format("permission denied: \"{}/{}\" belongs to another player", collection, id);
   }
-  if (!isScoreCollection(collection)) return std::nullopt;
 
-  const auto score = scoreOf(fields);
-  if (!score) return fmt::format("refused: \"{}/{}\" needs a numeric \"score\"", collection, id);
-  if (stored != nullptr) {
-    const auto best = scoreOf(stored->fields);
-    if (best && *score < *best) {
-      return fmt::format("refused: score {} is lower than the stored best {} of \"{}/{}\"", *score, *best,
-                         collection, id);
-    }
+  const std::string path = fmt::format("{}/{}", collection, id);
+  const auto refusal =
+      scores ? refuseContents(path, fields, kScoreFields) : refuseContents(path, fields, kUserFields);
+  if (refusal) return refusal;
+  if (std::get<std::string>(valueOf(fields, "nickname")) != id) {
+    return fmt::format("permission denied: \"nickname\" of \"{}\" must be \"{}\"", path, id);
+  }
+  if (!isSameEmail(std::get<std::string>(valueOf(fields, "email")), signedIn->email)) {
+    return fmt::format("permission denied: \"email\" of \"{}\" must be the signed-in account's", path);
+  }
+  if (!scores || stored == nullptr) return std::nullopt;
+
+  const auto score = std::get<std::int32_t>(valueOf(fields, "score"));
+  const auto best = storedScoreOf(*stored);
+  if (best && score < *best) {
+    return fmt::format("refused: score {} is lower than the stored best {} of \"{}\"", score, *best, path);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> refuseClientQuery(const Query& query, const std::optional<Account>& signedIn) {
+  if (query.collection != "users" || !query.whereEqual || query.whereEqual->name != "email")
+    return std::nullopt;
+  const auto* email = std::get_if<std::string>(&query.whereEqual->value);
+  if (!signedIn || email == nullptr || !isSameEmail(*email, signedIn->email)) {
+    return "permission denied: players are looked up by e-mail only for the signed-in account's own address";
+  }
+  return std::nullopt;
+}
+
+Document visibleToClient(std::string_view collection, Document document,
+                         const std::optional<Account>& signedIn) {
+  const auto keepOnly = [&](auto&& shown) {
+    std::erase_if(document.fields, [&](const Field& field) { return !shown(field.name); });
+  };
+  if (isScoreCollection(collection)) {
+    keepOnly([](std::string_view name) { return contains(kPublicScoreFields, name); });
+  } else if (collection == "users") {
+    const bool owner = signedIn && !signedIn->displayName.empty() && signedIn->displayName == document.id;
+    if (!owner) keepOnly([](std::string_view name) { return name == "nickname"; });
+  }
+  return document;
 }
 
 }  // namespace platform

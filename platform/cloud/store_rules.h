@@ -1,26 +1,54 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/cloud/auth.h"
+#include "platform/cloud/document_store.h"
 #include "platform/cloud/value.h"
 
 namespace platform {
 
+// The store's own rules for requests that come from the app. They are one implementation for
+// every store (the local cloud in this process, the competition server for many devices), so they
+// know nothing of how documents are kept: each is fed the account the request was made for (after
+// its session was checked; none when signed out) and the documents concerned. The operator's tool
+// goes around them.
+
+// Limits on what a player may store.
+inline constexpr std::size_t kMaxClientDocumentBytes = 4096;
+inline constexpr std::size_t kMaxClientTextBytes = 256;
+
 // The score collections of the games: one document a player, named by the nickname.
 bool isScoreCollection(std::string_view collection);
 
-// The store's own rules for writes that come from the app (the operator's tool goes around them):
+// Why a write of `fields` as the whole document `collection/id` is refused, or nothing:
 // - "users/NICK" and "GAME/NICK" only by the signed-in account whose display name is NICK;
-// - a score document must carry a numeric "score" no lower than the stored one, so a player's
-//   best in the cloud never goes down;
+// - their contents: only the fields the app defines, with their types; "nickname" = NICK and
+//   "email" = the account's address (letter case aside); a user record's "regtime" is the
+//   server's time, never one the client names;
+// - a score is a 32-bit integer no lower than the stored one, so a best never goes down;
+// - every text at most kMaxClientTextBytes, the document at most kMaxClientDocumentBytes;
 // - "forceupdate" and "remainingtime" are read-only; other collections are not writable.
-// `signedInName` is the display name of the account the request came from, if any; `stored` the
-// document as it is now (looked up for score collections only). Returns why the write is refused.
+// `stored` is the document as it is now (needed for score collections only).
 std::optional<std::string> refuseClientWrite(std::string_view collection, std::string_view id,
-                                             const Fields& fields,
-                                             const std::optional<std::string>& signedInName,
+                                             const Fields& fields, const std::optional<Account>& signedIn,
                                              const Document* stored);
+
+// Why a query is refused, or nothing: looking a player up by e-mail is answered only for the
+// signed-in account's own address.
+std::optional<std::string> refuseClientQuery(const Query& query, const std::optional<Account>& signedIn);
+
+// The part of a stored document that the asking account may see. Score documents show
+// "nickname", "score" and "gametime" only, to everyone; a user record shows only "nickname" to
+// anyone but its owner. Other collections are shown whole.
+Document visibleToClient(std::string_view collection, Document document,
+                         const std::optional<Account>& signedIn);
+
+// The size a document counts for against kMaxClientDocumentBytes: its names and texts, and eight
+// bytes for every other value.
+std::size_t documentBytes(const Fields& fields);
 
 }  // namespace platform

@@ -44,8 +44,12 @@ struct Document {
 };
 
 // A value as text: strings as they are, numbers in decimal (doubles in their shortest exact form),
-// timestamps as ISO 8601 UTC ("2024-05-01T12:00:00.000000Z"), null as "null".
+// timestamps as ISO 8601 UTC ("2024-05-01T12:00:00.000000Z"), null as "null". A timestamp outside
+// the years 1 to 9999 shows as microseconds since the epoch ("@-62167219200000001us").
 std::string toText(const Value& value);
+
+// Whether the timestamp falls within the years 1 to 9999.
+bool isShowableTimestamp(Timestamp time);
 
 // Current time at the store's precision.
 Timestamp timestampNow();

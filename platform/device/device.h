@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,15 @@ class Device {
   virtual void hapticFailure() = 0;
   // Opens an http(s) address in the system's browser; anything else is refused.
   virtual void openUrl(std::string_view url) = 0;
+};
+
+// Where a front end watches the device's vibrations and haptics (a desktop shows them as a
+// shake of the picture).
+class FeedbackSource {
+ public:
+  virtual ~FeedbackSource() = default;
+  // Called on every vibration and haptic pattern; an empty observer stops the calls.
+  virtual void setFeedbackObserver(std::function<void(Feedback)> observer) = 0;
 };
 
 }  // namespace platform

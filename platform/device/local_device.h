@@ -20,7 +20,7 @@ struct LocalDeviceConfig {
 
 // The device on a desktop: vibration and haptics become log lines and a call to the front end
 // (which shakes the screen); web addresses go to the system opener.
-class LocalDevice final : public Device {
+class LocalDevice final : public Device, public FeedbackSource {
  public:
   LocalDevice(LocalDeviceConfig config, engine::Log& log);
 
@@ -32,7 +32,9 @@ class LocalDevice final : public Device {
   void openUrl(std::string_view url) override;
 
   // Called on every vibration and haptic pattern; may be empty.
-  void setFeedbackObserver(std::function<void(Feedback)> observer) { observer_ = std::move(observer); }
+  void setFeedbackObserver(std::function<void(Feedback)> observer) override {
+    observer_ = std::move(observer);
+  }
   // Addresses handed to the opener (or, headless, only logged), in order.
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 

@@ -16,6 +16,7 @@ class RemoteAuth final : public Auth {
   void signIn(std::string email, std::string password, AuthCallback done) override;
   void setDisplayName(std::string displayName, AuthCallback done) override;
   std::optional<Account> currentAccount() const override { return connection_.account(); }
+  std::optional<std::string> sessionToken() const override { return connection_.sessionToken(); }
 
  private:
   void openSession(const char* path, std::string email, std::string password, AuthCallback done);

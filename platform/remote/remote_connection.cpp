@@ -82,6 +82,12 @@ std::optional<Account> RemoteConnection::account() const {
   return session_->account;
 }
 
+std::optional<std::string> RemoteConnection::sessionToken() const {
+  std::lock_guard lock(mutex_);
+  if (!session_) return std::nullopt;
+  return session_->token;
+}
+
 void RemoteConnection::signedIn(const Account& account, const std::string& session) {
   {
     std::lock_guard lock(mutex_);

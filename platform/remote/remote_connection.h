@@ -52,6 +52,7 @@ class RemoteConnection {
   void later(std::function<void()> done);
 
   std::optional<Account> account() const;
+  std::optional<std::string> sessionToken() const;
   // Remembers the signed-in account and its session secret (in memory and in the device's file).
   void signedIn(const Account& account, const std::string& session);
   void renamed(const Account& account);

@@ -44,6 +44,7 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::filesystem::path&
 
 void SettingsDatabase::close() {
   write_.reset();
+  erase_.reset();
   eraseAll_.reset();
   connection_.reset();
 }
@@ -107,6 +108,8 @@ SettingsDatabase::OpenResult SettingsDatabase::checkAndLoad(SettingsMap& values)
 
   write_ = prepare("INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)");
   if (!write_) return failure("preparing the write statement");
+  erase_ = prepare("DELETE FROM settings WHERE key = ?1");
+  if (!erase_) return failure("preparing the erase statement");
   eraseAll_ = prepare("DELETE FROM settings");
   if (!eraseAll_) return failure("preparing the erase statement");
 
@@ -151,6 +154,15 @@ bool SettingsDatabase::write(std::string_view key, const SettingValue& value) {
     return false;
   }
   return run(statement);
+}
+
+bool SettingsDatabase::erase(std::string_view key) {
+  const int code = sqlite3_bind_text64(erase_.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (code != SQLITE_OK) {
+    lastError_ = sqlite3_errstr(code);
+    return false;
+  }
+  return run(erase_.get());
 }
 
 bool SettingsDatabase::eraseAll() {

@@ -35,6 +35,7 @@ class SettingsDatabase {
 
   // Each returns false on failure; lastError() then says why.
   bool write(std::string_view key, const SettingValue& value);
+  bool erase(std::string_view key);
   bool eraseAll();
   const std::string& lastError() const { return lastError_; }
 
@@ -56,6 +57,7 @@ class SettingsDatabase {
   // Statements are declared after the connection so they are finalized before it is closed.
   std::unique_ptr<sqlite3, ConnectionCloser> connection_;
   Statement write_;
+  Statement erase_;
   Statement eraseAll_;
   std::string lastError_;
 };

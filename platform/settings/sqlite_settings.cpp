@@ -92,6 +92,13 @@ bool SqliteSettings::hasKey(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
+void SqliteSettings::deleteKey(std::string_view key) {
+  const auto entry = values_.find(key);
+  if (entry == values_.end()) return;
+  values_.erase(entry);
+  save(std::string(key));
+}
+
 void SqliteSettings::deleteAll() {
   values_.clear();
   unsavedKeys_.clear();
@@ -115,12 +122,17 @@ void SqliteSettings::set(std::string_view key, SettingValue value) {
   } else {
     entry->second = std::move(value);
   }
-  save(entry->first, entry->second);
+  save(entry->first);
 }
 
-void SqliteSettings::save(const std::string& key, const SettingValue& value) {
+bool SqliteSettings::saveKey(const std::string& key) {
+  const auto entry = values_.find(key);
+  return entry == values_.end() ? database_.erase(key) : database_.write(key, entry->second);
+}
+
+void SqliteSettings::save(const std::string& key) {
   if (!database_.isOpen()) return;
-  if (saveUnsaved() && database_.write(key, value)) return;
+  if (saveUnsaved() && saveKey(key)) return;
   unsavedKeys_.insert(key);
   log_.error(
       fmt::format("Could not save setting \"{}\" to {} ({}); the value is kept in memory and saved with the "
@@ -139,7 +151,7 @@ bool SqliteSettings::saveUnsaved() {
   }
   while (!unsavedKeys_.empty()) {
     const auto key = unsavedKeys_.begin();
-    if (!database_.write(*key, values_.find(*key)->second)) return false;
+    if (!saveKey(*key)) return false;
     unsavedKeys_.erase(key);
   }
   log_.info(

@@ -36,6 +36,7 @@ class SqliteSettings final : public engine::Settings {
   void setInt(std::string_view key, int value) override;
   void setString(std::string_view key, std::string_view value) override;
   bool hasKey(std::string_view key) const override;
+  void deleteKey(std::string_view key) override;
   void deleteAll() override;
 
   // False when no file could be opened and the values live in memory only.
@@ -45,14 +46,16 @@ class SqliteSettings final : public engine::Settings {
  private:
   void open();
   void set(std::string_view key, SettingValue value);
-  void save(const std::string& key, const SettingValue& value);
+  // Brings the file's entry for `key` in line with memory: written, or erased when absent.
+  void save(const std::string& key);
+  bool saveKey(const std::string& key);
   bool saveUnsaved();
 
   engine::Log& log_;
   std::filesystem::path file_;
   SettingsMap values_;
   SettingsDatabase database_;
-  // Writes that failed and wait for the file to work again.
+  // Keys whose writes or erasures failed and wait for the file to work again.
   std::set<std::string, std::less<>> unsavedKeys_;
   bool eraseUnsaved_ = false;
 };

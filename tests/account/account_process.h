@@ -44,6 +44,9 @@ struct ProcessOptions {
   platform::DependencyStatus dependencies = platform::DependencyStatus::Available;
 };
 
+// The password the players of these tests type: distinct enough that any log line holding it shows.
+inline constexpr const char* kPlayerPassword = "Kq8!zR";
+
 // One run of the app process on one device: the sign-in scene at build index 0 and a menu scene
 // "MainMenu" (a scene loader with its two gate panels and a hidden ranking panel), with the local
 // cloud (no latency, cheapest password hash) shared by every process given the same cloud folder.
@@ -98,19 +101,40 @@ class AppProcess {
   // Enough frames for a request and the routine waiting on it to finish.
   void settle() { harness.seconds(0.5); }
 
-  void signUp(const std::string& nickname, const std::string& email, const std::string& referenceCode = "") {
+  void signUp(const std::string& nickname, const std::string& email, const std::string& referenceCode = "",
+              const std::string& password = kPlayerPassword) {
     ASSERT_TRUE(harness.type("UsernameRegisterField", nickname));
     ASSERT_TRUE(harness.type("EmailRegisterField", email));
+    ASSERT_TRUE(harness.type("PasswordRegisterField", password));
     ASSERT_TRUE(harness.type("ReferenceCodeRegisterField", referenceCode));
     ASSERT_TRUE(harness.press("RegisterButton"));
   }
 
-  void signIn(const std::string& email) {
+  void signIn(const std::string& email, const std::string& password = kPlayerPassword) {
     if (!runtime.find("LoginButton")) {
       ASSERT_TRUE(harness.press("ToLoginAreaButton"));
     }
     ASSERT_TRUE(harness.type("EmailLoginField", email));
+    ASSERT_TRUE(harness.type("PasswordLoginField", password));
     ASSERT_TRUE(harness.press("LoginButton"));
+  }
+
+  // Leaves the device signed in to the account of `email` in the shared cloud (made when missing,
+  // named `nickname`), as an earlier run of the app would have; for use before launch.
+  void holdSession(const std::string& nickname, const std::string& email) {
+    const auto settle = [this] {
+      auth.flush();
+      runtime.mainQueue().drain();
+    };
+    auth.createAccount(email, kPlayerPassword, {});
+    settle();
+    if (!auth.currentAccount()) {
+      auth.signIn(email, kPlayerPassword, {});
+      settle();
+    }
+    auth.setDisplayName(nickname, {});
+    settle();
+    runtime.settings().setInt("LoggedIn", 1);
   }
 
   FireStoreManager& store() { return *FireStoreManager::Instance(runtime); }
@@ -182,16 +206,10 @@ class AppProcess {
   std::filesystem::path cloudFolder_;
 };
 
-// The shared account password of these tests: distinct enough that any log line holding it shows.
-inline constexpr const char* kSharedPassword = "Kq8!zR";
-
 // A shared local cloud in a temporary folder; each device has a folder of its own.
 class AccountTest : public ::testing::Test {
  protected:
-  AccountTest() {
-    config.accountPassword = kSharedPassword;
-    config.appVersion = "1.4";
-  }
+  AccountTest() { config.appVersion = "1.4"; }
 
   // A process on the named device, launched, with the cloud store set up. `prepare` runs on the
   // process before launch (settings stored on the device, documents in the cloud).

@@ -12,7 +12,7 @@ struct Case {
   const char* cause;
   Form form;
   std::string email;
-  std::string password;  // the shared account password the app is configured with
+  std::string password;  // as the player types it
   std::string status;
   bool cloudUnavailable = false;
 };
@@ -22,7 +22,7 @@ class AuthErrorTest : public AccountTest {
  protected:
   void SetUp() override {
     registerElsewhere("Kartal", "kartal@example.org");
-    // An account made when the shared password was another one.
+    // An account with a password of its own.
     auto old = startProcess({}, "old-release");
     std::optional<platform::AuthResult> created;
     old->auth.createAccount("eski@example.org", "Old-pass1",
@@ -34,22 +34,21 @@ class AuthErrorTest : public AccountTest {
 
 TEST_F(AuthErrorTest, EachFailureShowsTheMessageOfItsForm) {
   const Case cases[] = {
-      {"empty e-mail", Form::SignUp, "", kSharedPassword, "Email Giriniz"},
+      {"empty e-mail", Form::SignUp, "", kPlayerPassword, "Email Giriniz"},
       {"empty password", Form::SignUp, "yeni@example.org", "", "Şifre Giriniz"},
       {"short password", Form::SignUp, "yeni@example.org", "abc12", "Güçsüz Şifre"},
-      {"e-mail taken", Form::SignUp, "kartal@example.org", kSharedPassword, "Email Zaten Kullanılıyor"},
-      {"not an address", Form::SignUp, "yeni.example.org", kSharedPassword, "Kayıt Başarısız!"},
-      {"empty e-mail", Form::SignIn, "", kSharedPassword, "Email Giriniz"},
+      {"e-mail taken", Form::SignUp, "kartal@example.org", kPlayerPassword, "Email Zaten Kullanılıyor"},
+      {"not an address", Form::SignUp, "yeni.example.org", kPlayerPassword, "Kayıt Başarısız!"},
+      {"empty e-mail", Form::SignIn, "", kPlayerPassword, "Email Giriniz"},
       {"empty password", Form::SignIn, "kartal@example.org", "", "Şifre Giriniz"},
-      {"not an address", Form::SignIn, "kartal.example.org", kSharedPassword, "Geçersiz Email"},
-      {"no account", Form::SignIn, "kimse@example.org", kSharedPassword, "Hesap mevcut değil"},
-      {"wrong password", Form::SignIn, "eski@example.org", kSharedPassword, "Yanlış Şifre"},
-      {"cloud unavailable", Form::SignIn, "kartal@example.org", kSharedPassword, "Giriş Başarısız!", true},
+      {"not an address", Form::SignIn, "kartal.example.org", kPlayerPassword, "Geçersiz Email"},
+      {"no account", Form::SignIn, "kimse@example.org", kPlayerPassword, "Hesap mevcut değil"},
+      {"wrong password", Form::SignIn, "eski@example.org", kPlayerPassword, "Yanlış Şifre"},
+      {"cloud unavailable", Form::SignIn, "kartal@example.org", kPlayerPassword, "Giriş Başarısız!", true},
   };
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form == Form::SignUp ? "sign-up: " : "sign-in: ") + c.cause);
-    config.accountPassword = c.password;
     testing_support::TempFolder brokenCloud;
     const std::filesystem::path cloud = c.cloudUnavailable ? brokenCloud.path() / "a-file" : cloudFolder();
     if (c.cloudUnavailable) testing_support::writeBytes(cloud, "not a folder");
@@ -57,11 +56,11 @@ TEST_F(AuthErrorTest, EachFailureShowsTheMessageOfItsForm) {
     app.launch();
 
     if (c.form == Form::SignUp) {
-      app.signUp("Oyuncu" + std::to_string(row), c.email);
+      app.signUp("Oyuncu" + std::to_string(row), c.email, "", c.password);
       app.settle();
       EXPECT_EQ(app.registerStatus(), c.status);
     } else {
-      app.signIn(c.email);
+      app.signIn(c.email, c.password);
       app.settle();
       EXPECT_EQ(app.loginStatus(), c.status);
     }

@@ -18,7 +18,7 @@ class RunningGame : public engine::Component, public PlayTimeSource {
 
 void signedIn(AppProcess& app) {
   engine::Settings& settings = app.runtime.settings();
-  settings.setInt("LoggedIn", 1);
+  app.holdSession("Kartal", "kartal@example.org");
   settings.setString("username", "Kartal");
   settings.setString("email", "kartal@example.org");
   settings.setInt("Highscore", 31);

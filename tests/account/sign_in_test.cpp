@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/cloud/sqlite_database.h"
 #include "tests/account/account_process.h"
 
 namespace account::test {
@@ -59,7 +60,7 @@ TEST_F(AccountTest, FirstSignInSendsTheStoredBestsInOrderAndALaterOneDoesNot) {
   EXPECT_EQ(app->device.feedback(),
             (std::vector<Feedback>{Feedback::HapticSuccess, Feedback::HapticSuccess}));
   EXPECT_EQ(app->push.record().email, "kartal@example.org");
-  EXPECT_FALSE(app->logged(kSharedPassword));
+  EXPECT_FALSE(app->logged(kPlayerPassword));
 }
 
 TEST_F(AccountTest, FirstSignInOnANewDeviceLooksTheNicknameUpAndSendsNothingYet) {
@@ -93,7 +94,7 @@ TEST_F(AccountTest, ALaterSignInLooksUpANicknameTheFirstCouldNotFind) {
   auto app = startProcess({.store = StoreKind::Scripted}, "phone", storeBests);
   platform::ScriptedDocumentStore& store = *app->scriptedStore;
   std::optional<platform::AuthResult> created;
-  app->auth.createAccount("kartal@example.org", kSharedPassword,
+  app->auth.createAccount("kartal@example.org", kPlayerPassword,
                           [&](const platform::AuthResult& r) { created = r; });
   app->settle();
   ASSERT_TRUE(created && created->ok());
@@ -196,6 +197,40 @@ TEST_F(AccountTest, ALowerBestThanTheCloudScoreIsRefusedAndTheDeviceBestStays) {
   const auto scores = app->cloudDocuments("lanedash");
   ASSERT_EQ(scores.size(), 1u);
   EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{500}));
+}
+
+// A saved sign-in the cloud no longer accepts signs the device out at the next start: the player
+// sees the signed-out state rather than scores refused one by one.
+TEST_F(AccountTest, ASignInThatCannotBeRestoredSignsTheDeviceOut) {
+  {
+    auto first = startProcess({}, "phone");
+    first->signUp("Kartal", "kartal@example.org");
+    first->settle();
+    ASSERT_EQ(first->runtime.settings().getInt("LoggedIn"), 1);
+  }
+  {
+    platform::SqliteDatabase cloud(cloudFolder() / "cloud.db");
+    ASSERT_TRUE(cloud.execute("UPDATE sessions SET expires_at = 0"));
+  }
+  // The device as the first run left it.
+  auto app = startProcess({}, "phone", [](AppProcess& device) {
+    device.runtime.settings().setInt("LoggedIn", 1);
+    device.runtime.settings().setString("username", "Kartal");
+    device.runtime.settings().setString("email", "kartal@example.org");
+  });
+  EXPECT_FALSE(app->runtime.settings().hasKey("LoggedIn"));
+  EXPECT_TRUE(app->logged("the session has expired"));
+  EXPECT_TRUE(app->logged("signed out until the player signs in again"));
+  app->runtime.settings().setInt("Lanedash_Highscore", 40);
+  app->store().CreateLanedashScore();
+  app->settle();
+  EXPECT_FALSE(app->logged("Skor"));
+
+  // Signing in again is a first sign-in: the stored best goes out.
+  app->signIn("kartal@example.org");
+  app->settle();
+  EXPECT_EQ(app->runtime.settings().getInt("LoggedIn"), 1);
+  EXPECT_TRUE(app->logged("Skor gönderildi Kartal"));
 }
 
 }  // namespace

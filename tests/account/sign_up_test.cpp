@@ -58,7 +58,7 @@ TEST_F(AccountTest, FreeNicknameSignsUpAndInWithOnePress) {
             (std::vector<std::string>{config.signUpEventToken, config.signInEventToken}));
   EXPECT_EQ(app->push.record().email, "kartal@example.org");
   EXPECT_EQ(app->device.feedback(), (std::vector<platform::Feedback>{platform::Feedback::HapticSuccess}));
-  EXPECT_FALSE(app->logged(kSharedPassword));
+  EXPECT_FALSE(app->logged(kPlayerPassword));
 }
 
 TEST_F(AccountTest, SignUpWithoutReferenceCodeStoresNullAndOpensTheMenu) {

@@ -28,7 +28,7 @@ TEST_F(AccountTest, TheVersionAnswerClosesTheGateForAnOlderApp) {
                    {.signInSceneShown = false});
     app.putCloudDocument("forceupdate", "current", {{"version", c.published}, {"note", std::string("x")}});
     app.runtime.scenes().add("Main", [](engine::Runtime& rt) { rt.createObject("PlayField"); });
-    app.runtime.settings().setInt("LoggedIn", 1);
+    app.holdSession("Oyuncu" + std::to_string(device), "oyuncu" + std::to_string(device) + "@example.org");
     app.runtime.start();
     app.harness.frames(2);
     // Until the answer, the app's own version keeps the gate open.

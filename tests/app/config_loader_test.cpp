@@ -75,23 +75,37 @@ TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
       {{"--cloud-latency", "-1"}, "", "'-1'"},
       {{"--ad-policy", "sometimes"}, "", "'sometimes'"},
       {{"--frames", "many"}, "", "'many'"},
+      {{"--frames", "2147483647"}, "", "from 0 to 5184000 (one day of play), not '2147483647'"},
+      {{"--seconds", "1e9"}, "", "from 0 to 86400 (one day of play), not '1e9'"},
+      {{"--seconds", "inf"}, "", "not 'inf'"},
+      {{"--seconds", "nan"}, "", "not 'nan'"},
       {{"--warp"}, "", "'--warp'"},
       {{"--bot", "lanedash"}, "", "--seconds"},
       {{}, "{not json", "not a JSON object"},
       {{}, R"({"colour": "red"})", "'colour'"},
       {{}, R"({"appVersion": "x"})", "arcadehub.json"},
       {{}, R"({"signUpEventToken": "abc"})", "'abc' must be six characters"},
-      {{}, R"({"accountPassword": "kısa"})", "accountPassword must be six characters"},
+      {{}, R"({"accountPassword": "kısa"})", "'accountPassword' in"},
+      {{}, R"({"appVersion": ["1.4"]})", "must be a text or a number"},
+      {{},
+       "{\"appVersion\": " + std::string(200'000, '[') + std::string(200'000, ']') + "}",
+       "nested too deeply"},
+      {{"--config", folder.string()}, "", "it is not a file"},
+      {{"--config", (folder / "missing.json").string()}, "", "No such file"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(folder / "arcadehub.json");
+    std::filesystem::remove_all(folder / "arcadehub.json");
     if (!c.file.empty()) writeFile(c.file);
     error.clear();
     EXPECT_FALSE(load(c.args)) << c.mustMention;
-    EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
+    EXPECT_NE(error.find(c.mustMention), std::string::npos) << error.substr(0, 200);
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
-    EXPECT_EQ(error.find("kısa"), std::string::npos) << "the password stays secret: " << error;
+    EXPECT_EQ(error.find("kısa"), std::string::npos) << "a password stays secret: " << error;
   }
+  // The default config file's place taken by a folder.
+  std::filesystem::create_directories(folder / "arcadehub.json");
+  EXPECT_FALSE(load({}));
+  EXPECT_NE(error.find("it is not a file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_rect.h"
@@ -55,7 +57,7 @@ TEST_F(ScriptTest, PressTypeAndPrint) {
   EXPECT_EQ(changes, 1);
   std::string printed = out.str();
   EXPECT_NE(printed.find("scene: Menu\n"), std::string::npos);
-  EXPECT_NE(printed.find("Title: Menü\n"), std::string::npos);
+  EXPECT_NE(printed.find("Title: Menü (#000000ff)\n"), std::string::npos);
   EXPECT_NE(printed.find("PlayButton\tbutton\t\tinteractable\n"), std::string::npos);
   EXPECT_NE(printed.find("NameField\tfield\tÇağrı Yılmaz\tinteractable\n"), std::string::npos);
   EXPECT_NE(printed.find("scene: Game\n"), std::string::npos);
@@ -78,6 +80,17 @@ TEST_F(ScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
       {"key press Q1\n", "script line 1: unknown key 'Q1'"},
       {"expect-label Title Oyun\n", "script line 1: label 'Title' reads 'Menü', expected 'Oyun'"},
       {"expect-scene Game\n", "script line 1: the active scene is 'Menu', expected 'Game'"},
+      // Runs that would never end are refused at once.
+      {"seconds 1e9\n",
+       "script line 1: 'seconds' needs a number of seconds from 0 to 86400 (one day of play), not '1e9'"},
+      {"seconds inf\n",
+       "script line 1: 'seconds' needs a number of seconds from 0 to 86400 (one day of play), not 'inf'"},
+      {"frames 2147483647\n",
+       "script line 1: 'frames' needs a whole number of frames from 0 to 5184000 (one day "
+       "of play), not '2147483647'"},
+      {"wait-until-scene Game nan\n",
+       "script line 1: 'wait-until-scene' needs a number of seconds from 0 to "
+       "86400 (one day of play), not 'nan'"},
   };
   for (const Case& c : cases) {
     error.clear();
@@ -90,6 +103,72 @@ TEST_F(ScriptTest, ADisabledButtonIsReported) {
   runtime.find("PlayButton")->get<engine::Button>()->interactable = false;
   EXPECT_FALSE(run("press PlayButton\n"));
   EXPECT_EQ(error, "script line 1: button 'PlayButton' is not interactable");
+}
+
+TEST_F(ScriptTest, SettingsAreStoredAsIntegersOrTextAndChecked) {
+  ASSERT_TRUE(
+      run("setting best 42\nsetting nickname Çağrı Yılmaz\nexpect-setting best 42\n"
+          "expect-setting nickname Çağrı Yılmaz\n"))
+      << error;
+  EXPECT_EQ(runtime.settings().getInt("best"), 42);
+  EXPECT_EQ(runtime.settings().getString("nickname"), "Çağrı Yılmaz");
+  EXPECT_FALSE(run("expect-setting best 41\n"));
+  EXPECT_EQ(error, "script line 1: setting 'best' reads '42', expected '41'");
+  EXPECT_FALSE(run("expect-setting coins 0\n"));
+  EXPECT_EQ(error, "script line 1: there is no setting 'coins', expected '0'");
+}
+
+TEST_F(ScriptTest, ExpectLogSeesOnlyLinesSinceTheScriptStarted) {
+  runtime.log().info("Advertisement shown before the script");
+  ScriptRunner fresh(harness, out);
+  runtime.log().info("Rewarded advertisement: watched");
+  std::istringstream seen("expect-log advertisement: watched\n");
+  EXPECT_TRUE(fresh.run(seen, error)) << error;
+  std::istringstream before("expect-log shown before\n");
+  EXPECT_FALSE(fresh.run(before, error));
+  EXPECT_EQ(error, "script line 1: no log line since the script started holds 'shown before'");
+}
+
+TEST_F(ScriptTest, WaitsRunFramesUntilTheSceneOrTheLabelIsThereOrTimeRunsOut) {
+  struct Retitler : engine::Component {
+    void update() override {
+      if (runtime().time() >= 0.5) runtime().find("Title")->get<engine::Label>()->text = "Hazır mısın?";
+    }
+  };
+  runtime.createObject("retitler").add<Retitler>();
+  ASSERT_TRUE(run("wait-until-label Title Hazır mısın? 1\n")) << error;
+  EXPECT_NEAR(runtime.time(), 0.5, 1.0 / 60.0 + 1e-9) << "it stops as soon as the label reads the text";
+
+  const auto framesBefore = runtime.frameCount();
+  EXPECT_FALSE(run("wait-until-label Title Menü 0.5\n"));
+  EXPECT_EQ(error, "script line 1: label 'Title' did not read 'Menü' within 0.5 s (it reads 'Hazır mısın?')");
+  EXPECT_EQ(runtime.frameCount() - framesBefore, 30u);
+
+  EXPECT_FALSE(run("wait-until-scene Game 0.2\n"));
+  EXPECT_EQ(error,
+            "script line 1: the scene 'Game' was not loaded within 0.2 s (the active scene is 'Menu')");
+  ASSERT_TRUE(run("press PlayButton\nwait-until-scene Game 1\n")) << error;
+}
+
+TEST_F(ScriptTest, APressOnAButtonUnderAnOpenPanelFailsAsATapWould) {
+  engine::Object& panel = runtime.createObject("PausePanel");
+  panel.add<engine::UiRect>().size = {900, 900};
+  panel.add<engine::Image>().blocksPointer = true;
+  EXPECT_FALSE(run("press PlayButton\n"));
+  EXPECT_EQ(error, "script line 1: button 'PlayButton' is covered by 'PausePanel' where a tap would land");
+  panel.setActive(false);
+  ASSERT_TRUE(run("press PlayButton\nframes 1\nexpect-scene Game\n")) << error;
+}
+
+TEST_F(ScriptTest, ScreenshotWritesTheCurrentFrameAnywhereInTheScript) {
+  const auto file = std::filesystem::path(::testing::TempDir()) / "script_screenshot.png";
+  std::filesystem::remove(file);
+  ASSERT_TRUE(run("frames 2\nscreenshot " + file.string() + "\npress PlayButton\n")) << error;
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_GT(std::filesystem::file_size(file), 1000u);
+  EXPECT_FALSE(run("screenshot /nonexistent-folder/x.png\n"));
+  EXPECT_NE(error.find("script line 1: could not write the screenshot /nonexistent-folder/x.png"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -54,5 +54,35 @@ TEST_F(RewardedVideo, WatchedToTheEndGivesExactlyOneReward) {
   EXPECT_EQ(hub_.runtime().settings().getInt("PlayerExtraLife"), 0);
 }
 
+// The game-over interstitial, paced on the runtime's unscaled clock while the game stands still.
+TEST(GameOverInterstitial, ComesASecondAfterTheGameOverPanelAndOnceAMinuteAtMost) {
+  HubWithOverlay hub;
+  EventRouter router(hub.runtime(), &hub.ads(), kWidth, kHeight);
+  hub.open("Main");
+  closeOpeningInterstitial(hub, router);
+  auto loseAGame = [&] {
+    ASSERT_TRUE(hub.harness().press("StartButton"));
+    hub.frames(2);
+    lanedash::GameManager_Lanedash::Instance(hub.runtime())->life = 0;
+    hub.frames(2);
+    ASSERT_TRUE(hub.runtime().find("GameOverPanel")) << "the player sees the game over";
+    EXPECT_EQ(hub.runtime().timeScale(), 0);
+  };
+
+  loseAGame();
+  hub.seconds(2);
+  EXPECT_FALSE(hub.ads().showing()) << "a minute has not passed since the opening interstitial";
+
+  hub.seconds(60);  // behind the frozen game-over panel
+  ASSERT_TRUE(hub.harness().press("RestartButton"));
+  hub.frames(2);
+  loseAGame();
+  hub.seconds(0.9);
+  EXPECT_FALSE(hub.ads().showing()) << "the hit and the panel come first";
+  hub.seconds(0.2);
+  EXPECT_TRUE(hub.ads().showing());
+  EXPECT_TRUE(hub.runtime().log().contains("Advertisement: interstitial started"));
+}
+
 }  // namespace
 }  // namespace desktop::test

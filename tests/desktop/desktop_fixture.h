@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime.h"
 #include "engine/ui/ui_rect.h"
+#include "platform/services/local_advertising.h"
 #include "tests/support/temp_folder.h"
 
 namespace desktop::test {
@@ -196,8 +197,10 @@ inline void click(HubWithOverlay& hub, EventRouter& router, engine::Vec2 referen
   hub.frames(1);
 }
 
-// The menu shows the run's first interstitial; the player closes it as soon as it allows.
+// The menu shows the run's first interstitial once it has loaded; the player closes it as soon
+// as it allows.
 inline void closeOpeningInterstitial(HubWithOverlay& hub, EventRouter& router) {
+  hub.seconds(platform::AdPacing{}.interstitialLoadSeconds);
   ASSERT_TRUE(hub.ads().showing());
   hub.seconds(AdOverlay::kInterstitialCloseDelay);
   click(hub, router, AdOverlay::closeButtonRect().center());

@@ -131,18 +131,25 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.update"), 0);
 }
 
-TEST_F(LifecycleTest, RefIsEmptyAfterDestroyAndSlotReuseDoesNotRevive) {
+TEST_F(LifecycleTest, AReusedSlotDoesNotReviveOldRefs) {
   Object& first = runtime.createObject("first");
+  const Id firstId = first.id();
+  const Id firstComponentId = first.add<Probe>(&journal).id();
   Ref<Object> ref = &first;
-  auto& component = first.add<Probe>(&journal);
-  Ref<Probe> componentRef = &component;
+  Ref<Probe> componentRef = first.get<Probe>();
   runtime.destroy(first);
   harness.frames(1);
   EXPECT_FALSE(ref);
   EXPECT_FALSE(componentRef);
-  // The freed slot is reused by the next object; the old handle must stay empty.
+  // The next object and component take the freed slots, under a new generation.
   Object& second = runtime.createObject("second");
+  const Id secondComponentId = second.add<Probe>(&journal).id();
+  EXPECT_EQ(second.id().index, firstId.index);
+  EXPECT_NE(second.id().generation, firstId.generation);
+  EXPECT_EQ(secondComponentId.index, firstComponentId.index);
+  EXPECT_NE(secondComponentId.generation, firstComponentId.generation);
   EXPECT_FALSE(ref);
+  EXPECT_FALSE(componentRef);
   EXPECT_EQ(Ref<Object>(&second).get(), &second);
 }
 
@@ -171,18 +178,21 @@ TEST_F(LifecycleTest, DelayedDestructionWaitsOnTheScaledClock) {
   EXPECT_FALSE(ref);
 }
 
-TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildrenFirstWithCallbacks) {
+TEST_F(LifecycleTest, DestroyingAParentDisablesThenDestroysTopDownAndFreesTheWholeSubtree) {
   Object& parent = runtime.createObject("parent");
   parent.add<Probe>(&journal, "parent");
   Object& child = runtime.createObject("child", &parent);
   child.add<Probe>(&journal, "child");
+  runtime.createObject("grandchild", &child).add<Probe>(&journal, "grandchild");
   Ref<Object> childRef = &child;
   journal.clear();
   runtime.destroy(parent);
   harness.frames(1);
   EXPECT_FALSE(childRef);
-  EXPECT_NE(std::find(journal.begin(), journal.end(), "child.onDestroy"), journal.end());
-  EXPECT_NE(std::find(journal.begin(), journal.end(), "parent.onDestroy"), journal.end());
+  // Every onDisable first, then every onDestroy, each parent before its children.
+  const Journal expected{"parent.onDisable", "child.onDisable", "grandchild.onDisable",
+                         "parent.onDestroy", "child.onDestroy", "grandchild.onDestroy"};
+  EXPECT_EQ(journal, expected);
   EXPECT_EQ(runtime.liveObjectCount(), 0u);
 }
 

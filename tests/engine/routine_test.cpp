@@ -11,10 +11,12 @@ class RoutineTest : public testing::StartedRuntimeTest {};
 struct Counter : Component {
   int steps = 0;
   bool finished = false;
+  int* outside = nullptr;  // counts on after the component is gone
   Routine count(double period, int limit) {
     for (int i = 0; i < limit; ++i) {
       co_await wait(period);
       ++steps;
+      if (outside) ++*outside;
     }
     finished = true;
   }
@@ -64,10 +66,15 @@ TEST_F(RoutineTest, DiesWithItsComponentAndWithDeactivation) {
   harness.seconds(0.5);
   EXPECT_EQ(counter.steps, afterDeactivation) << "deactivating the object stops its routines";
 
+  int stepsOfTheSecond = 0;
+  counter.outside = &stepsOfTheSecond;
   counter.startRoutine(counter.count(0.1, 1000));
+  harness.seconds(0.25);
+  ASSERT_EQ(stepsOfTheSecond, 2);
   runtime.destroy(counter);
   harness.seconds(0.5);
   EXPECT_FALSE(ref);
+  EXPECT_EQ(stepsOfTheSecond, 2) << "destroying the component stops its routines";
 }
 
 TEST_F(RoutineTest, ARoutineMayStopItselfAndStartOthers) {

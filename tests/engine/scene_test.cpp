@@ -62,13 +62,6 @@ TEST_F(SceneTest, LoadRequestedMidFrameHappensAtTheEndOfIt) {
   EXPECT_FALSE(sawSecondInLateUpdate) << "it ran the whole frame in the old scene";
 }
 
-TEST_F(SceneTest, UnknownSceneIsLoggedAndIgnored) {
-  runtime.loadScene("Nowhere");
-  harness.frames(1);
-  EXPECT_EQ(runtime.activeSceneName(), "First");
-  EXPECT_TRUE(runtime.log().contains("'Nowhere' is not in the build list"));
-}
-
 TEST_F(SceneTest, UnloadCallsOnDestroyOfSceneComponents) {
   std::vector<std::string> journal;
   runtime.createObject("probe").add<Probe>(&journal);

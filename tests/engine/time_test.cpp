@@ -144,6 +144,33 @@ TEST_F(TimeTest, NamedCallsDieWithTheirComponent) {
   EXPECT_EQ(calls, 3);
 }
 
+// A long frame is clamped to 1/3 s of game time and catches up at most 8 fixed steps; what the
+// cap leaves over is kept only up to one step, so the next frame does not stay behind.
+TEST(FrameClampTest, LongFramesAreClampedAndCatchUpAtMostEightSteps) {
+  struct Case {
+    double frame;
+    int steps;
+    double gameTime;
+    int stepsInTheNextFrame;  // of 1/50 s
+  };
+  const Case cases[] = {
+      {1.0 / 50.0, 1, 1.0 / 50.0, 1}, {0.1, 5, 0.1, 1},       {0.2, 8, 0.2, 2},
+      {1.0 / 3.0, 8, 1.0 / 3.0, 2},   {5.0, 8, 1.0 / 3.0, 2}, {-1.0, 0, 0.0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("frame of " + std::to_string(c.frame) + " s");
+    Runtime runtime(testing::quietOptions());
+    runtime.scenes().add("Empty", [](Runtime&) {});
+    runtime.start();
+    auto& counter = runtime.createObject("counter").add<StepCounter>();
+    runtime.frame(c.frame);
+    EXPECT_EQ(counter.fixedSteps, c.steps);
+    EXPECT_NEAR(runtime.time(), c.gameTime, 1e-12);
+    runtime.frame(1.0 / 50.0);
+    EXPECT_EQ(counter.fixedSteps - c.steps, c.stepsInTheNextFrame);
+  }
+}
+
 TEST(RandomTest, RangesKeepTheirEnds) {
   Random random(42);
   bool sawLow = false, sawHigh = false;

@@ -30,7 +30,6 @@ bool isGuid(const std::string& text) {
 // have the form each setting is defined with.
 TEST(ConfigDefaults, EachSettingHasTheFormItIsDefinedWith) {
   const Config defaults;
-  EXPECT_EQ(defaults.accountPassword.size(), 6u) << "the shared account password has six characters";
   EXPECT_EQ(defaults.signUpEventToken.size(), 6u);
   EXPECT_EQ(defaults.signInEventToken.size(), 6u);
   EXPECT_TRUE(isGuid(defaults.pushAppId)) << defaults.pushAppId;

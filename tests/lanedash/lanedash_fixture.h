@@ -39,6 +39,7 @@ class RecordingSettings final : public engine::Settings {
   }
   void setString(std::string_view key, std::string_view value) override { store_.setString(key, value); }
   bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
+  void deleteKey(std::string_view key) override { store_.deleteKey(key); }
   void deleteAll() override { store_.deleteAll(); }
 
   int writesOf(std::string_view key) const {

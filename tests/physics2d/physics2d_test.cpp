@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -269,17 +270,39 @@ TEST_F(Physics2DTest, DisabledBodyLeavesTheWorldAndItsCollidersBecomeStatic) {
   EXPECT_LT(b.transform().position().y, fallen);
 }
 
-TEST_F(Physics2DTest, PolygonWithoutAreaTouchesNothingAndSaysSo) {
-  Object& flat = runtime.createObject("Flat");
-  flat.add<PolygonCollider2D>().points = {{0, 0}, {1, 0}, {2, 0}};
-  Object& b = ball("Ball", {1, 0.2f});
-  auto& probe = b.add<ContactProbe>();
-  steps(5);
-  EXPECT_TRUE(probe.calls.empty());
-  bool logged = false;
-  for (const auto& line : runtime.log().lines())
-    logged |= line.text.find("no usable shape") != std::string::npos;
-  EXPECT_TRUE(logged);
+// Box2D takes convex polygons of 3 to 8 points with an area; anything else is refused with a
+// log line that says why, and touches nothing (a ninth point once wrote past the shape's key).
+TEST_F(Physics2DTest, PolygonsTouchOnlyWithThreeToEightPoints) {
+  struct Case {
+    int points;
+    bool touches;
+    const char* reason;
+  };
+  const Case cases[] = {{2, false, "(no area)"},
+                        {3, true, nullptr},
+                        {8, true, nullptr},
+                        {9, false, "(a polygon of 9 points (at most 8 are taken))"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points) + " points");
+    runtime.log().clear();
+    Object& shape = runtime.createObject("Shape");
+    auto& polygon = shape.add<PolygonCollider2D>();
+    for (int i = 0; i < c.points; ++i) {
+      const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(c.points);
+      polygon.points.push_back({std::cos(angle), std::sin(angle)});
+    }
+    Object& b = ball("Ball", {0, 2});
+    auto& probe = b.add<ContactProbe>();
+    steps(50);
+    EXPECT_EQ(probe.count("enter:Shape"), c.touches ? 1 : 0);
+    EXPECT_EQ(runtime.log().contains("Collider on \"Shape\" has no usable shape"), !c.touches);
+    if (c.reason) {
+      EXPECT_TRUE(runtime.log().contains(c.reason));
+    }
+    runtime.destroy(shape);
+    runtime.destroy(b);
+    steps(1);
+  }
 }
 
 TEST_F(Physics2DTest, TimeScaleZeroFreezesTheWorld) {

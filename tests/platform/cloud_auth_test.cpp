@@ -5,6 +5,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/session_file.h"
+#include "platform/cloud/session_token.h"
 #include "tests/platform/cloud_fixture.h"
 
 namespace platform {
@@ -70,16 +71,16 @@ TEST_F(AuthTest, CreatingSigningInAndNamingUpdateTheCurrentAccountWhenDelivered)
   EXPECT_EQ(created->account->email, "ada@example.org");
   EXPECT_EQ(created->account->displayName, "");
 
-  const auto named = setDisplayName("Ada");
+  const auto named = setDisplayName("Adaline");
   ASSERT_TRUE(named.ok());
-  EXPECT_EQ(auth().currentAccount()->displayName, "Ada");
+  EXPECT_EQ(auth().currentAccount()->displayName, "Adaline");
 
   ASSERT_TRUE(createAccount("bob@example.org", "secret1").ok());
   EXPECT_EQ(auth().currentAccount()->email, "bob@example.org");
   const auto back = signIn("ADA@example.org", "secret1");
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.account->id, created->account->id);
-  EXPECT_EQ(back.account->displayName, "Ada");
+  EXPECT_EQ(back.account->displayName, "Adaline");
   EXPECT_EQ(back.account->email, "ada@example.org");  // as it was registered
   EXPECT_EQ(auth().currentAccount(), back.account);
 
@@ -89,9 +90,35 @@ TEST_F(AuthTest, CreatingSigningInAndNamingUpdateTheCurrentAccountWhenDelivered)
 }
 
 TEST_F(AuthTest, NamingNeedsASignedInAccount) {
-  const auto result = setDisplayName("Ada");
+  const auto result = setDisplayName("Adaline");
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error->code, AuthErrorCode::Failure);
+}
+
+// A display name is the id of the player's documents, so it follows the nickname rules.
+TEST_F(AuthTest, DisplayNamesFollowTheNicknameRules) {
+  ASSERT_TRUE(createAccount("ada@example.org", "secret1").ok());
+  struct Case {
+    std::string name;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"x/yz", false},
+      {std::string("Ada\0x", 5), false},
+      {std::string(100'000, 'a'), false},
+      {"abc", false},
+      {std::string(17, 'a'), false},
+      {"", false},
+      {"..", false},
+      {"Çağrı", true},
+      {std::string(16, 'a'), true},
+      {"Adaline", true},
+  };
+  for (const auto& c : cases) {
+    const auto result = setDisplayName(c.name);
+    EXPECT_EQ(result.ok(), c.accepted) << c.name.substr(0, 20);
+  }
+  EXPECT_EQ(auth().currentAccount()->displayName, "Adaline");
 }
 
 TEST_F(AuthTest, AccountIdsAreRandomAndDistinct) {
@@ -103,7 +130,7 @@ TEST_F(AuthTest, AccountIdsAreRandomAndDistinct) {
 }
 
 TEST_F(AuthTest, TheSignedInAccountSurvivesARestartOfTheApp) {
-  signUp("Ada");
+  signUp("Adaline");
   const auto signedIn = auth().currentAccount();
   restart();
   EXPECT_EQ(auth().currentAccount(), signedIn);
@@ -113,6 +140,52 @@ TEST_F(AuthTest, TheSignedInAccountSurvivesARestartOfTheApp) {
   otherDevice.deviceFolder = folder.path() / "other-device";
   LocalAuth other(otherDevice, queue, log);
   EXPECT_FALSE(other.currentAccount().has_value());
+}
+
+// The device keeps a random secret; the cloud only its hash, with an expiry renewed on use.
+TEST_F(AuthTest, ASessionIsARandomSecretTheCloudKeepsOnlyAsAHash) {
+  signUp("Adaline");
+  const auto token = SessionFile(deviceFolder()).load();
+  ASSERT_TRUE(token.has_value());
+  EXPECT_EQ(token->size(), 64u);
+  EXPECT_EQ(auth().sessionToken(), token);
+  const auto account = auth().currentAccount();
+  EXPECT_EQ(token->find(account->id), std::string::npos);
+
+  auto database = openCloudDatabase(cloudFolder());
+  const auto sessionOf = [&](std::string_view hash) {
+    auto select = database->prepare("SELECT account_id, expires_at FROM sessions WHERE token_hash = ?1");
+    auto run = select.run();
+    run.bind(1, hash);
+    EXPECT_EQ(run.step(), StepResult::Row);
+    return std::pair(std::string(run.columnText(0)), run.columnInt(1));
+  };
+  const auto [owner, expiry] = sessionOf(sessionTokenHash(*token));
+  EXPECT_EQ(owner, account->id);
+  const auto lifetime = std::chrono::duration_cast<std::chrono::microseconds>(kSessionLifetime).count();
+  EXPECT_NEAR(static_cast<double>(expiry - timestampNow().time_since_epoch().count()), lifetime, 60e6);
+  for (const char* suffix : {"", "-wal"}) {
+    const auto file = cloudDatabaseFile(cloudFolder()).string() + suffix;
+    EXPECT_EQ(readFile(file).find(*token), std::string::npos) << file;
+  }
+
+  // Two sign-ins are two sessions.
+  restart();
+  ASSERT_TRUE(signIn("Adaline@example.org", "secret1").ok());
+  EXPECT_NE(auth().sessionToken(), token);
+}
+
+TEST_F(AuthTest, AnExpiredSessionSignsTheDeviceOutWithOneLine) {
+  signUp("Adaline");
+  restart();
+  {
+    auto database = openCloudDatabase(cloudFolder());
+    ASSERT_TRUE(database->execute("UPDATE sessions SET expires_at = 0"));
+  }
+  EXPECT_FALSE(auth().currentAccount().has_value());
+  EXPECT_FALSE(auth().sessionToken().has_value());
+  EXPECT_TRUE(log.contains("the session has expired"));
+  EXPECT_FALSE(SessionFile(deviceFolder()).load().has_value());
 }
 
 TEST_F(AuthTest, ASessionForAMissingAccountIsDropped) {
@@ -137,7 +210,7 @@ TEST_F(AuthTest, ThePasswordIsKeptOnlyAsAnArgon2idHash) {
   const auto session = readFile(SessionFile(deviceFolder()).path());
   EXPECT_FALSE(session.empty());
   EXPECT_EQ(session.find(password), std::string::npos);
-  EXPECT_EQ(session.find("ada@example.org"), std::string::npos);  // the account id only
+  EXPECT_EQ(session.find("ada@example.org"), std::string::npos);  // the session's secret only
   EXPECT_FALSE(log.contains(password));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
     if (!entry.is_regular_file()) continue;

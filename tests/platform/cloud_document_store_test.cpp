@@ -25,7 +25,6 @@ std::vector<std::string> idsOf(const QueryResult& result) {
 }
 
 TEST_F(DocumentStoreTest, KeepsEveryValueTypeAndTheFieldOrderAcrossRuns) {
-  signUp("Ada");
   const Timestamp moment{std::chrono::microseconds(1'700'000'000'123'456)};
   const Fields written = {
       {"zeta", std::string("ğüşıİöç text")},
@@ -39,11 +38,11 @@ TEST_F(DocumentStoreTest, KeepsEveryValueTypeAndTheFieldOrderAcrossRuns) {
       {"empty", std::string()},
   };
   const auto before = timestampNow();
-  ASSERT_TRUE(write("users", "Ada", written).ok());
+  ASSERT_TRUE(admin().set("users", "Ada", written).ok());
   const auto after = timestampNow();
 
   restart();
-  const auto result = query({.collection = "users"});
+  const auto result = admin().query({.collection = "users"});
   ASSERT_TRUE(result.ok()) << *result.error;
   ASSERT_EQ(result.documents.size(), 1u);
   const auto& read = result.documents[0];
@@ -64,14 +63,14 @@ TEST_F(DocumentStoreTest, KeepsEveryValueTypeAndTheFieldOrderAcrossRuns) {
 }
 
 TEST_F(DocumentStoreTest, WholeDocumentWriteReplacesEveryField) {
-  signUp("Ada");
-  ASSERT_TRUE(write("users", "Ada", {{"email", "a@x.org"}, {"referencecode", "R1"}}).ok());
-  ASSERT_TRUE(write("users", "Ada", {{"nickname", "Ada"}}).ok());
-  const auto result = query({.collection = "users"});
+  ASSERT_TRUE(admin().set("users", "Ada", {{"email", "a@x.org"}, {"referencecode", "R1"}}).ok());
+  ASSERT_TRUE(admin().set("users", "Ada", {{"nickname", "Ada"}}).ok());
+  const auto result = admin().query({.collection = "users"});
   ASSERT_EQ(result.documents.size(), 1u);
   EXPECT_EQ(result.documents[0].fields, (Fields{{"nickname", "Ada"}}));
   // The old e-mail no longer finds the document: the index follows the content.
-  EXPECT_TRUE(query({.collection = "users", .whereEqual = Field{"email", "a@x.org"}}).documents.empty());
+  EXPECT_TRUE(
+      admin().query({.collection = "users", .whereEqual = Field{"email", "a@x.org"}}).documents.empty());
 }
 
 class QueryTest : public DocumentStoreTest {
@@ -107,11 +106,12 @@ TEST_F(QueryTest, EqualityIsExactAndTypeAware) {
       {"nickname", Null{}, {"nul"}},           // null equals null
   };
   for (const auto& c : cases) {
-    const auto result = query({.collection = "users", .whereEqual = Field{c.field, c.value}});
+    const auto result = admin().query({.collection = "users", .whereEqual = Field{c.field, c.value}});
     ASSERT_TRUE(result.ok()) << *result.error;
     EXPECT_EQ(idsOf(result), c.ids) << c.field << " = " << toText(c.value);
   }
-  const auto limited = query({.collection = "users", .whereEqual = Field{"email", "ada@x.org"}, .limit = 1});
+  const auto limited =
+      admin().query({.collection = "users", .whereEqual = Field{"email", "ada@x.org"}, .limit = 1});
   EXPECT_EQ(idsOf(limited), std::vector<std::string>{"ada"});
 }
 
@@ -142,8 +142,9 @@ TEST_F(DocumentStoreTest, OrdersByScoreDescendingWithLimitAndStableTies) {
   ASSERT_TRUE(top.ok()) << *top.error;
   EXPECT_EQ(idsOf(top), (std::vector<std::string>{"p11", "p12", "p06", "p08", "real", "p02", "p04", "p09",
                                                   "p03", "p07"}));
-  // Fields come back as written, so the ranking reads "nickname" before "score".
-  EXPECT_EQ(top.documents[0].fields, scoreFields("p11", 90));
+  // Fields come back in written order, so the ranking reads "nickname" before "score"; the
+  // e-mail stays in the store.
+  EXPECT_EQ(top.documents[0].fields, (Fields{{"nickname", "p11"}, {"score", 90}, {"gametime", 0}}));
 
   const auto all = query({.collection = "lanedash", .orderByDescending = "score"});
   EXPECT_EQ(all.documents.size(), 14u);
@@ -188,23 +189,24 @@ TEST_F(DocumentStoreTest, RefusesBadDocumentIdsAndWritesNothing) {
 }
 
 TEST_F(DocumentStoreTest, RefusesFieldsItCouldNotStoreFaithfully) {
-  signUp("Ada");
   const Fields cases[] = {
       {{"", "x"}},
       {{"a", 1}, {"a", 2}},
       {{"a", std::numeric_limits<double>::quiet_NaN()}},
       {{"a", std::string("\xff\xfe")}},
+      {{"a", Timestamp(std::chrono::sys_days(std::chrono::year{10000} / 1 / 1))}},
+      {{"a", Timestamp(std::chrono::sys_days(std::chrono::year{0} / 12 / 31))}},
   };
   for (const auto& fields : cases) {
-    EXPECT_FALSE(write("users", "Ada", fields).ok());
+    EXPECT_FALSE(admin().set("users", "Ada", fields).ok()) << toText(fields[0].value);
   }
   EXPECT_TRUE(query({.collection = "users"}).documents.empty());
 }
 
 TEST_F(DocumentStoreTest, AnswersOnlyThroughTheMainQueueInRequestOrder) {
-  signUp("Ada");
+  signUp("Adaline");
   std::vector<std::string> answers;
-  store().set("users", "Ada", {{"nickname", "Ada"}},
+  store().set("users", "Adaline", testing::userFields("Adaline"),
               [&](const WriteResult& result) { answers.push_back(result.ok() ? "written" : *result.error); });
   store().query({.collection = "users"}, [&](const QueryResult& result) {
     answers.push_back(result.documents.size() == 1 ? "found" : "missing");

@@ -11,6 +11,7 @@
 #include "engine/main_queue.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/local_document_store.h"
+#include "platform/cloud/store_operator.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform::testing {
@@ -39,10 +40,17 @@ class LocalCloudTest : public ::testing::Test {
     if (!store_) store_ = std::make_unique<LocalDocumentStore>(storeOptions(), queue, auth());
     return *store_;
   }
+  // The operator's access to the same file, around the client rules: for what a test sets up or
+  // looks at as the store keeps it.
+  StoreOperator& admin() {
+    if (!admin_) admin_ = std::make_unique<StoreOperator>(cloudFolder());
+    return *admin_;
+  }
   // Ends both services, as the end of an app run does; the next use starts them again.
   void restart() {
     store_.reset();
     auth_.reset();
+    admin_.reset();
   }
 
   AuthResult createAccount(const std::string& email, const std::string& password) {
@@ -94,7 +102,17 @@ class LocalCloudTest : public ::testing::Test {
 
   std::unique_ptr<LocalAuth> auth_;
   std::unique_ptr<LocalDocumentStore> store_;
+  std::unique_ptr<StoreOperator> admin_;
 };
+
+// The user record the app writes at sign-up for the account signUp(nickname) makes.
+inline Fields userFields(const std::string& nickname) {
+  return {{"email", nickname + "@example.org"},
+          {"nickname", nickname},
+          {"userid", "device-1"},
+          {"referencecode", Null{}},
+          {"regtime", ServerTimestamp{}}};
+}
 
 inline Fields scoreFields(const std::string& nickname, std::int32_t score) {
   return {{"nickname", nickname}, {"email", nickname + "@example.org"}, {"score", score}, {"gametime", 0}};

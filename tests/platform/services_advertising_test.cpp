@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/log.h"
 #include "platform/services/local_advertising.h"
 #include "platform/services/policy_ad_presenter.h"
 #include "platform/services/scripted_advertising.h"
@@ -23,7 +26,7 @@ TEST(LocalAdvertising, RewardsOnlyAVideoWatchedToTheEnd) {
   for (const auto& c : cases) {
     engine::MainQueue queue;
     PolicyAdPresenter presenter(c.policy);
-    LocalAdvertising ads(queue, presenter, {"coins", 3});
+    LocalAdvertising ads(queue, presenter, {}, nullptr, {"coins", 3});
     EXPECT_EQ(ads.isRewardedReady(), c.ready);
     int rewards = 0;
     ads.showRewarded([&](const Reward& reward) {
@@ -81,6 +84,91 @@ TEST(LocalAdvertising, HandsReportsFromAnyThreadToTheMainThread) {
   EXPECT_TRUE(presenter.banner);
   ads.hideBanner();
   EXPECT_FALSE(presenter.banner);
+}
+
+// Counts what reaches the screen and lets the test end it.
+class CountingPresenter final : public AdPresenter {
+ public:
+  void setBannerVisible(bool) override {}
+  bool hasRewardedVideo() const override { return true; }
+  void presentInterstitial(AdReport report) override {
+    ++interstitials;
+    pending = std::move(report);
+  }
+  void presentRewarded(AdReport report) override { pending = std::move(report); }
+
+  int interstitials = 0;
+  AdReport pending;
+};
+
+TEST(LocalAdvertising, InterstitialsLoadForASecondAndComeOnceAMinuteAtMost) {
+  engine::MainQueue queue;
+  engine::Log log;
+  log.setEcho(false);
+  CountingPresenter presenter;
+  LocalAdvertising ads(queue, presenter, {}, &log);
+  auto at = [&](double now) {
+    queue.setNow(now);
+    queue.drain();
+  };
+  auto close = [&] {
+    presenter.pending(AdOutcome::Finished);
+    queue.drain();
+  };
+
+  ads.showInterstitial();
+  ads.showInterstitial();  // asked again while it loads: still one
+  EXPECT_TRUE(ads.isShowing());
+  EXPECT_FALSE(ads.isRewardedReady());
+  at(0.99);
+  EXPECT_EQ(presenter.interstitials, 0) << "the moment that asked for it is seen first";
+  at(1.0);
+  EXPECT_EQ(presenter.interstitials, 1);
+  close();
+  EXPECT_FALSE(ads.isShowing());
+
+  struct Request {
+    double at;
+    int shownAfterLoad;
+  };
+  // Counted from when the last one was shown (1 s, then 62 s).
+  for (Request r : {Request{5, 1}, Request{60.9, 1}, Request{61.0, 2}, Request{80, 2}, Request{121.9, 2},
+                    Request{122, 3}}) {
+    SCOPED_TRACE(r.at);
+    at(r.at);
+    ads.showInterstitial();
+    at(r.at + 1);
+    EXPECT_EQ(presenter.interstitials, r.shownAfterLoad);
+    if (ads.isShowing()) close();
+  }
+  EXPECT_TRUE(log.contains("Advertisement: interstitial started"));
+  EXPECT_TRUE(log.contains("Advertisement: interstitial closed"));
+  EXPECT_TRUE(log.contains("Advertisement: interstitial skipped"));
+}
+
+TEST(LocalAdvertising, LogsEveryAdvertisementShownAndHowItEnded) {
+  engine::MainQueue queue;
+  engine::Log log;
+  log.setEcho(false);
+  CountingPresenter presenter;
+  LocalAdvertising ads(queue, presenter, {}, &log);
+  ads.showBanner();
+  ads.showBanner();
+  ads.hideBanner();
+  for (AdOutcome outcome : {AdOutcome::Finished, AdOutcome::ClosedEarly, AdOutcome::Failed}) {
+    ads.showRewarded([](const Reward&) {});
+    presenter.pending(outcome);
+    queue.drain();
+  }
+  std::vector<std::string> lines;
+  for (const engine::LogLine& line : log.lines()) lines.push_back(line.text);
+  const std::vector<std::string> expected = {
+      "Advertisement: banner shown",           "Advertisement: banner closed",
+      "Advertisement: rewarded video started", "Advertisement: rewarded video watched",
+      "Advertisement: rewarded video started", "Advertisement: rewarded video closed before the end",
+      "Advertisement: rewarded video started", "Advertisement: rewarded video failed to show",
+  };
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(ScriptedAdvertising, EndsVideosTheWayTheTestSays) {

@@ -90,7 +90,8 @@ class Device {
   platform::AuthResult setDisplayName(const std::string& name) {
     return awaitAuth([&](platform::AuthCallback done) { auth_->setDisplayName(name, std::move(done)); });
   }
-  // A new account named `nickname` (e-mail NICKNAME@example.org, password "secret1"), signed in.
+  // A new account named `nickname` (4 to 16 letters; e-mail NICKNAME@example.org, password "secret1"), signed
+  // in.
   void signUp(const std::string& nickname) {
     ASSERT_TRUE(createAccount(nickname + "@example.org", "secret1").ok());
     ASSERT_TRUE(setDisplayName(nickname).ok());
@@ -135,6 +136,14 @@ class Device {
   std::unique_ptr<platform::RemoteAuth> auth_;
   std::unique_ptr<platform::RemoteDocumentStore> store_;
 };
+
+inline platform::Fields userFields(const std::string& nickname) {
+  return {{"email", nickname + "@example.org"},
+          {"nickname", nickname},
+          {"userid", "device-1"},
+          {"referencecode", platform::Null{}},
+          {"regtime", platform::ServerTimestamp{}}};
+}
 
 inline platform::Fields scoreFields(const std::string& nickname, std::int32_t score) {
   return {{"nickname", nickname}, {"email", nickname + "@example.org"}, {"score", score}, {"gametime", 0}};

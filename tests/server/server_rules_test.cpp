@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/cloud/session_token.h"
 #include "server/routes.h"
-#include "server/session_token.h"
 #include "tests/server/served_cloud.h"
 #include "tests/server/store_kinds.h"
 
@@ -12,6 +12,7 @@ using platform::Fields;
 using testing::Device;
 using testing::scoreFields;
 using testing::ServedCloud;
+using testing::userFields;
 using testing_support::TempFolder;
 
 // Every case of the store's rules, sent over HTTP by a real client, against each kind of store.
@@ -36,81 +37,136 @@ class ServerRulesTest : public ::testing::TestWithParam<const char*> {
     return -1;
   }
 
+  // Every document a player can list, as that player sees it.
+  std::vector<platform::Document> everything(Device& reader) {
+    std::vector<platform::Document> all;
+    for (const char* collection : {"users", "skyhoop", "lanedash", "splashrun2", "forceupdate"}) {
+      auto result = reader.query({.collection = collection});
+      for (auto& document : result.documents) all.push_back(std::move(document));
+    }
+    return all;
+  }
+
   TempFolder folder;
   std::unique_ptr<ServedCloud> cloud;
 };
 
-TEST_P(ServerRulesTest, WritesAreJudgedByTheServerFromTheSession) {
-  auto ada = device("ada");
-  ada->signUp("Ada");
-  auto bob = device("bob");
-  bob->signUp("Bob");
-  ASSERT_TRUE(ada->write("lanedash", "Ada", scoreFields("Ada", 50)).ok());
-
-  struct Case {
-    const char* collection;
-    const char* id;
-    Fields fields;
-    const char* refusal;  // the start of the reason, or null when the write is allowed
-  };
-  const Case cases[] = {
-      {"users", "Ada", scoreFields("Ada", 1), nullptr},
-      {"skyhoop", "Ada", scoreFields("Ada", 10), nullptr},
-      {"lanedash", "Ada", scoreFields("Ada", 50), nullptr},  // an equal score is not lower
-      {"users", "Bob", scoreFields("Bob", 1), "permission denied"},
-      {"skyhoop", "Bob", scoreFields("Bob", 10), "permission denied"},
-      {"users", "ada", scoreFields("ada", 1), "permission denied"},
-      {"forceupdate", "current", {{"version", "9.9"}}, "permission denied"},
-      {"remainingtime", "current", {{"year", 2099}}, "permission denied"},
-      {"anything", "Ada", scoreFields("Ada", 1), "permission denied"},
-      {"lanedash", "Ada", scoreFields("Ada", 49), "refused: score 49 is lower"},
-      {"lanedash", "Ada", {{"nickname", "Ada"}, {"score", "999"}}, "refused"},
-      {"lanedash", "..", scoreFields("Ada", 60), "write refused"},
-      {"lanedash", "Ada/x", scoreFields("Ada", 60), "write refused"},
-      {"lanedash", "Ada", {{"score", 60}, {"score", 70}}, "write refused"},
-  };
-  for (const auto& c : cases) {
-    const auto result = ada->write(c.collection, c.id, c.fields);
-    EXPECT_EQ(result.ok(), c.refusal == nullptr)
-        << c.collection << "/" << c.id << ": " << result.error.value_or("");
-    if (c.refusal && result.error) {
-      EXPECT_EQ(result.error->rfind(c.refusal, 0), 0u) << *result.error;
+Fields with(Fields fields, const std::string& name, platform::Value value) {
+  for (auto& field : fields) {
+    if (field.name == name) {
+      field.value = std::move(value);
+      return fields;
     }
   }
-  EXPECT_EQ(storedScore(*bob, "lanedash", "Ada"), 50);
-  EXPECT_EQ(storedScore(*bob, "skyhoop", "Bob"), -1);
-  EXPECT_TRUE(bob->query({.collection = "forceupdate"}).documents.empty());
+  fields.push_back({name, std::move(value)});
+  return fields;
+}
+
+TEST_P(ServerRulesTest, AttacksOverTheNetworkAreRefusedWithTheirReasonAndWriteNothing) {
+  auto bobby = device("bobby");
+  bobby->signUp("Bobby");
+  ASSERT_TRUE(bobby->write("skyhoop", "Bobby", scoreFields("Bobby", 500)).ok());
+  auto ada = device("adaline");
+  ada->signUp("Adaline");
+  ASSERT_TRUE(ada->write("users", "Adaline", userFields("Adaline")).ok());
+  ASSERT_TRUE(ada->write("skyhoop", "Adaline", scoreFields("Adaline", 100)).ok());
+
+  const auto user = userFields("Adaline");
+  const auto score = scoreFields("Adaline", 200);
+  struct Case {
+    const char* what;
+    std::string collection;
+    std::string id;
+    Fields fields;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"another player's user record", "users", "Bobby", userFields("Bobby"), "belongs to another player"},
+      {"another player's score", "skyhoop", "Bobby", scoreFields("Bobby", 900), "belongs to another player"},
+      {"another e-mail in the own record", "users", "Adaline", with(user, "email", "Bobby@example.org"),
+       "must be the signed-in account's"},
+      {"another nickname in the own score", "skyhoop", "Adaline", with(score, "nickname", "Bobby"),
+       "must be \"Adaline\""},
+      {"a lower score", "skyhoop", "Adaline", scoreFields("Adaline", 99), "lower than the stored best 100"},
+      {"an unbeatable decimal score", "skyhoop", "Adaline", with(score, "score", 1e300), "32-bit integer"},
+      {"a score beyond 32 bits", "skyhoop", "Adaline", with(score, "score", 4294967296.0), "32-bit integer"},
+      {"a score as text", "skyhoop", "Adaline", with(score, "score", "300"), "32-bit integer"},
+      {"an unknown field", "users", "Adaline", with(user, "admin", 1), "has no field \"admin\""},
+      {"an oversized text", "users", "Adaline", with(user, "referencecode", std::string(8 * 1024, 'x')),
+       "at most 256 are allowed"},
+      {"a registration time of its own", "users", "Adaline",
+       with(user, "regtime", platform::Timestamp(std::chrono::microseconds(1))), "server's timestamp"},
+      {"a read-only collection", "forceupdate", "current", {{"version", "9.9"}}, "read-only"},
+      {"an unknown collection", "anything", "Adaline", user, "cannot be written"},
+      {"an id that climbs out", "skyhoop", "..", score, "write refused"},
+      {"a field twice", "skyhoop", "Adaline", {{"score", 300}, {"score", 400}}, "write refused"},
+  };
+  const auto before = everything(*bobby);
+  for (const auto& c : cases) {
+    const auto result = ada->write(c.collection, c.id, c.fields);
+    ASSERT_FALSE(result.ok()) << c.what;
+    EXPECT_NE(result.error->find(c.reason), std::string::npos) << c.what << ": " << *result.error;
+  }
+  EXPECT_EQ(everything(*bobby), before);
+}
+
+TEST_P(ServerRulesTest, OthersSeeNoEmailAndLookUpNoOneElsesAddress) {
+  auto bobby = device("bobby");
+  bobby->signUp("Bobby");
+  ASSERT_TRUE(bobby->write("users", "Bobby", userFields("Bobby")).ok());
+  ASSERT_TRUE(bobby->write("lanedash", "Bobby", scoreFields("Bobby", 70)).ok());
+  auto ada = device("adaline");
+  ada->signUp("Adaline");
+  ASSERT_TRUE(ada->write("lanedash", "Adaline", scoreFields("Adaline", 90)).ok());
+
+  const auto ranking = ada->query({.collection = "lanedash", .orderByDescending = "score", .limit = 10});
+  ASSERT_TRUE(ranking.ok()) << ranking.error.value_or("");
+  ASSERT_EQ(ranking.documents.size(), 2u);
+  EXPECT_EQ(ranking.documents[0].id, "Adaline");
+  for (const auto& document : ranking.documents) {
+    EXPECT_EQ(document.find("email"), nullptr) << document.id;
+    EXPECT_NE(document.find("score"), nullptr) << document.id;
+  }
+  const auto taken = ada->query({.collection = "users", .whereEqual = platform::Field{"nickname", "Bobby"}});
+  ASSERT_EQ(taken.documents.size(), 1u);
+  EXPECT_EQ(taken.documents[0].find("email"), nullptr);
+  EXPECT_FALSE(
+      ada->query({.collection = "users", .whereEqual = platform::Field{"email", "Bobby@example.org"}}).ok());
+  const auto own =
+      bobby->query({.collection = "users", .whereEqual = platform::Field{"email", "Bobby@example.org"}});
+  ASSERT_EQ(own.documents.size(), 1u);
+  EXPECT_NE(own.documents[0].find("email"), nullptr);
 }
 
 TEST_P(ServerRulesTest, ForgedExpiredAndMissingSessionsWriteNothing) {
   auto ada = device("ada");
-  ada->signUp("Ada");
+  ada->signUp("Adaline");
   const auto adaId = ada->auth().currentAccount()->id;
 
   // A session the server never issued, one that has expired, and none at all.
-  const auto expired = newSessionToken();
-  ASSERT_FALSE(cloud->store().addSession(sessionTokenHash(expired), adaId,
+  const auto expired = platform::newSessionToken();
+  ASSERT_FALSE(cloud->store().addSession(platform::sessionTokenHash(expired), adaId,
                                          platform::timestampNow() - std::chrono::seconds(1)));
   const auto put = [&](const std::string& bearer) {
-    return cloud->service().write(bearer, "lanedash", "Ada",
-                                  {{"fields", platform::wire::toJson(scoreFields("Ada", 10))}});
+    return cloud->service().write(bearer, "lanedash", "Adaline",
+                                  {{"fields", platform::wire::toJson(scoreFields("Adaline", 10))}});
   };
-  EXPECT_EQ(put(newSessionToken()).status, 401u);
+  EXPECT_EQ(put(platform::newSessionToken()).status, 401u);
   EXPECT_EQ(put(expired).status, 401u);
-  EXPECT_EQ(put(sessionTokenHash(expired)).status, 401u);  // what the store keeps does not sign in
+  EXPECT_EQ(put(platform::sessionTokenHash(expired)).status, 401u);  // what the store keeps does not sign in
   EXPECT_EQ(put("").status, 403u);
-  EXPECT_EQ(storedScore(*ada, "lanedash", "Ada"), -1);
+  EXPECT_EQ(storedScore(*ada, "lanedash", "Adaline"), -1);
 
   // The device's own session still works, and outlives a restart of the device.
   ada.reset();
   auto again = device("ada");
   ASSERT_TRUE(again->auth().currentAccount());
-  EXPECT_TRUE(again->write("lanedash", "Ada", scoreFields("Ada", 10)).ok());
+  EXPECT_TRUE(again->write("lanedash", "Adaline", scoreFields("Adaline", 10)).ok());
 }
 
 TEST_P(ServerRulesTest, ADeviceWhoseSessionTheServerRefusesIsSignedOut) {
   auto ada = device("ada");
-  ada->signUp("Ada");
+  ada->signUp("Adaline");
   ada.reset();
   // A new server at the same address, on a new store, has never seen the saved session.
   auto sameAddress = ServedCloud::smallServer();

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # two_devices_test.sh ARCADEHUB HUBCLOUD WORK_DIR [STORE]
 # Two app processes, as two devices with their own data folders, share one competition server:
-# a sign-up on the first, a bot's best in the ranking, a sign-in on the second, and the second
-# device's ranking showing the first one's score.
-# STORE (default: an SQLite folder under WORK_DIR) is handed to `hubcloud serve --store`.
+# a sign-up on the first, a bot's best in the ranking, a sign-in on the second with a wrong and
+# then the right password, and the second device's ranking showing the first one's score.
+# STORE is "sqlite" (a folder under WORK_DIR, the default) or "postgresql": a schema of its own in
+# the database that ARCADEHUB_TEST_POSTGRES names (scripts/with-postgres sets it; without it the
+# test is skipped with exit code 77).
 set -euo pipefail
 arcadehub=$1 hubcloud=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
-store=${4:-$work/cloud}
+store=$work/cloud
+if [ "${4:-sqlite}" = postgresql ]; then
+  if [ -z "${ARCADEHUB_TEST_POSTGRES:-}" ]; then
+    echo "no test database: run through scripts/with-postgres"
+    exit 77
+  fi
+  schema=two_devices_$$
+  psql -q "$ARCADEHUB_TEST_POSTGRES" -c "CREATE SCHEMA $schema"
+  store="$ARCADEHUB_TEST_POSTGRES?options=-csearch_path%3D$schema"
+fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -51,17 +62,20 @@ expect 0 "Kullanıcı oluşturuldu Çağrı" "MainMenu" -- app --data-dir "$work
 # The bot plays on the signed-up device until a game ends; its best is sent to the server.
 expect 0 '"game":"lanedash"' "Skor gönderildi Çağrı" -- app --data-dir "$work/first" --bot lanedash --seconds 600 --seed 2
 
-cat >"$work/signin.script" <<'SCRIPT'
+cat >"$work/wrong.script" <<'SCRIPT'
 seconds 2
 press KaydolButton
 frames 5
 press ToLoginAreaButton
 type EmailLoginField cagri@example.com
-type PasswordLoginField gizli123
+type PasswordLoginField yanlis99
 press LoginButton
 seconds 2
-scene
+label StatusLoginText
 SCRIPT
+expect 0 "Yanlış Şifre" -- app --data-dir "$work/second" --script "$work/wrong.script"
+
+sed 's/yanlis99/gizli123/; s/^label StatusLoginText$/scene/' "$work/wrong.script" >"$work/signin.script"
 expect 0 "User signed in successfully: Çağrı" "MainMenu" -- app --data-dir "$work/second" --script "$work/signin.script"
 
 # The second device reads the ranking: the first device's best is in it.

@@ -1,0 +1,121 @@
+// The keyboard through the window's event routing: arrows turn, Escape and P pause, Escape
+// closes what is open and Enter sends the focused form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/ui/label.h"
+#include "engine/ui/text_field.h"
+#include "engine/ui/ui_system.h"
+#include "lanedash/game_manager_lanedash.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace desktop::test {
+namespace {
+
+class Keyboard : public ::testing::Test {
+ protected:
+  void open(const std::string& scene) {
+    hub_.open(scene);
+    closeOpeningInterstitial(hub_, router_);
+  }
+  void press(SDL_Keycode code, int frames = 1) {
+    router_.handle(key(SDL_KEYDOWN, code));
+    hub_.frames(frames);
+    router_.handle(key(SDL_KEYUP, code));
+    hub_.frames(1);
+  }
+  void clickOn(const char* name) {
+    click(hub_, router_, engine::screenRectOf(*hub_.runtime().find(name)).center());
+  }
+  bool shown(const char* name) { return hub_.runtime().find(name) != nullptr; }
+  float angle() { return hub_.runtime().find("Character")->transform().angleZ(); }
+
+  HubWithOverlay hub_;
+  EventRouter router_{hub_.runtime(), &hub_.ads(), kWidth, kHeight};
+};
+
+TEST_F(Keyboard, ArrowsTurnLikeAAndD) {
+  open("Main");
+  clickOn("StartButton");
+  struct Case {
+    SDL_Keycode code;
+    float sign;
+  };
+  for (Case c : {Case{SDLK_LEFT, 1}, Case{SDLK_a, 1}, Case{SDLK_RIGHT, -1}, Case{SDLK_d, -1}}) {
+    SCOPED_TRACE(SDL_GetKeyName(c.code));
+    const float before = angle();
+    press(c.code, 12);  // held for 12 frames, 0.2 s at 250 degrees a second
+    float turned = std::remainder(angle() - before, 360.0f);
+    EXPECT_NEAR(turned, c.sign * 50, 4.2f);
+  }
+}
+
+TEST_F(Keyboard, EscapeAndPPauseAndResumeARunningGameOnly) {
+  open("Main");
+  press(SDLK_p);
+  EXPECT_FALSE(shown("PausePanel")) << "the start screen is not a game to pause";
+  clickOn("StartButton");
+  hub_.frames(2);
+  for (SDL_Keycode pause : {SDLK_ESCAPE, SDLK_p}) {
+    for (SDL_Keycode resume : {SDLK_ESCAPE, SDLK_p}) {
+      SCOPED_TRACE(std::string(SDL_GetKeyName(pause)) + " then " + SDL_GetKeyName(resume));
+      press(pause);
+      EXPECT_TRUE(shown("PausePanel"));
+      EXPECT_EQ(hub_.runtime().timeScale(), 0);
+      press(resume);
+      EXPECT_FALSE(shown("PausePanel"));
+      EXPECT_EQ(hub_.runtime().timeScale(), 1);
+      EXPECT_TRUE(shown("PauseButton"));
+    }
+  }
+  lanedash::GameManager_Lanedash::Instance(hub_.runtime())->life = 0;
+  hub_.frames(2);
+  press(SDLK_ESCAPE);
+  EXPECT_TRUE(shown("GameOverPanel"));
+  EXPECT_FALSE(shown("PausePanel")) << "a game that is over is not paused";
+}
+
+TEST_F(Keyboard, EscapeClosesTheOpenPanelTopFirst) {
+  open("MainMenu");
+  for (const char* button : {"ShopButton", "RankingButton", "RewardsButton"}) {
+    SCOPED_TRACE(button);
+    clickOn(button);
+    press(SDLK_ESCAPE);
+    EXPECT_FALSE(shown("ShopPanel") || shown("RankingPanel") || shown("RewardsPanel"));
+    EXPECT_EQ(hub_.runtime().activeSceneName(), "MainMenu");
+  }
+  clickOn("ShopButton");
+  clickOn("CharacterItem2");
+  ASSERT_TRUE(shown("CharacterPopup"));
+  press(SDLK_ESCAPE);
+  EXPECT_FALSE(shown("CharacterPopup"));
+  EXPECT_TRUE(shown("ShopPanel")) << "one press closes the top panel only";
+  press(SDLK_ESCAPE);
+  EXPECT_FALSE(shown("ShopPanel"));
+}
+
+TEST_F(Keyboard, EscapeLeavesThePlaceholderAndTheSignInScreens) {
+  for (const char* scene : {"Splashrun", "Login 3"}) {
+    SCOPED_TRACE(scene);
+    hub_.runtime().loadScene(scene);
+    hub_.frames(2);
+    press(SDLK_ESCAPE, 2);
+    EXPECT_EQ(hub_.runtime().activeSceneName(), "MainMenu");
+  }
+}
+
+TEST_F(Keyboard, EnterSendsTheFocusedForm) {
+  open("Login 3");
+  engine::TextField* nickname = hub_.harness().textField("UsernameRegisterField");
+  click(hub_, router_, engine::screenRectOf(nickname->object()).center());
+  ASSERT_EQ(hub_.runtime().ui().focused(), nickname);
+  auto* status = hub_.runtime().find("StatusRegisterText")->get<engine::Label>();
+  ASSERT_EQ(status->text, "");
+  press(SDLK_RETURN, 2);
+  EXPECT_NE(status->text, "") << "the sign-up answers the empty form as its button would";
+}
+
+}  // namespace
+}  // namespace desktop::test
