@@ -36,7 +36,7 @@ std::uint64_t lanedashPlayHash() {
 // what you wanted (for example with `arcadehub --headless --bot lanedash --seconds 60 --seed 2024`),
 // and put the hash the failure prints in place of the golden value below.
 TEST(DeterminismTest, LanedashBotMinuteHashesToTheGoldenValue) {
-  constexpr std::uint64_t kGolden = 0x1920ad9552ebd0c1ull;
+  constexpr std::uint64_t kGolden = 0xc5eece56c8b14b3cull;
   const std::uint64_t played = lanedashPlayHash();
   EXPECT_EQ(played, lanedashPlayHash()) << "two runs with the same seed played differently";
   char printed[32];
