@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hubcloud/commands.h"
+#include "hubcloud/load_command.h"
 #include "hubcloud/serve_command.h"
 #include "platform/data_dir.h"
 
@@ -22,6 +23,9 @@ commands:
   users                           show every player's user record
   serve [OPTIONS]                 run the competition server (--store, --address, --port,
                                   --port-file, --tls-cert, --tls-key; see README)
+  load --url URL [--clients C] [--seconds S] [--sign-in-clients K] [--game GAME]
+                                  simulated devices against a server: rates, latencies, and
+                                  whether every acknowledged write is kept
 
 --cloud-dir DIR  the folder of cloud.db (default: the app's data folder, )";
 
@@ -56,8 +60,9 @@ int main(int argc, char** argv) {
     } else {
       words.push_back(arg);
       // The server's command reads its own options.
-      if (words.size() == 1 && arg == "serve") {
+      if (words.size() == 1 && (arg == "serve" || arg == "load")) {
         const std::vector<std::string> rest(argv + i + 1, argv + argc);
+        if (arg == "load") return hubcloud::load(rest, std::cout, std::cerr);
         return hubcloud::serve(cloudDir, rest, std::cout, std::cerr);
       }
     }

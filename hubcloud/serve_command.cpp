@@ -25,6 +25,12 @@ bool parsePort(const std::string& text, unsigned short& port) {
   return true;
 }
 
+bool parseCount(const std::string& text, std::size_t& count) {
+  const auto* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, count);
+  return error == std::errc() && stop == end;
+}
+
 // Writes the port beside the file, then renames it into place, so a reader never sees half of it.
 bool writePortFile(const std::filesystem::path& file, unsigned short port) {
   const auto aside = file.string() + ".new";
@@ -44,12 +50,13 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
           std::ostream& err) {
   std::string storeAt = cloudDir.string();
   server::ServerOptions options;
+  server::ServiceOptions service;
   std::filesystem::path portFile;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto& option = args[i];
     const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
     if (option != "--store" && option != "--address" && option != "--port" && option != "--port-file" &&
-        option != "--tls-cert" && option != "--tls-key") {
+        option != "--tls-cert" && option != "--tls-key" && option != "--sign-ins-per-address") {
       err << "hubcloud: serve does not take \"" << option << "\"\n";
       return kUsage;
     }
@@ -63,6 +70,10 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     if (option == "--port-file") portFile = value;
     if (option == "--tls-cert") options.tlsCertificate = value;
     if (option == "--tls-key") options.tlsKey = value;
+    if (option == "--sign-ins-per-address" && !parseCount(value, service.attemptsPerAddress)) {
+      err << "hubcloud: --sign-ins-per-address \"" << value << "\" is not a count\n";
+      return kUsage;
+    }
     if (option == "--port" && !parsePort(value, options.port)) {
       err << "hubcloud: port \"" << value << "\" is not between 0 and 65535\n";
       return kUsage;
@@ -79,8 +90,9 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     err << "hubcloud: cannot open the store: " << why << '\n';
     return kStoreFailed;
   }
-  server::CompetitionService service(*store);
-  store->watchChanges([&service](const std::string& collection) { service.collectionChanged(collection); });
+  server::CompetitionService competition(*store, service);
+  store->watchChanges(
+      [&competition](const std::string& collection) { competition.collectionChanged(collection); });
 
   // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
   sigset_t stopSignals;
@@ -89,7 +101,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  server::HttpServer http(service, options);
+  server::HttpServer http(competition, options);
   if (auto problem = http.listen()) {
     err << "hubcloud: " << *problem << '\n';
     return kStoreFailed;

@@ -12,6 +12,7 @@ namespace hubcloud {
 //   --address IP --port N            where to listen (default 127.0.0.1:8787; port 0: any free one)
 //   --port-file FILE                 write the port listened on to FILE once listening
 //   --tls-cert FILE --tls-key FILE   serve HTTPS
+//   --sign-ins-per-address N         sign-ups and sign-ins one address may make in ten minutes (60)
 int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
           std::ostream& err);
 

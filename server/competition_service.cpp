@@ -83,7 +83,8 @@ CompetitionService::CompetitionService(Store& store, ServiceOptions options)
       options_(options),
       failedSignIns_(options.failedSignInsPerAccount, options.attemptWindow),
       addressAttempts_(options.attemptsPerAddress, options.attemptWindow),
-      rankings_(options.rankingMaxAge) {}
+      rankings_(options.rankingMaxAge),
+      sessions_(options.sessionCacheMaxAge) {}
 
 std::optional<Reply> CompetitionService::limited(std::string_view address) {
   if (!addressAttempts_.allows(address)) {
@@ -145,10 +146,14 @@ CompetitionService::Caller CompetitionService::caller(std::string_view bearer, b
     if (required) return {std::nullopt, failed(401, "no account is signed in")};
     return {};
   }
-  const auto check = store_.checkSession(platform::sessionTokenHash(bearer), platform::timestampNow());
+  const auto hash = platform::sessionTokenHash(bearer);
+  if (auto known = sessions_.find(hash)) return {std::move(known), std::nullopt};
+  const auto check = store_.checkSession(hash, platform::timestampNow());
   if (check.error) return {std::nullopt, failed(500, *check.error)};
   if (check.refusal) return {std::nullopt, failed(401, fmt::format("{}; sign in again", *check.refusal))};
-  return {publicPart(*check.account), std::nullopt};
+  auto account = publicPart(*check.account);
+  sessions_.remember(hash, account);
+  return {std::move(account), std::nullopt};
 }
 
 Reply CompetitionService::currentAccount(std::string_view bearer) {
@@ -167,6 +172,7 @@ Reply CompetitionService::setDisplayName(std::string_view bearer, const Json& bo
   if (auto error = platform::checkDisplayName(displayName))
     return failed(400, fmt::format("display name refused: {}", *error));
   if (auto error = store_.renameAccount(who.account->id, displayName)) return failed(409, *error);
+  sessions_.forgetAccount(who.account->id);
   who.account->displayName = displayName;
   return {200, {{"account", platform::wire::toJson(*who.account)}}};
 }
@@ -193,16 +199,17 @@ Reply CompetitionService::write(std::string_view bearer, const std::string& coll
   // The store takes its own copy: the rule still reads these fields inside the transaction.
   const auto result = store_.write(collection, id, *fields, rule);
   if (!result.ok()) return failed(403, *result.error);
-  if (platform::isScoreCollection(collection)) rankings_.invalidate(collection);
+  if (platform::isScoreCollection(collection)) rankings_.written(collection, platform::Document{id, *fields});
   return {200, {{"id", id}}};
 }
 
 Reply CompetitionService::query(std::string_view bearer, const Json& body) {
-  auto who = caller(bearer, false);
-  if (who.refusal) return *who.refusal;
   std::string why;
   const auto query = platform::wire::readQuery(body, why);
   if (!query) return failed(400, fmt::format("query refused: {}", why));
+  // A ranking is the same for everyone: it needs no session check, and costs no store round trip.
+  auto who = TopTenCache::serves(*query) ? Caller{} : caller(bearer, false);
+  if (who.refusal) return *who.refusal;
   if (auto error = platform::checkCollectionName(query->collection))
     return failed(400, fmt::format("query refused: {}", *error));
   if (auto refusal = platform::refuseClientQuery(*query, who.account)) return failed(403, *refusal);
@@ -215,6 +222,21 @@ Reply CompetitionService::query(std::string_view bearer, const Json& body) {
         platform::visibleToClient(query->collection, std::move(document), who.account)));
   }
   return {200, {{"documents", std::move(documents)}}};
+}
+
+Reply CompetitionService::read(std::string_view bearer, const std::string& collection,
+                               const std::string& id) {
+  auto who = caller(bearer, false);
+  if (who.refusal) return *who.refusal;
+  if (auto error = platform::checkCollectionName(collection))
+    return failed(400, fmt::format("read refused: {}", *error));
+  if (auto error = platform::checkDocumentId(id)) return failed(400, fmt::format("read refused: {}", *error));
+  auto result = store_.get(collection, id);
+  if (!result.ok()) return failed(500, *result.error);
+  if (result.documents.empty()) return failed(404, "there is no such document");
+  return {200,
+          {{"document", platform::wire::toJson(platform::visibleToClient(
+                            collection, std::move(result.documents.front()), who.account))}}};
 }
 
 }  // namespace server

@@ -8,6 +8,7 @@
 #include "platform/cloud/password_hash.h"
 #include "platform/remote/wire.h"
 #include "server/attempt_limiter.h"
+#include "server/session_cache.h"
 #include "server/store.h"
 #include "server/top_ten_cache.h"
 
@@ -26,6 +27,7 @@ struct ServiceOptions {
   std::size_t attemptsPerAddress = 60;
   std::chrono::seconds attemptWindow{600};
   std::chrono::milliseconds rankingMaxAge{1000};
+  std::chrono::milliseconds sessionCacheMaxAge{10'000};
 };
 
 // The authentication service and the document store of the competition, as the server offers
@@ -45,6 +47,8 @@ class CompetitionService {
   Reply write(std::string_view bearer, const std::string& collection, const std::string& id,
               const platform::wire::Json& body);
   Reply query(std::string_view bearer, const platform::wire::Json& body);
+  // One document, as the asking account may see it (404 when there is none).
+  Reply read(std::string_view bearer, const std::string& collection, const std::string& id);
 
   // A score collection may have changed through another server sharing the store.
   void collectionChanged(const std::string& collection) { rankings_.invalidate(collection); }
@@ -64,6 +68,7 @@ class CompetitionService {
   AttemptLimiter failedSignIns_;
   AttemptLimiter addressAttempts_;
   TopTenCache rankings_;
+  SessionCache sessions_;
 };
 
 }  // namespace server

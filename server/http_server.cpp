@@ -26,6 +26,7 @@ struct Dispatcher {
   CompetitionService& service;
   const ServerOptions& options;
   asio::thread_pool storePool;
+  asio::thread_pool readPool;
   asio::thread_pool hashingPool;
   std::atomic<std::size_t> waitingSignIns{0};
 
@@ -33,6 +34,7 @@ struct Dispatcher {
       : service(service),
         options(options),
         storePool(std::max(1u, options.storeThreads)),
+        readPool(std::max(1u, options.readThreads)),
         hashingPool(std::max(1u, options.hashingThreads)) {}
 };
 
@@ -91,14 +93,17 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
                     std::move(message.body()), address_};
     beast::get_lowest_layer(stream_).expires_never();
 
-    const bool hashing = laneOf(request) == Lane::Hashing;
+    const auto lane = laneOf(request);
+    const bool hashing = lane == Lane::Hashing;
     if (hashing && ++dispatcher_.waitingSignIns > dispatcher_.options.maxWaitingSignIns) {
       --dispatcher_.waitingSignIns;
       respond({429, platform::wire::errorBody(static_cast<int>(platform::AuthErrorCode::TooManyAttempts),
                                               "the server is busy with other sign-ins; try again shortly")});
       return;
     }
-    auto& pool = hashing ? dispatcher_.hashingPool : dispatcher_.storePool;
+    auto& pool = hashing               ? dispatcher_.hashingPool
+                 : lane == Lane::Reads ? dispatcher_.readPool
+                                       : dispatcher_.storePool;
     asio::post(pool, [self = this->shared_from_this(), request = std::move(request), hashing]() mutable {
       auto reply = route(self->dispatcher_.service, request);
       if (hashing) --self->dispatcher_.waitingSignIns;
@@ -182,6 +187,7 @@ HttpServer::HttpServer(CompetitionService& service, ServerOptions options)
 HttpServer::~HttpServer() {
   stop();
   impl_->dispatcher.storePool.join();
+  impl_->dispatcher.readPool.join();
   impl_->dispatcher.hashingPool.join();
 }
 

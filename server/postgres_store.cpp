@@ -1,6 +1,7 @@
 #include "server/postgres_store.h"
 
 #include <fmt/format.h>
+#include <sodium.h>
 
 #include <array>
 #include <limits>
@@ -158,6 +159,15 @@ std::string failure(const std::exception& error) {
   return fmt::format("PostgreSQL: {}", text);
 }
 
+// A random name for one open store, so that it can tell its own announcements from others'.
+std::string newInstanceName() {
+  std::array<unsigned char, 8> random{};
+  randombytes_buf(random.data(), random.size());
+  std::array<char, 17> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), random.data(), random.size());
+  return std::string(hex.data(), 16);
+}
+
 }  // namespace
 
 // A connection borrowed from the pool for one call; returned when the lease ends, or dropped when
@@ -209,7 +219,9 @@ class PostgresStore::Lease {
 };
 
 PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
-    : address_(std::move(address)), poolSize_(std::max<std::size_t>(1, poolSize)) {
+    : address_(std::move(address)),
+      instance_(newInstanceName()),
+      poolSize_(std::max<std::size_t>(1, poolSize)) {
   try {
     Lease lease(*this);
     pqxx::work transaction(*lease);
@@ -229,12 +241,43 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     transaction.commit();
   } catch (const std::exception& error) {
     unavailable_ = failure(error);
+    return;
   }
+  announcer_ = std::thread([this] { announce(); });
 }
 
 PostgresStore::~PostgresStore() {
-  stopping_ = true;
+  {
+    std::lock_guard lock(announceMutex_);
+    stopping_ = true;
+  }
+  announceWake_.notify_all();
+  if (announcer_.joinable()) announcer_.join();
   if (listener_.joinable()) listener_.join();
+}
+
+void PostgresStore::announce() {
+  std::unique_ptr<pqxx::connection_base> connection;
+  std::unique_lock lock(announceMutex_);
+  for (;;) {
+    announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
+    if (stopping_) return;
+    auto collections = std::move(toAnnounce_);
+    toAnnounce_.clear();
+    lock.unlock();
+    try {
+      if (!connection || !connection->is_open()) connection = connect();
+      pqxx::nontransaction transaction(*connection);
+      for (const auto& collection : collections)
+        transaction.exec_prepared("announce", instance_ + " " + collection);
+    } catch (const std::exception&) {
+      // Lost: the other servers' rankings catch up when their entries grow old (a second at most).
+      connection.reset();
+    }
+    // Writes in the next moments share one announcement.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lock.lock();
+  }
 }
 
 std::unique_ptr<pqxx::connection_base> PostgresStore::connect() {
@@ -369,10 +412,17 @@ platform::WriteResult PostgresStore::write(const std::string& collection, const 
         transaction.exec_prepared("index_null", collection, id, field.name);
       }
     }
-    if (platform::isScoreCollection(collection)) transaction.exec_prepared("announce", collection);
     transaction.commit();
   } catch (const std::exception& error) {
     result.error = failure(error);
+    return result;
+  }
+  if (platform::isScoreCollection(collection)) {
+    {
+      std::lock_guard lock(announceMutex_);
+      toAnnounce_.insert(collection);
+    }
+    announceWake_.notify_one();
   }
   return result;
 }
@@ -421,15 +471,35 @@ QueryResult PostgresStore::query(const platform::Query& query) {
   }
 }
 
+platform::QueryResult PostgresStore::get(const std::string& collection, const std::string& id) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    const auto rows = transaction.exec_prepared("stored_document", collection, id);
+    if (rows.empty()) return {};
+    auto fields = fieldsOf(rows[0][0].as<std::string>());
+    if (!fields) return {{}, fmt::format("document \"{}\" of \"{}\" is damaged", id, collection)};
+    return {{platform::Document{id, std::move(*fields)}}, std::nullopt};
+  } catch (const std::exception& error) {
+    return {{}, failure(error)};
+  }
+}
+
 namespace {
 
 class ScoreChannel final : public pqxx::notification_receiver {
  public:
-  ScoreChannel(pqxx::connection_base& connection, const std::function<void(const std::string&)>& changed)
-      : pqxx::notification_receiver(connection, kChannel), changed_(changed) {}
-  void operator()(const std::string& payload, int) override { changed_(payload); }
+  ScoreChannel(pqxx::connection_base& connection, const std::string& instance,
+               const std::function<void(const std::string&)>& changed)
+      : pqxx::notification_receiver(connection, kChannel), ownPrefix_(instance + " "), changed_(changed) {}
+  void operator()(const std::string& payload, int) override {
+    if (payload.starts_with(ownPrefix_)) return;
+    const auto space = payload.find(' ');
+    changed_(space == std::string::npos ? payload : payload.substr(space + 1));
+  }
 
  private:
+  const std::string ownPrefix_;
   const std::function<void(const std::string&)>& changed_;
 };
 
@@ -446,7 +516,7 @@ void PostgresStore::listen() {
   while (!stopping_) {
     try {
       pqxx::connection connection(address_);
-      ScoreChannel channel(connection, changed_);
+      ScoreChannel channel(connection, instance_, changed_);
       // Whatever was announced while no one listened is unknown: every ranking is read again.
       for (const auto* collection : kScoreCollections) changed_(collection);
       while (!stopping_) connection.await_notification(0, 200'000);

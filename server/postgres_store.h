@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +20,10 @@ namespace server {
 // The competition kept in PostgreSQL (libpqxx), for many server processes at once. The schema is
 // made or brought up to date when the store opens (under a lock, so servers starting together do
 // it once). Connections come from a pool, each with every statement prepared; a connection that
-// breaks is replaced. Writes to a score collection announce the collection on the channel
-// "arcadehub_scores" when they commit, and `watchChanges` listens there.
+// breaks is replaced. After writes to a score collection commit, the store announces
+// "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
+// 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
+// `watchChanges` hears the announcements of other instances there.
 class PostgresStore final : public Store {
  public:
   PostgresStore(std::string address, std::size_t poolSize = 16);
@@ -38,14 +41,17 @@ class PostgresStore final : public Store {
   platform::WriteResult write(const std::string& collection, const std::string& id, platform::Fields fields,
                               const WriteRule& rule) override;
   platform::QueryResult query(const platform::Query& query) override;
+  platform::QueryResult get(const std::string& collection, const std::string& id) override;
   void watchChanges(std::function<void(const std::string& collection)> changed) override;
 
  private:
   class Lease;
   std::unique_ptr<pqxx::connection_base> connect();
   void listen();
+  void announce();
 
   const std::string address_;
+  const std::string instance_;  // names this store's own announcements, which it need not hear
   const std::size_t poolSize_;
   std::optional<std::string> unavailable_;
   std::mutex poolMutex_;
@@ -56,6 +62,11 @@ class PostgresStore final : public Store {
   std::function<void(const std::string&)> changed_;
   std::atomic<bool> stopping_{false};
   std::thread listener_;
+
+  std::mutex announceMutex_;
+  std::condition_variable announceWake_;
+  std::set<std::string> toAnnounce_;
+  std::thread announcer_;  // last: started once everything it uses exists
 };
 
 }  // namespace server

@@ -24,6 +24,7 @@ std::string_view pathOf(const Request& request) {
 Lane laneOf(const Request& request) {
   const auto path = pathOf(request);
   if (request.method == "POST" && (path == "/v1/accounts" || path == "/v1/sessions")) return Lane::Hashing;
+  if (request.method == "POST" && path == "/v1/queries") return Lane::Reads;
   return Lane::Store;
 }
 
@@ -32,6 +33,19 @@ Reply route(CompetitionService& service, const Request& request) {
   const auto& method = request.method;
   if (method == "GET" && path == "/v1/health") return {200, {{"ok", true}}};
   if (method == "GET" && path == "/v1/accounts/me") return service.currentAccount(request.bearer);
+  if ((method == "GET" || method == "PUT") && path.starts_with(kDocuments)) {
+    const auto rest = path.substr(kDocuments.size());
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos || rest.find('/', slash + 1) != std::string_view::npos)
+      return problem(404, "a document path is /v1/documents/COLLECTION/ID");
+    const auto collection = platform::wire::decodePathSegment(rest.substr(0, slash));
+    const auto id = platform::wire::decodePathSegment(rest.substr(slash + 1));
+    if (!collection || !id) return problem(400, "the document path has a malformed escape");
+    if (method == "GET") return service.read(request.bearer, *collection, *id);
+    auto body = platform::wire::parse(request.body);
+    if (!body) return problem(400, "the request body is not JSON");
+    return service.write(request.bearer, *collection, *id, *body);
+  }
 
   Json body;
   if (method == "POST" || method == "PUT") {
@@ -44,16 +58,6 @@ Reply route(CompetitionService& service, const Request& request) {
   if (method == "PUT" && path == "/v1/accounts/me/display-name")
     return service.setDisplayName(request.bearer, body);
   if (method == "POST" && path == "/v1/queries") return service.query(request.bearer, body);
-  if (method == "PUT" && path.starts_with(kDocuments)) {
-    const auto rest = path.substr(kDocuments.size());
-    const auto slash = rest.find('/');
-    if (slash == std::string_view::npos || rest.find('/', slash + 1) != std::string_view::npos)
-      return problem(404, "a document path is /v1/documents/COLLECTION/ID");
-    const auto collection = platform::wire::decodePathSegment(rest.substr(0, slash));
-    const auto id = platform::wire::decodePathSegment(rest.substr(slash + 1));
-    if (!collection || !id) return problem(400, "the document path has a malformed escape");
-    return service.write(request.bearer, *collection, *id, body);
-  }
   return problem(404, "no such path");
 }
 

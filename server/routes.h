@@ -15,9 +15,11 @@ struct Request {
   std::string address;  // the client's address
 };
 
-// Sign-up and sign-in hash passwords and are slow on purpose; they run on a pool of their own so
-// that a flood of them cannot hold up score writes and ranking reads.
-enum class Lane { Store, Hashing };
+// Where a request runs. Sign-up and sign-in hash passwords and are slow on purpose; they run on a
+// pool of their own so that a flood of them cannot hold up score writes and ranking reads. Queries
+// (rankings, mostly answered from memory) have their own pool too, so they never queue behind
+// writes waiting for the disk.
+enum class Lane { Store, Reads, Hashing };
 
 Lane laneOf(const Request& request);
 
@@ -27,6 +29,7 @@ Lane laneOf(const Request& request);
 //   GET  /v1/accounts/me                                          -> {"account"}
 //   PUT  /v1/accounts/me/display-name     {"displayName"}         -> {"account"}
 //   PUT  /v1/documents/COLLECTION/ID      {"fields": [...]}       -> {"id"}
+//   GET  /v1/documents/COLLECTION/ID                              -> {"document"}
 //   POST /v1/queries                      a query (see wire.h)    -> {"documents": [...]}
 //   GET  /v1/health                                               -> {"ok": true}
 // Collection and id are percent-encoded path segments. Failures carry {"error": {"code", "message"}}.

@@ -101,4 +101,9 @@ platform::QueryResult SqliteStore::query(const platform::Query& query) {
   return documents_.query(query);
 }
 
+platform::QueryResult SqliteStore::get(const std::string& collection, const std::string& id) {
+  std::lock_guard lock(mutex_);
+  return documents_.get(collection, id);
+}
+
 }  // namespace server

@@ -31,6 +31,7 @@ class SqliteStore final : public Store {
   platform::WriteResult write(const std::string& collection, const std::string& id, platform::Fields fields,
                               const WriteRule& rule) override;
   platform::QueryResult query(const platform::Query& query) override;
+  platform::QueryResult get(const std::string& collection, const std::string& id) override;
   void watchChanges(std::function<void(const std::string&)>) override {}
 
  private:

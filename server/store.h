@@ -58,6 +58,8 @@ class Store {
   virtual platform::WriteResult write(const std::string& collection, const std::string& id,
                                       platform::Fields fields, const WriteRule& rule) = 0;
   virtual platform::QueryResult query(const platform::Query& query) = 0;
+  // The document, when it exists, as the only entry of the result.
+  virtual platform::QueryResult get(const std::string& collection, const std::string& id) = 0;
 
   // Calls `changed(collection)` (on a thread of the store's) whenever a score collection may have
   // changed through another process sharing the store. Stores shared by no other process never call.

@@ -1,5 +1,7 @@
 #include "server/top_ten_cache.h"
 
+#include <algorithm>
+
 #include "platform/cloud/store_rules.h"
 
 namespace server {
@@ -48,6 +50,37 @@ platform::QueryResult TopTenCache::read(
     }
   }
   return firstOf(*top, *query.limit);
+}
+
+void TopTenCache::written(const std::string& collection, const platform::Document& document) {
+  std::lock_guard lock(mutex_);
+  auto& entry = entries_[collection];
+  ++entry.version;  // a load that read the store before this write must not be kept
+  if (!entry.filled) return;
+  const auto scoreOf = [](const platform::Document& d) { return std::get_if<std::int32_t>(d.find("score")); };
+  const auto* score = scoreOf(document);
+  auto top = *entry.top;
+  const auto old = std::find_if(top.begin(), top.end(), [&](const auto& d) { return d.id == document.id; });
+  if (old != top.end()) top.erase(old);
+  const bool allScored =
+      std::all_of(top.begin(), top.end(), [&](const auto& d) { return scoreOf(d) != nullptr; });
+  // Only a rising integer score is certain to keep the entry exact; anything else is read again.
+  if (!score || !allScored) {
+    entry.filled = false;
+    return;
+  }
+  // Highest first, equal scores by id, as the store orders them.
+  const auto place = std::find_if(top.begin(), top.end(), [&](const platform::Document& d) {
+    const auto other = *scoreOf(d);
+    return other < *score || (other == *score && d.id > document.id);
+  });
+  if (place == top.end() && top.size() >= kSize) {
+    entry.top = std::make_shared<const std::vector<platform::Document>>(std::move(top));
+    return;
+  }
+  top.insert(place, document);
+  if (top.size() > kSize) top.pop_back();
+  entry.top = std::make_shared<const std::vector<platform::Document>>(std::move(top));
 }
 
 void TopTenCache::invalidate(const std::string& collection) {

@@ -14,9 +14,10 @@
 namespace server {
 
 // The ten best score documents of each score collection, kept in memory so that a ranking read
-// costs no store round trip. An entry is loaded again after a write through this server, after a
-// change announced by the store (another server sharing it), or once it is older than `maxAge`
-// (which also bounds how long a change by a process that announces nothing stays unseen).
+// costs no store round trip. A write through this server updates its entry in place; an entry is
+// loaded again after a change announced by the store (another server sharing it), or once it is
+// older than `maxAge` (which also bounds how long a change by a process that announces nothing,
+// such as the operator's tool, stays unseen).
 class TopTenCache {
  public:
   static constexpr std::size_t kSize = 10;
@@ -32,6 +33,9 @@ class TopTenCache {
   platform::QueryResult read(const platform::Query& query,
                              const std::function<platform::QueryResult(const platform::Query&)>& load);
   void invalidate(const std::string& collection);
+  // A document this server has just written: a filled entry takes it in place (scores only rise,
+  // so the entry stays exact); anything it cannot place makes the entry load again.
+  void written(const std::string& collection, const platform::Document& document);
 
  private:
   using Clock = std::chrono::steady_clock;
