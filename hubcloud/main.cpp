@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: hubcloud [--cloud-dir DIR] COMMAND [ARGUMENTS]
+constexpr const char* kUsage = R"(usage: hubcloud [--cloud-dir DIR | --store WHERE] COMMAND [ARGUMENTS]
 
 commands:
   set-version VERSION             publish the newest app version, e.g. 1.5
@@ -27,6 +27,7 @@ commands:
                                   simulated devices against a server: rates, latencies, and
                                   whether every acknowledged write is kept
 
+--store WHERE    a competition server's store: the folder of cloud.db or a postgresql:// address
 --cloud-dir DIR  the folder of cloud.db (default: the app's data folder, )";
 
 void printUsage(std::ostream& stream) {
@@ -44,7 +45,14 @@ int main(int argc, char** argv) {
       printUsage(std::cout);
       return hubcloud::kOk;
     }
-    if (arg == "--cloud-dir") {
+    if (arg == "--store") {
+      // The same as --cloud-dir, which also takes a PostgreSQL address.
+      if (i + 1 == argc || std::string(argv[i + 1]).empty()) {
+        std::cerr << "hubcloud: --store needs a folder or a postgresql:// address\n";
+        return hubcloud::kUsage;
+      }
+      cloudDir = argv[++i];
+    } else if (arg == "--cloud-dir") {
       if (i + 1 == argc || std::string(argv[i + 1]).empty()) {
         std::cerr << "hubcloud: --cloud-dir needs a folder\n";
         return hubcloud::kUsage;

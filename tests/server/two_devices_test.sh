@@ -85,4 +85,6 @@ press RankingButton
 seconds 1
 SCRIPT
 expect 0 "nickname Çağrı" -- app --data-dir "$work/second" --script "$work/ranking.script"
+# The operator's tool reads the same store.
+expect 0 "1. Çağrı" -- "$hubcloud" --store "$store" top lanedash
 echo "two devices share one ranking through $url"
