@@ -18,7 +18,7 @@ struct ServerOptions {
   std::filesystem::path tlsCertificate;
   std::filesystem::path tlsKey;
   unsigned ioThreads = 4;               // read and write the connections
-  unsigned storeThreads = 16;           // answer requests that reach the store
+  unsigned storeThreads = 64;           // answer requests that reach the store
   unsigned readThreads = 4;             // answer queries
   unsigned hashingThreads = 2;          // sign-ups and sign-ins
   std::size_t maxWaitingSignIns = 256;  // beyond this, a sign-in is refused at once as too many

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <pqxx/pqxx>
+#include <tuple>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_codec.h"
@@ -21,6 +23,10 @@ using platform::AccountLookup;
 using platform::QueryResult;
 
 constexpr const char* kChannel = "arcadehub_scores";
+// Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
+// threads at once.
+constexpr std::size_t kMaxBatch = 64;
+constexpr std::size_t kCommitters = 4;
 constexpr std::int64_t kMigrationLock = 87870001;
 
 // Each entry brings the schema from the version of its index to the next. Append, never edit:
@@ -81,7 +87,9 @@ const std::pair<const char*, std::string> kStatements[] = {
      "JOIN accounts AS a ON a.id = s.account_id WHERE s.token_hash = $1"},
     {"renew_session", "UPDATE sessions SET expires_at = $2 WHERE token_hash = $1"},
     // Writers of one document take turns, so the stored document a rule judges is the one replaced.
-    {"lock_document", "SELECT pg_advisory_xact_lock(hashtextextended($1 || '/' || $2, 0))"},
+    {"lock_and_read",
+     "SELECT pg_advisory_xact_lock(hashtextextended($1 || '/' || $2, 0)), "
+     "(SELECT body FROM documents WHERE collection = $1 AND id = $2)"},
     {"stored_document", "SELECT body FROM documents WHERE collection = $1 AND id = $2"},
     {"put_document",
      "WITH cleared AS (DELETE FROM field_index WHERE collection = $1 AND id = $2) "
@@ -244,14 +252,17 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     return;
   }
   announcer_ = std::thread([this] { announce(); });
+  for (std::size_t i = 0; i < kCommitters; ++i) committers_.emplace_back([this] { commitWrites(); });
 }
 
 PostgresStore::~PostgresStore() {
   {
-    std::lock_guard lock(announceMutex_);
+    std::scoped_lock lock(announceMutex_, writeMutex_);
     stopping_ = true;
   }
   announceWake_.notify_all();
+  writeQueued_.notify_all();
+  for (auto& committer : committers_) committer.join();
   if (announcer_.joinable()) announcer_.join();
   if (listener_.joinable()) listener_.join();
 }
@@ -387,44 +398,88 @@ SessionCheck PostgresStore::checkSession(std::string_view tokenHash, platform::T
 
 platform::WriteResult PostgresStore::write(const std::string& collection, const std::string& id,
                                            platform::Fields fields, const WriteRule& rule) {
-  platform::WriteResult result{id, std::nullopt};
+  if (unavailable_) return {id, *unavailable_};
+  PendingWrite pending{collection, id, fields, rule, {id, std::nullopt}, false};
+  std::unique_lock lock(writeMutex_);
+  writes_.push_back(&pending);
+  writeQueued_.notify_one();
+  writeDone_.wait(lock, [&] { return pending.done; });
+  return std::move(pending.result);
+}
+
+void PostgresStore::commitWrites() {
+  std::unique_lock lock(writeMutex_);
+  for (;;) {
+    writeQueued_.wait(lock, [this] { return stopping_ || !writes_.empty(); });
+    if (writes_.empty()) return;  // stopping, and every write is answered
+    std::vector<PendingWrite*> batch;
+    while (!writes_.empty() && batch.size() < kMaxBatch) {
+      batch.push_back(writes_.front());
+      writes_.pop_front();
+    }
+    lock.unlock();
+    commitBatch(batch);
+    lock.lock();
+    for (auto* pending : batch) pending->done = true;
+    writeDone_.notify_all();
+  }
+}
+
+void PostgresStore::commitBatch(std::vector<PendingWrite*>& batch) {
+  // Documents are locked in one order by every batch, so two batches never wait for each other in
+  // a circle; writes of one document keep their order.
+  std::stable_sort(batch.begin(), batch.end(), [](const PendingWrite* a, const PendingWrite* b) {
+    return std::tie(a->collection, a->id) < std::tie(b->collection, b->id);
+  });
+  std::set<std::string> scoreCollections;
   try {
     Lease lease(*this);
     pqxx::work transaction(*lease);
-    transaction.exec_prepared("lock_document", collection, id);
-    const auto stored = transaction.exec_prepared("stored_document", collection, id);
-    std::optional<platform::Document> current;
-    if (!stored.empty()) {
-      auto storedFields = fieldsOf(stored[0][0].as<std::string>());
-      if (!storedFields) return {id, fmt::format("document \"{}\" of \"{}\" is damaged", id, collection)};
-      current = platform::Document{id, std::move(*storedFields)};
-    }
-    if (auto refusal = rule(current ? &*current : nullptr)) return {id, std::move(refusal)};
-    platform::resolveServerTimestamps(fields, platform::timestampNow());
-    transaction.exec_prepared("put_document", collection, id, platform::wire::toJson(fields).dump());
-    for (const auto& field : fields) {
-      if (!platform::isIndexedField(collection, field.name)) continue;
-      if (const auto number = numberOf(field.value)) {
-        transaction.exec_prepared("index_number", collection, id, field.name, number->first, number->second);
-      } else if (const auto* text = std::get_if<std::string>(&field.value)) {
-        transaction.exec_prepared("index_text", collection, id, field.name, *text);
-      } else {
-        transaction.exec_prepared("index_null", collection, id, field.name);
-      }
+    for (auto* pending : batch) {
+      pending->result.error = applyWrite(transaction, *pending);
+      if (!pending->result.error && platform::isScoreCollection(pending->collection))
+        scoreCollections.insert(pending->collection);
     }
     transaction.commit();
   } catch (const std::exception& error) {
-    result.error = failure(error);
-    return result;
+    // Nothing of the batch was written: every write in it fails, none is acknowledged.
+    for (auto* pending : batch) pending->result.error = failure(error);
+    return;
   }
-  if (platform::isScoreCollection(collection)) {
-    {
-      std::lock_guard lock(announceMutex_);
-      toAnnounce_.insert(collection);
+  if (scoreCollections.empty()) return;
+  {
+    std::lock_guard lock(announceMutex_);
+    toAnnounce_.merge(scoreCollections);
+  }
+  announceWake_.notify_one();
+}
+
+std::optional<std::string> PostgresStore::applyWrite(pqxx::transaction_base& transaction,
+                                                     PendingWrite& pending) {
+  const auto& collection = pending.collection;
+  const auto& id = pending.id;
+  const auto stored = transaction.exec_prepared("lock_and_read", collection, id);
+  std::optional<platform::Document> current;
+  if (!stored.empty() && !stored[0][1].is_null()) {
+    auto storedFields = fieldsOf(stored[0][1].as<std::string>());
+    if (!storedFields) return fmt::format("document \"{}\" of \"{}\" is damaged", id, collection);
+    current = platform::Document{id, std::move(*storedFields)};
+  }
+  if (auto refusal = pending.rule(current ? &*current : nullptr)) return refusal;
+  auto& fields = pending.fields;
+  platform::resolveServerTimestamps(fields, platform::timestampNow());
+  transaction.exec_prepared("put_document", collection, id, platform::wire::toJson(fields).dump());
+  for (const auto& field : fields) {
+    if (!platform::isIndexedField(collection, field.name)) continue;
+    if (const auto number = numberOf(field.value)) {
+      transaction.exec_prepared("index_number", collection, id, field.name, number->first, number->second);
+    } else if (const auto* text = std::get_if<std::string>(&field.value)) {
+      transaction.exec_prepared("index_text", collection, id, field.name, *text);
+    } else {
+      transaction.exec_prepared("index_null", collection, id, field.name);
     }
-    announceWake_.notify_one();
   }
-  return result;
+  return std::nullopt;
 }
 
 QueryResult PostgresStore::query(const platform::Query& query) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -13,7 +14,8 @@
 
 namespace pqxx {
 class connection_base;
-}
+class transaction_base;
+}  // namespace pqxx
 
 namespace server {
 
@@ -23,7 +25,10 @@ namespace server {
 // breaks is replaced. After writes to a score collection commit, the store announces
 // "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
 // 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
-// `watchChanges` hears the announcements of other instances there.
+// `watchChanges` hears the announcements of other instances there. Writes that arrive together
+// commit together: a few committer threads each take the waiting writes, judge and apply them one
+// by one in one transaction, and answer them all once it has committed (or failed, with nothing
+// written), so many devices share each flush to disk.
 class PostgresStore final : public Store {
  public:
   PostgresStore(std::string address, std::size_t poolSize = 16);
@@ -46,7 +51,19 @@ class PostgresStore final : public Store {
 
  private:
   class Lease;
+  struct PendingWrite {
+    const std::string& collection;
+    const std::string& id;
+    platform::Fields& fields;
+    const WriteRule& rule;
+    platform::WriteResult result;
+    bool done;
+  };
+
   std::unique_ptr<pqxx::connection_base> connect();
+  void commitWrites();
+  void commitBatch(std::vector<PendingWrite*>& batch);
+  std::optional<std::string> applyWrite(pqxx::transaction_base& transaction, PendingWrite& pending);
   void listen();
   void announce();
 
@@ -62,6 +79,12 @@ class PostgresStore final : public Store {
   std::function<void(const std::string&)> changed_;
   std::atomic<bool> stopping_{false};
   std::thread listener_;
+
+  std::mutex writeMutex_;
+  std::condition_variable writeQueued_;
+  std::condition_variable writeDone_;
+  std::deque<PendingWrite*> writes_;
+  std::vector<std::thread> committers_;
 
   std::mutex announceMutex_;
   std::condition_variable announceWake_;

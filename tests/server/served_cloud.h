@@ -49,7 +49,9 @@ class ServedCloud {
     return options;
   }
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(http_.port()); }
+  std::string url(const char* scheme = "http") const {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(http_.port());
+  }
   Store& store() { return *store_; }
   CompetitionService& service() { return service_; }
 
@@ -65,13 +67,15 @@ class ServedCloud {
 class Device {
  public:
   Device(const std::string& url, const std::filesystem::path& folder,
-         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000),
+         std::filesystem::path caFile = {}) {
     log.setEcho(false);
     std::string why;
     platform::RemoteOptions options;
     options.url = *platform::parseCloudUrl(url, why);
     options.timeout = timeout;
     options.deviceFolder = folder;
+    options.caFile = std::move(caFile);
     connection_ = std::make_unique<platform::RemoteConnection>(options, queue, log);
     auth_ = std::make_unique<platform::RemoteAuth>(*connection_, log);
     store_ = std::make_unique<platform::RemoteDocumentStore>(*connection_, log);
