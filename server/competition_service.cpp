@@ -203,6 +203,28 @@ Reply CompetitionService::write(std::string_view bearer, const std::string& coll
   return {200, {{"id", id}}};
 }
 
+namespace {
+
+Json documentsJson(std::vector<platform::Document>& documents, const std::string& collection,
+                   const std::optional<platform::Account>& reader) {
+  auto out = Json::array();
+  for (auto& document : documents) {
+    out.push_back(platform::wire::toJson(platform::visibleToClient(collection, std::move(document), reader)));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Reply> CompetitionService::queryFromMemory(const Json& body) {
+  std::string why;
+  const auto query = platform::wire::readQuery(body, why);
+  if (!query || !TopTenCache::serves(*query)) return std::nullopt;
+  auto result = rankings_.peek(*query);
+  if (!result) return std::nullopt;
+  return Reply{200, {{"documents", documentsJson(result->documents, query->collection, std::nullopt)}}};
+}
+
 Reply CompetitionService::query(std::string_view bearer, const Json& body) {
   std::string why;
   const auto query = platform::wire::readQuery(body, why);

@@ -93,6 +93,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
                     std::move(message.body()), address_};
     beast::get_lowest_layer(stream_).expires_never();
 
+    if (auto reply = routeFromMemory(dispatcher_.service, request)) {
+      respond(std::move(*reply));
+      return;
+    }
     const auto lane = laneOf(request);
     const bool hashing = lane == Lane::Hashing;
     if (hashing && ++dispatcher_.waitingSignIns > dispatcher_.options.maxWaitingSignIns) {

@@ -28,6 +28,13 @@ Lane laneOf(const Request& request) {
   return Lane::Store;
 }
 
+std::optional<Reply> routeFromMemory(CompetitionService& service, const Request& request) {
+  if (request.method != "POST" || pathOf(request) != "/v1/queries") return std::nullopt;
+  const auto body = platform::wire::parse(request.body);
+  if (!body) return std::nullopt;
+  return service.queryFromMemory(*body);
+}
+
 Reply route(CompetitionService& service, const Request& request) {
   const auto path = pathOf(request);
   const auto& method = request.method;

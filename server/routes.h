@@ -35,4 +35,8 @@ Lane laneOf(const Request& request);
 // Collection and id are percent-encoded path segments. Failures carry {"error": {"code", "message"}}.
 Reply route(CompetitionService& service, const Request& request);
 
+// The answer when it needs nothing but memory (see CompetitionService::queryFromMemory): the I/O
+// thread may give it at once.
+std::optional<Reply> routeFromMemory(CompetitionService& service, const Request& request);
+
 }  // namespace server

@@ -83,6 +83,14 @@ void TopTenCache::written(const std::string& collection, const platform::Documen
   entry.top = std::make_shared<const std::vector<platform::Document>>(std::move(top));
 }
 
+std::optional<platform::QueryResult> TopTenCache::peek(const platform::Query& query) {
+  std::lock_guard lock(mutex_);
+  const auto it = entries_.find(query.collection);
+  if (it == entries_.end() || !it->second.filled || Clock::now() - it->second.loadedAt >= maxAge_)
+    return std::nullopt;
+  return firstOf(*it->second.top, *query.limit);
+}
+
 void TopTenCache::invalidate(const std::string& collection) {
   std::lock_guard lock(mutex_);
   auto& entry = entries_[collection];

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class TopTenCache {
   // entry must be filled, with the query for the whole top ten.
   platform::QueryResult read(const platform::Query& query,
                              const std::function<platform::QueryResult(const platform::Query&)>& load);
+  // The answer when the entry is filled and fresh, without ever loading it.
+  std::optional<platform::QueryResult> peek(const platform::Query& query);
   void invalidate(const std::string& collection);
   // A document this server has just written: a filled entry takes it in place (scores only rise,
   // so the entry stays exact); anything it cannot place makes the entry load again.
