@@ -12,4 +12,40 @@ BotRun playLanedash(engine::Harness& harness, double seconds) {
   return {bot.stats(), runtime.frameCount() - firstFrame};
 }
 
+SkyhoopBotRun playSkyhoop(engine::Harness& harness, double seconds) {
+  engine::Runtime& runtime = harness.runtime();
+  skyhoop::SkyhoopBot& bot = skyhoop::addSkyhoopBot(runtime);
+  std::uint64_t firstFrame = runtime.frameCount();
+  if (runtime.activeSceneName() != "Start") runtime.loadScene("Start");
+  harness.seconds(seconds);
+  return {bot.stats(), runtime.frameCount() - firstFrame};
+}
+
+SplashrunBotRun playSplashrun(engine::Harness& harness, double seconds) {
+  engine::Runtime& runtime = harness.runtime();
+  splashrun::SplashrunBot& bot = splashrun::addSplashrunBot(runtime);
+  std::uint64_t firstFrame = runtime.frameCount();
+  harness.seconds(seconds);
+  return {bot.stats(), runtime.frameCount() - firstFrame};
+}
+
+bool playBot(engine::Harness& harness, const std::string& game, double seconds, std::string& report) {
+  if (game == "lanedash") {
+    BotRun run = playLanedash(harness, seconds);
+    report = lanedash::botReportJson(run.stats, seconds, run.frames);
+    return true;
+  }
+  if (game == "skyhoop") {
+    SkyhoopBotRun run = playSkyhoop(harness, seconds);
+    report = skyhoop::botReportJson(run.stats, seconds, run.frames);
+    return true;
+  }
+  if (game == "splashrun") {
+    SplashrunBotRun run = playSplashrun(harness, seconds);
+    report = splashrun::botReportJson(run.stats, seconds, run.frames);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace app

@@ -258,11 +258,12 @@ std::string usage() {
       "  (no options)            start the hub in a window\n"
       "  --headless --frames N   run N frames without a window and exit\n"
       "  --headless --script F   run an automation script (see docs/AUTOMATION.md)\n"
-      "  --headless --bot lanedash --seconds S [--seed K]\n"
+      "  --headless --bot lanedash|skyhoop|splashrun --seconds S [--seed K]\n"
       "                          let the bot play S simulated seconds, print a JSON line\n"
       "  --screenshot F.png --scene NAME [--frames N] [--bot GAME --seconds S]\n"
       "                          render a scene to a PNG without a display\n"
       "  --config FILE           read settings from a JSON file\n"
+      "  (N and S run at most one day of play: 5184000 frames, 86400 seconds)\n"
       "Settings (also in the config file and as ARCADEHUB_* environment variables):\n";
   for (const auto& spec : settingSpecs()) {
     text += "  " + flagOf(spec.key) + " VALUE   (" + spec.environment + ")\n";
@@ -326,8 +327,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       line.overrides.emplace_back(spec->key, *v);
     }
   }
-  if (line.bot && *line.bot != "lanedash") {
-    error = "Unknown bot '" + *line.bot + "': the bot that plays is lanedash";
+  if (line.bot && *line.bot != "lanedash" && *line.bot != "skyhoop" && *line.bot != "splashrun") {
+    error = "Unknown bot '" + *line.bot + "': the bots that play are lanedash, skyhoop and splashrun";
     return std::nullopt;
   }
   if (line.bot && !line.seconds) {

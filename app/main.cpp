@@ -37,8 +37,9 @@ int runHeadless(const hub::Config& config, const app::CommandLine& line) {
   hub.runtime().start();
   if (line.script) return runScript(harness, *line.script);
   if (line.bot) {
-    app::BotRun run = app::playLanedash(harness, *line.seconds);
-    std::cout << lanedash::botReportJson(run.stats, *line.seconds, run.frames) << '\n';
+    std::string report;
+    if (!app::playBot(harness, *line.bot, *line.seconds, report)) return fail("no bot plays " + *line.bot);
+    std::cout << report << '\n';
     return 0;
   }
   harness.frames(*line.frames);
@@ -58,7 +59,10 @@ int runScreenshot(const hub::Config& config, const app::CommandLine& line) {
     runtime.loadScene(*line.scene);
     harness.frames(1);
   }
-  if (line.bot) app::playLanedash(harness, *line.seconds);
+  if (line.bot) {
+    std::string report;
+    if (!app::playBot(harness, *line.bot, *line.seconds, report)) return fail("no bot plays " + *line.bot);
+  }
   harness.frames(line.frames.value_or(30));
   if (!desktop::renderScreenshot(runtime, *line.screenshot)) {
     return fail("could not write " + *line.screenshot + " (the reason is logged above)", 1);

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/bot_run.h"
 #include "app/hub_process.h"
+#include "bench/software_target.h"
 #include "desktop/renderer.h"
 #include "desktop/screenshot.h"
 #include "engine/harness.h"
@@ -14,12 +16,12 @@
 #include "lanedash/game_manager_lanedash.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
+#include "skyhoop/ball_move.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+using bench::SoftwareTarget;
 constexpr std::size_t kLiveObjects = 60;
 
 hub::Config benchConfig(const std::filesystem::path& folder) {
@@ -44,28 +46,6 @@ struct StartedHub {
   testing_support::TempFolder folder;
   app::HubProcess hub;
   engine::Harness harness;
-};
-
-// A software renderer drawing into a surface of the window's size, as the screenshots do.
-class SoftwareTarget {
- public:
-  SoftwareTarget()
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
-        sdl_(SDL_CreateSoftwareRenderer(surface_.get())) {}
-  ~SoftwareTarget() {
-    renderer_.reset();
-    SDL_DestroyRenderer(sdl_);
-  }
-  bool ok() const { return sdl_ != nullptr; }
-  desktop::Renderer& renderer() {
-    if (!renderer_) renderer_ = std::make_unique<desktop::Renderer>(*sdl_);
-    return *renderer_;
-  }
-
- private:
-  desktop::SurfacePtr surface_;
-  SDL_Renderer* sdl_;
-  std::unique_ptr<desktop::Renderer> renderer_;
 };
 
 // The play scene a few seconds into a game, topped up with blocks and bonuses from the
@@ -111,6 +91,29 @@ void BM_DrawLanedashFrame(benchmark::State& state) {
   state.counters["ui_objects"] = static_cast<double>(runtime.ui().drawOrder().size());
 }
 BENCHMARK(BM_DrawLanedashFrame)->Unit(benchmark::kMillisecond);
+
+// A Skyhoop round in play: the bot flies map 1 for a while from the Skyhoop menu, so the course
+// ahead, the sky layers and the round's screen are all on show.
+void BM_DrawSkyhoopFrame(benchmark::State& state) {
+  StartedHub started;
+  engine::Runtime& runtime = started.hub.runtime();
+  started.harness.frames(2);
+  app::playSkyhoop(started.harness, 8);
+  skyhoop::BallMove* ball = skyhoop::BallMove::Instance(runtime);
+  SoftwareTarget target;
+  if (!ball || !ball->started || !target.ok()) {
+    state.SkipWithError("no Skyhoop round in play");
+    return;
+  }
+  desktop::Renderer& renderer = target.renderer();
+  for (auto _ : state) {
+    renderer.draw(runtime);
+    benchmark::ClobberMemory();
+  }
+  state.counters["course_pieces"] = static_cast<double>(ball->prefabSpawner->children().size());
+  state.counters["live_objects"] = static_cast<double>(runtime.liveObjectCount());
+}
+BENCHMARK(BM_DrawSkyhoopFrame)->Unit(benchmark::kMillisecond);
 
 // The Lanedash menu, the screen the hub opens on and the one players see most.
 void BM_DrawMainMenuFrame(benchmark::State& state) {

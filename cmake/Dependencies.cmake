@@ -7,6 +7,7 @@ find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(box2d REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # The competition server and its client: Beast/Asio (header-only), OpenSSL for HTTPS, libpqxx.
 find_package(Boost 1.74 REQUIRED)

@@ -163,6 +163,25 @@ void Painter::fillBand(std::span<const Vec2> pairs, std::span<const Color> color
                      indices_.data(), static_cast<int>(indices_.size()));
 }
 
+void Painter::fillTriangles(std::span<const SDL_Vertex> vertices, bool blended) {
+  // Batches of whole triangles keep each call's buffers small for the GPU backends.
+  constexpr std::size_t kBatch = 3 * 8192;
+  setBlended(blended);
+  for (std::size_t first = 0; first < vertices.size(); first += kBatch) {
+    const std::size_t count = std::min(kBatch, vertices.size() - first);
+    const SDL_Vertex* batch = vertices.data() + first;
+    if (shift_.x != 0 || shift_.y != 0) {
+      vertices_.assign(batch, batch + count);
+      for (SDL_Vertex& v : vertices_) {
+        v.position.x += shift_.x;
+        v.position.y += shift_.y;
+      }
+      batch = vertices_.data();
+    }
+    SDL_RenderGeometry(&renderer_, nullptr, batch, static_cast<int>(count), nullptr, 0);
+  }
+}
+
 void Painter::drawTexture(SDL_Texture& texture, const Rect& destination, float alpha) {
   Uint8 a = channel(alpha);
   if (a == 0) return;

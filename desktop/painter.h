@@ -36,6 +36,8 @@ class Painter {
                bool closed = true);
   // A band of quads: each step is a pair of points (left, right) with its colour.
   void fillBand(std::span<const engine::Vec2> pairs, std::span<const engine::Color> colors);
+  // Triangles of three vertices each, in window pixels, submitted in batches.
+  void fillTriangles(std::span<const SDL_Vertex> vertices, bool blended);
   void drawTexture(SDL_Texture& texture, const engine::Rect& destination, float alpha = 1);
   // Limits drawing to a rectangle until unclip().
   void clip(const engine::Rect& rect);

@@ -7,6 +7,7 @@
 
 #include "desktop/fonts.h"
 #include "desktop/letterbox.h"
+#include "desktop/mesh_pass.h"
 #include "desktop/painter.h"
 #include "desktop/screen_shake.h"
 #include "desktop/text_cache.h"
@@ -45,6 +46,8 @@ class Renderer {
   // Fonts failed to load: text is skipped (the reason is in fonts().error()).
   const FontSet& fonts() const { return fonts_; }
   const TextCache& textCache() const { return text_; }
+  // What the last frame's 3D pass drew.
+  const MeshPass& meshPass() const { return meshes_; }
 
  private:
   // A thing of the world to draw, sorted by order, then far to near, then creation.
@@ -78,6 +81,7 @@ class Renderer {
   Painter painter_;
   ScreenShake shake_;
   Letterbox letterbox_;
+  MeshPass meshes_;
   std::vector<WorldItem> items_;
   std::vector<engine::Vec2> scratch_;
   std::vector<engine::Color> scratchColors_;

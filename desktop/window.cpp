@@ -2,14 +2,23 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "desktop/ad_overlay.h"
 #include "desktop/event_router.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/renderer.h"
+#include "desktop/screen_notice.h"
 #include "desktop/sdl_audio_sink.h"
+#include "desktop/window_activity.h"
+#include "desktop/window_fit.h"
 #include "engine/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "platform/device/device.h"
@@ -68,6 +77,38 @@ std::unique_ptr<SDL_Renderer, RendererDeleter> makeRenderer(SDL_Window& window, 
   return std::unique_ptr<SDL_Renderer, RendererDeleter>(renderer);
 }
 
+// A title bar as most window managers draw one, until the real frame is known.
+constexpr WindowFrame kLikelyFrame{32, 0, 0, 0};
+
+// Room for the frame on every side of the window.
+WindowFrame roomAround(const WindowFrame& frame) {
+  const int vertical = frame.top + frame.bottom, horizontal = frame.left + frame.right;
+  return {vertical, horizontal, vertical, horizontal};
+}
+
+// Shows the window and sizes it to fit the usable area with its frame. Where a new window goes
+// is the window manager's to say, and managers differ in whether they count a program's
+// position for the window or for its frame's corner, so a position asked for can end a title
+// bar's height lower than meant. The window was centred at the size a usual title bar leaves;
+// made smaller, with room for its real frame on every side, it keeps its top and is on screen
+// whole either way.
+void fitOnDisplay(SDL_Window& window, const SDL_Rect& usable) {
+  SDL_ShowWindow(&window);
+  WindowFrame frame = kLikelyFrame;
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    SDL_PumpEvents();
+    WindowFrame known;
+    if (SDL_GetWindowBordersSize(&window, &known.top, &known.left, &known.bottom, &known.right) == 0 &&
+        known.top + known.left + known.bottom + known.right > 0) {
+      frame = known;
+      break;
+    }
+    SDL_Delay(10);
+  }
+  const WindowPlacement fitted = fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, roomAround(frame));
+  SDL_SetWindowSize(&window, fitted.width, fitted.height);
+}
+
 // The on-screen keyboard (and the desktop's text input) is on only while a text field has
 // the focus, as on a phone.
 void followTextFocus(engine::Runtime& runtime) {
@@ -76,29 +117,58 @@ void followTextFocus(engine::Runtime& runtime) {
   if (!wanted && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
+// Opens a web address in the player's browser; "" when it did, else why not. On Linux SDL hands
+// the address to xdg-open in a process of its own and cannot tell whether it ran, so a missing
+// xdg-open is looked for first.
+std::string openWebAddress(std::string_view url) {
+#if defined(__linux__)
+  bool found = false;
+  const char* path = SDL_getenv("PATH");
+  for (std::string_view rest = path ? path : ""; !found && !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    found = !folder.empty() && access((folder + "/xdg-open").c_str(), X_OK) == 0;
+  }
+  if (!found) return "xdg-open, which opens web addresses, is not installed";
+#endif
+  if (SDL_OpenURL(std::string(url).c_str()) != 0)
+    return std::string("SDL could not open it: ") + SDL_GetError();
+  return "";
+}
+
 // What runWindow attaches to the runtime and the device, taken off again however it ends
 // (the runtime outlives the window), and whether the last frame drew a picture to present.
 class Attachments {
  public:
   Attachments(engine::Runtime& runtime, platform::FeedbackSource* device, SdlAudioSink& audio,
-              Renderer& renderer, AdOverlay& ads)
+              Renderer& renderer, AdOverlay& ads, ScreenNotice& notice)
       : runtime_(runtime), device_(device) {
     runtime.setAudioSink(&audio);
-    runtime.setDrawHook([this, &runtime, &renderer, &ads] {
+    runtime.setDrawHook([this, &runtime, &renderer, &ads, &notice] {
       // A scene about to be replaced at the end of this frame is not shown (the hub's first
       // scene hands over to the menu in its first frame).
       if (runtime.sceneLoadPending()) return;
       renderer.draw(runtime);
       ads.draw(renderer);
+      notice.draw(renderer, runtime.unscaledTime());
       drawn_ = true;
     });
     if (device) {
       device->setFeedbackObserver(
           [&renderer](platform::Feedback feedback) { renderer.shake(shakeSeconds(feedback)); });
+      device->setUrlOpener([&runtime, &notice](std::string_view url) -> std::string {
+        std::string error = openWebAddress(url);
+        if (!error.empty()) notice.show("Bağlantı açılamadı:\n" + std::string(url), runtime.unscaledTime());
+        return error;
+      });
     }
   }
   ~Attachments() {
-    if (device_) device_->setFeedbackObserver(nullptr);
+    if (device_) {
+      device_->setFeedbackObserver(nullptr);
+      device_->setUrlOpener(nullptr);
+    }
     runtime_.setDrawHook(nullptr);
     runtime_.setAudioSink(nullptr);
   }
@@ -148,13 +218,23 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
     runtime.log().error(std::string("No window: SDL video could not start: ") + SDL_GetError());
     return 1;
   }
-  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED,
-                                                                     SDL_WINDOWPOS_CENTERED, options.width,
-                                                                     options.height, SDL_WINDOW_RESIZABLE));
+  const bool fitToDisplay = options.width <= 0 || options.height <= 0;
+  SDL_Rect usable{0, 0, 540, 960};
+  if (fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 960};
+  // A window fitted to the display is made hidden, centred at the size a usual title bar leaves
+  // (SDL places it by that size), and shown by fitOnDisplay.
+  const WindowPlacement placed = fitToDisplay
+                                     ? fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, kLikelyFrame)
+                                     : WindowPlacement{0, 0, options.width, options.height};
+  const int position = fitToDisplay ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
+  std::unique_ptr<SDL_Window, WindowDeleter> window(
+      SDL_CreateWindow(kTitle, position, position, placed.width, placed.height,
+                       SDL_WINDOW_RESIZABLE | (fitToDisplay ? SDL_WINDOW_HIDDEN : 0)));
   if (!window) {
     runtime.log().error(std::string("No window: ") + SDL_GetError());
     return 1;
   }
+  if (fitToDisplay) fitOnDisplay(*window, usable);
   SDL_SetWindowMinimumSize(window.get(), 180, 320);
   auto sdlRenderer = makeRenderer(*window, runtime.log());
   if (!sdlRenderer) {
@@ -167,17 +247,26 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
   Renderer renderer(*sdlRenderer);
   if (!renderer.fonts().ready()) runtime.log().warning("Drawing without text: " + renderer.fonts().error());
   SdlAudioSink audio(runtime);
-  Attachments attached(runtime, device, audio, renderer, ads);
+  ScreenNotice notice;
+  Attachments attached(runtime, device, audio, renderer, ads, notice);
   int width = 0, height = 0;
   SDL_GetWindowSize(window.get(), &width, &height);
   EventRouter router(runtime, &ads, width, height);
   if (runtime.activeSceneIndex() < 0) runtime.start();
 
   FramePacer pacer;
+  WindowActivity activity;
   SDL_Event event;
+  auto handle = [&](const SDL_Event& e) {
+    activity.handle(e);
+    router.handle(e);
+  };
   while (true) {
-    while (SDL_PollEvent(&event)) router.handle(event);
+    // Nothing anyone would see: sleep until something happens to the window.
+    if (!activity.drawing(runtime.timeScale()) && SDL_WaitEvent(&event)) handle(event);
+    while (SDL_PollEvent(&event)) handle(event);
     if (router.quitRequested()) break;
+    if (!activity.drawing(runtime.timeScale())) continue;
     followTextFocus(runtime);
     runtime.frame(pacer.tick());
     ads.update();

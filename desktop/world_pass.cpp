@@ -90,6 +90,11 @@ void Renderer::drawWorld(engine::Runtime& runtime, const engine::Camera& camera)
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(&sdl_, &width, &height);
   View view(camera, letterbox_, width, height);
+  // Solids of a 3D scene lie under its sprites, trails and effects.
+  if (!camera.orthographic) {
+    meshes_.build(runtime, camera, letterbox_);
+    meshes_.draw(painter_);
+  }
   collectWorld(runtime, view);
   double now = runtime.time();
   for (const WorldItem& item : items_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,12 @@ class Collider3D;
 class Component {
  public:
   Component() = default;
-  Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
+
+  // A copy of this component's settings, not yet on any object (see copyObject); null when
+  // the class cannot be copied. Copies keep their Refs' targets.
+  virtual std::unique_ptr<Component> clone() const { return nullptr; }
 
   // Lifecycle, called by the runtime.
   virtual void awake() {}
@@ -77,6 +81,10 @@ class Component {
   // Shorthands for the object's components.
   template <class T>
   T* getComponent() const;
+
+ protected:
+  // For clone(): the fields of the derived class are copied; the copy belongs to no object.
+  Component(const Component&) : Component() {}
 
  private:
   friend class Runtime;

@@ -118,6 +118,31 @@ inline Vec3 Quat::eulerAngles() const {
   return {wrap(ax * kRadToDeg), wrap(ay * kRadToDeg), wrap(az * kRadToDeg)};
 }
 
+// Spherical interpolation of two vectors seen from the origin: the direction turns from a's
+// to b's at an even angular speed while the length goes linearly from a's to b's. `t` is
+// clamped to [0, 1]. Opposite directions turn about an axis square to a.
+inline Vec3 slerp(Vec3 a, Vec3 b, float t) {
+  t = clamp01(t);
+  const float lengthA = a.length(), lengthB = b.length();
+  if (lengthA == 0 || lengthB == 0) return lerp(a, b, t);
+  const Vec3 from = a / lengthA, to = b / lengthB;
+  const float length = lerp(lengthA, lengthB, t);
+  const float cosine = clamp(dot(from, to), -1.0f, 1.0f);
+  const float angle = std::acos(cosine);
+  if (angle < 1e-4f) {
+    const Vec3 direction = lerp(from, to, t);
+    return direction * (length / direction.length());
+  }
+  if (kPi - angle < 1e-4f) {
+    Vec3 axis = cross(from, Vec3{1, 0, 0});
+    if (axis.length() < 1e-3f) axis = cross(from, Vec3{0, 1, 0});
+    return (Quat::axisAngle(axis, t * 180.0f) * from) * length;
+  }
+  const float s = std::sin(angle);
+  const Vec3 direction = from * (std::sin((1 - t) * angle) / s) + to * (std::sin(t * angle) / s);
+  return direction * length;
+}
+
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr bool operator==(const Color&) const = default;

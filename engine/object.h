@@ -96,6 +96,8 @@ class Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Adds a copy of another object's component (its clone()); null when it cannot be copied.
+  Component* addCopyOf(const Component& source);
 
  private:
   friend class Runtime;

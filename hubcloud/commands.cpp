@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/cloud/cloud_database.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "server/open_store.h"
 #include "server/operator_access.h"
 
@@ -56,7 +57,9 @@ std::unique_ptr<server::OperatorAccess> openStore(const std::filesystem::path& c
     return nullptr;
   }
   std::string problem;
-  auto store = server::openOperatorAccess(cloudDir.string(), problem);
+  std::optional<std::string> damage;
+  auto store = server::openOperatorAccess(cloudDir.string(), problem, damage);
+  if (damage) err << "hubcloud: cloud store " << *damage << '\n';
   if (!store) {
     // A PostgreSQL address may hold a password: it is not repeated.
     err << "hubcloud: cannot open the cloud" << (postgres ? std::string() : " in " + cloudDir.string())
@@ -162,6 +165,22 @@ int users(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     out << '\n';
   }
   out << result.documents.size() << (result.documents.size() == 1 ? " user\n" : " users\n");
+  return kOk;
+}
+
+int check(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+          std::ostream& err) {
+  if (wrongCount(args, 0, "check with no arguments", err)) return kUsage;
+  const auto file = platform::cloudDatabaseFile(cloudDir);
+  if (!std::filesystem::exists(file)) {
+    err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
+    return kStoreFailed;
+  }
+  if (auto findings = platform::checkSqliteFile(file)) {
+    err << "hubcloud: " << file.string() << " is damaged: " << *findings << '\n';
+    return kStoreFailed;
+  }
+  out << file.string() << " passed the full check\n";
   return kOk;
 }
 

@@ -20,5 +20,9 @@ int top(const std::filesystem::path& cloudDir, std::span<const std::string> args
         std::ostream& err);
 int users(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
           std::ostream& err);
+// A full integrity check of cloud.db that changes nothing: exit 0 when it is sound, 1 with what is
+// wrong when it is not. (Every opening already quick-checks the file and moves a damaged one aside.)
+int check(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+          std::ostream& err);
 
 }  // namespace hubcloud

@@ -40,6 +40,16 @@ expect(0 "the period ends 2024-2-29 at 23:00" set-period 2024 2 29 23 --cloud-di
 expect(0 "no scores in lanedash" top lanedash --cloud-dir "${cloud}")
 expect(0 "0 users" users --cloud-dir "${cloud}")
 
+expect(0 "passed the full check" check --cloud-dir "${cloud}")
+expect(2 "expected check with no arguments" check extra --cloud-dir "${cloud}")
+expect(1 "there is no cloud in" check --cloud-dir "${WORK_DIR}/nowhere")
+
+# A damaged cloud.db is reported by the check and left as found; the next command moves it aside.
+file(WRITE "${cloud}/cloud.db" "this is not a database, it is a damaged file of text")
+expect(1 "cloud.db is damaged: " check --cloud-dir "${cloud}")
+expect(0 "published version 3.*cloud.db was damaged .*moved it to .*cloud.db.damaged-" set-version 3 --cloud-dir "${cloud}")
+expect(0 "passed the full check" check --cloud-dir "${cloud}")
+
 # A folder that cannot hold a cloud is reported, not crashed on.
 file(WRITE "${WORK_DIR}/blocked" "x")
 expect(1 "cannot open the cloud" set-version 2 --cloud-dir "${WORK_DIR}/blocked")

@@ -21,6 +21,7 @@ commands:
   set-period YEAR MONTH DAY HOUR  set when the current competition period ends (device local time)
   top GAME                        show the top ten of skyhoop, lanedash or splashrun2
   users                           show every player's user record
+  check                           run a full integrity check of cloud.db (changes nothing)
   serve [OPTIONS]                 run the competition server (--store, --address, --port,
                                   --port-file, --tls-cert, --tls-key; see README)
   load --url URL [--clients C] [--seconds S] [--sign-in-clients K] [--game GAME]
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
       {"set-period", hubcloud::setPeriod},
       {"top", hubcloud::top},
       {"users", hubcloud::users},
+      {"check", hubcloud::check},
   };
   for (const auto& [name, command] : commands) {
     if (words[0] != name) continue;

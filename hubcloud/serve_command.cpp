@@ -86,6 +86,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   }
   std::string why;
   auto store = server::openStore(storeAt, why);
+  if (store && store->damageReport()) err << "hubcloud: cloud store " << *store->damageReport() << '\n';
   if (!store) {
     err << "hubcloud: cannot open the store: " << why << '\n';
     return kStoreFailed;

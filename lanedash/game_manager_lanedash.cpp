@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "account/fire_store_manager.h"
@@ -14,6 +15,7 @@
 #include "lanedash/panels.h"
 #include "lanedash/services.h"
 #include "lanedash/shop_keys.h"
+#include "lanedash/skins.h"
 #include "lanedash/sounds.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
@@ -43,20 +45,8 @@ std::string formatPlayTime(float elapsedTime) {
 }
 
 engine::Color skinTrailColor(int skinIndex, engine::Color fallback) {
-  switch (skinIndex) {
-    case 0:
-      return {1, 1, 1, 1};
-    case 1:
-      return {1, 0, 0, 1};
-    case 2:
-      return {0, 1, 0, 1};
-    case 3:
-      return {1, 0.9215686f, 0.01568628f, 1};
-    case 4:
-      return {0, 0, 1, 1};
-    default:
-      return fallback;
-  }
+  const std::vector<engine::Color> colors = characterSkinColors();
+  return skinIndex >= 0 && skinIndex < static_cast<int>(colors.size()) ? colors[skinIndex] : fallback;
 }
 
 GameManager_Lanedash* GameManager_Lanedash::Instance(engine::Runtime& runtime) {
@@ -79,11 +69,19 @@ void GameManager_Lanedash::takeStoredExtraLife() {
   const int stored = settings.getInt(hub::keys::kPlayerExtraLife);
   if (stored < 1) return;
   life += stored;
-  if (life >= 2) {
-    if (heart.size() > 1) show(heart[1], true);
-    setText(lifeText, "1");
-  }
+  if (life >= 2) showExtraLives();
   settings.setInt(hub::keys::kPlayerExtraLife, stored - 1);
+}
+
+void GameManager_Lanedash::showExtraLives() {
+  // Every life above the first is an extra one: a second watched video shows "2", not "1".
+  shownLife_ = life;
+  if (heart.size() > 1) show(heart[1], life >= 2);
+  setText(lifeText, std::to_string(std::max(0, life - 1)));
+}
+
+void GameManager_Lanedash::update() {
+  if (life != shownLife_) showExtraLives();
 }
 
 void GameManager_Lanedash::applySkinAndBackground() {
@@ -113,6 +111,8 @@ void GameManager_Lanedash::applySkinAndBackground() {
       engine::Object* picture = body->child(piece) ? body->child(piece)->child(0) : nullptr;
       if (auto* renderer = picture ? picture->get<engine::SpriteRenderer>() : nullptr) {
         renderer->sprite = characterSkins[skin];
+        // The skin's colour is in its picture as well as in its trail.
+        if (skin < static_cast<int>(characterSkinTints.size())) renderer->color = characterSkinTints[skin];
       }
     }
   }
@@ -219,6 +219,7 @@ void GameManager_Lanedash::respawn() {
   engine::Runtime& rt = runtime();
   if (heart.size() > 1) show(heart[1], false);
   setText(lifeText, "0");
+  shownLife_ = life;
   if (character) character->transform().setRotation(engine::Quat::euler(0, 0, 90));
   for (engine::Object* block : rt.findAllWithTag(tags::kObstacle)) rt.destroy(*block);
   for (engine::Object* bonus : rt.findAllWithTag(tags::kBonus)) rt.destroy(*bonus);

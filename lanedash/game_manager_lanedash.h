@@ -46,6 +46,8 @@ class GameManager_Lanedash : public engine::Component, public account::PlayTimeS
   engine::Ref<engine::Object> startScreen;
   engine::Ref<engine::Camera> mainCamera;
   std::vector<engine::Sprite> characterSkins;
+  // The colour each skin's picture is drawn in, by skin index (pictures here are shapes).
+  std::vector<engine::Color> characterSkinTints;
   engine::Ref<engine::Label> lifeText;
   engine::Ref<engine::Label> lastLifeText;
   engine::RoutineHandle currentCoroutine;
@@ -55,6 +57,8 @@ class GameManager_Lanedash : public engine::Component, public account::PlayTimeS
   void awake() override;
   void start() override;
   void fixedUpdate() override;
+  // Keeps the extra-life counter on the lives the game will use, whatever changed them.
+  void update() override;
 
   void startGame();
   void extraLife();
@@ -77,9 +81,11 @@ class GameManager_Lanedash : public engine::Component, public account::PlayTimeS
   void runDifficultyLadder();
   // Adds the waiting extra lives to this game and takes one off the stored count.
   void takeStoredExtraLife();
+  void showExtraLives();
   void applySkinAndBackground();
 
   bool gameOverDone_ = false;
+  int shownLife_ = 1;  // the lives the counter and the second heart show
 };
 
 // The play time as the game-over panel shows it: minutes unpadded, seconds two digits.

@@ -3,6 +3,7 @@
 #include "account/rank_canvas.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
+#include "lanedash/ranking_rows.h"
 #include "lanedash/scenes.h"
 #include "lanedash/shop_controller.h"
 #include "lanedash/shop_keys.h"
@@ -18,10 +19,6 @@ using engine::Color;
 using engine::Ref;
 using ui::Place;
 namespace colors = ui::colors;
-
-// The trail colours of the five character skins, for the shop pictures.
-constexpr Color kSkinColors[] = {
-    {1, 1, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0.9215686f, 0.01568628f, 1}, {0, 0, 1, 1}};
 
 std::function<void()> showing(engine::Object& panel) {
   return [ref = Ref<engine::Object>(panel)] {
@@ -49,41 +46,62 @@ engine::Object& messagePanel(engine::Runtime& rt, engine::Object& canvas, std::s
   return card;
 }
 
+// The caption of a lock badge: "KİLİTLİ", or "SEÇİLİ" on the item in use (the first item is
+// in use before any video was watched for it, and stays locked until one is).
+class LockCaption : public engine::Component {
+ public:
+  Ref<engine::Label> caption;
+  Ref<engine::Object> marker;
+
+  void lateUpdate() override {
+    if (caption) caption->text = marker && marker->activeSelf() ? "SEÇİLİ" : "KİLİTLİ";
+  }
+};
+
 // One item button of a shop list: picture (child 0), lock badge (1), selection marker (2).
+// The picture keeps its own colours; the badge is a strip below it.
 void shopItem(engine::Runtime& rt, engine::Object& content, std::string name, Place place,
               engine::Sprite look, Color color, Ref<ShopController> shop) {
   engine::Button& item = ui::button(rt, std::move(name), content, place, "", colors::kQuiet, [shop] {
     if (shop) shop->SelectCharacter();
   });
   engine::Object& object = item.object();
-  ui::picture(rt, "Picture", object, {{0.5f, 0.5f}, {0, 0}, {place.size.x * 0.62f, place.size.y * 0.62f}},
-              look, color);
-  engine::Object& lock = ui::picture(rt, "Lock", object, {{0.5f, 0.5f}, {0, 0}, place.size},
-                                     engine::Sprite::rounded(place.size, 0.3f), {0, 0, 0, 0.6f})
-                             .object();
-  ui::label(rt, "LockText", lock, {{0.5f, 1}, {0, -26}, {place.size.x, 40}}, "KİLİTLİ", 26, colors::kGold,
-            true);
+  const float pictureSize = place.size.y * 0.56f;
+  const float stripHeight = place.size.y * 0.24f;
+  ui::picture(rt, "Picture", object, {{0.5f, 0}, {0, 10 + pictureSize / 2}, {pictureSize, pictureSize}}, look,
+              color);
+  const Place strip{{0.5f, 1}, {0, -(stripHeight / 2 + 8)}, {place.size.x - 16, stripHeight}};
+  engine::Object& lock =
+      ui::picture(rt, "Lock", object, strip, engine::Sprite::rounded(strip.size, 0.4f), {0, 0, 0, 0.45f})
+          .object();
+  engine::Label& caption =
+      ui::label(rt, "LockText", lock, {{0.5f, 0.5f}, {0, 0}, strip.size}, "KİLİTLİ", 24, colors::kGold, true);
   engine::Object& marker = ui::picture(rt, "Selected", object, {{1, 0}, {-22, 22}, {44, 44}},
                                        engine::Sprite::circle(44), colors::kGood)
                                .object();
   ui::label(rt, "Check", marker, {{0.5f, 0.5f}, {0, 0}, {44, 44}}, "✓", 32, colors::kText, true);
   marker.setActive(false);
+  auto& lockCaption = lock.add<LockCaption>();
+  lockCaption.caption = caption;
+  lockCaption.marker = marker;
 }
 
-// The unlock popup of a shop list: a message, the close control, then the watch control.
+// The unlock popup of a shop list: a card behind a message, the close control, then the watch
+// control (all children of the popup, the watch control its second control).
 engine::Object& unlockPopup(engine::Runtime& rt, engine::Object& canvas, std::string name,
                             std::string message) {
   engine::Object& popup = ui::fullPanel(rt, name, canvas, colors::kShade).object();
-  ui::label(rt, "Message", popup, {{0.5f, 0.42f}, {0, 0}, {860, 200}}, std::move(message), 48, colors::kText);
-  ui::button(rt, name + "CloseButton", popup, {{0.5f, 0.62f}, {-220, 0}, {380, 150}}, "VAZGEÇ",
+  ui::panel(rt, "PopupCard", popup, {{0.5f, 0.5f}, {0, 0}, {920, 560}}, colors::kCard);
+  ui::label(rt, "Message", popup, {{0.5f, 0.5f}, {0, -110}, {840, 200}}, std::move(message), 48,
+            colors::kText);
+  ui::button(rt, name + "CloseButton", popup, {{0.5f, 0.5f}, {-220, 140}, {380, 150}}, "VAZGEÇ",
              colors::kQuiet, hiding(popup), 50);
-  ui::button(rt, name + "WatchButton", popup, {{0.5f, 0.62f}, {220, 0}, {380, 150}}, "REKLAM İZLE",
-             colors::kGood, {}, 50);
+  ui::button(rt, name + "WatchButton", popup, {{0.5f, 0.5f}, {220, 140}, {380, 150}}, "REKLAM İZLE",
+             colors::kGood, {}, 46);
   popup.setActive(false);
   return popup;
 }
 
-// The sound switch in the menu's corner; its caption says whether sound is on.
 void buildSoundSwitch(engine::Runtime& rt, engine::Object& canvas) {
   auto caption = [&rt] { return std::string(soundOn(rt) ? "SES: AÇIK" : "SES: KAPALI"); };
   engine::Button& button = ui::button(rt, "SoundButton", canvas, {{1, 0}, {-160, 90}, {260, 90}}, caption(),
@@ -118,9 +136,10 @@ void buildShop(engine::Runtime& rt, engine::Object& canvas, engine::Object& shop
             true);
   engine::Object& characters = ui::group(rt, "CharacterContent", card, {{0.5f, 0}, {0, 450}, {900, 180}});
   auto skins = characterSkinSprites(100);
+  auto skinColors = characterSkinColors();
   for (int i = 0; i < 5; ++i) {
     shopItem(rt, characters, "CharacterItem" + std::to_string(i),
-             {{0.5f, 0.5f}, {(i - 2) * 178.0f, 0}, {160, 160}}, skins[i], kSkinColors[i], characterShop);
+             {{0.5f, 0.5f}, {(i - 2) * 178.0f, 0}, {160, 160}}, skins[i], skinColors[i], characterShop);
   }
   ui::label(rt, "BackgroundCaption", card, {{0.5f, 0}, {0, 640}, {900, 70}}, "ARKA PLAN", 50, colors::kText,
             true);
@@ -152,14 +171,12 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
       ui::panel(rt, "RankingCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1500}}, colors::kCard).object();
   ui::label(rt, "RankingTitle", card, {{0.5f, 0}, {0, 100}, {900, 110}}, "SIRALAMA", 80, colors::kAccent,
             true);
-  // Every entry takes two lines (its text and a blank one); the place numbers follow that rhythm.
-  constexpr float kRowHeight = 96;
-  constexpr float kTop = 210;
-  std::string places;
-  for (int place = 1; place <= 10; ++place) places += std::to_string(place) + ".\n\n";
+  // One row an entry: place, name and score on one line.
+  constexpr float kRowHeight = 90;
+  constexpr float kTop = 200;
   // Columns are placed by their left edge inside the card (960 wide): places, names, scores.
-  auto column = [&](std::string name, float left, float width, float top, float height, std::string text,
-                    Color color, float fontSize) {
+  auto cell = [&](std::string name, float left, float width, float top, float height, std::string text,
+                  Color color, float fontSize) {
     engine::Label& l =
         ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + height / 2}, {width, height}},
                   std::move(text), fontSize, color, false);
@@ -169,26 +186,35 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   constexpr float kPlacesLeft = 50, kPlacesWidth = 110;
   constexpr float kNamesLeft = 170, kNamesWidth = 500;
   constexpr float kScoresLeft = 690, kScoresWidth = 230;
-  // The names keep the place numbers' size, so their lines keep the same rhythm; sixteen
-  // letters, the longest nickname sign-up takes, fit the column's width at it.
-  constexpr float kNameSize = 40;
-  column("PlaceNumbers", kPlacesLeft, kPlacesWidth, kTop, 10 * kRowHeight, places, colors::kDim, 40);
+  // Sixteen letters, the longest nickname sign-up takes, fit the name column at this size.
+  constexpr float kTextSize = 40;
   auto& rank = panel.add<account::RankCanvas>();
-  auto names = [&](std::string name, int firstRow, int rows, Color color) {
-    return column(std::move(name), kNamesLeft, kNamesWidth, kTop + firstRow * kRowHeight, rows * kRowHeight,
-                  "", color, kNameSize);
+  auto& rows = panel.add<RankingRows>();
+  rows.source = rank;
+  for (std::size_t row = 0; row < RankingRows::kRows; ++row) {
+    const float top = kTop + static_cast<float>(row) * kRowHeight;
+    const std::string place = std::to_string(row + 1);
+    const Color nameColor = row == 0 ? colors::kGold : row < 3 ? colors::kText : colors::kDim;
+    cell("Place" + place, kPlacesLeft, kPlacesWidth, top, kRowHeight, place + ".", colors::kDim, kTextSize);
+    rows.names[row] =
+        cell("Name" + place, kNamesLeft, kNamesWidth, top, kRowHeight, "", nameColor, kTextSize);
+    rows.scores[row] =
+        cell("Score" + place, kScoresLeft, kScoresWidth, top, kRowHeight, "", colors::kText, kTextSize);
+  }
+  // The store fills these; RankingRows shows their entries row by row, so they draw no ink.
+  auto source = [&](std::string name) {
+    return cell(std::move(name), 0, 0, 0, 0, "", Color::clear(), kTextSize);
   };
-  rank.rankingTexts[0] = names("FirstPlaceText", 0, 1, colors::kGold);
-  rank.rankingTexts[1] = names("SecondPlaceText", 1, 1, colors::kText);
-  rank.rankingTexts[2] = names("ThirdPlaceText", 2, 1, colors::kText);
-  rank.rankingTexts[3] = names("OtherPlacesText", 3, 7, colors::kDim);
-  rank.scoreTexts =
-      column("ScoresText", kScoresLeft, kScoresWidth, kTop, 10 * kRowHeight, "", colors::kText, 40);
-  ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
+  rank.rankingTexts[0] = source("FirstPlaceText");
+  rank.rankingTexts[1] = source("SecondPlaceText");
+  rank.rankingTexts[2] = source("ThirdPlaceText");
+  rank.rankingTexts[3] = source("OtherPlacesText");
+  rank.scoreTexts = source("ScoresText");
+  ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -300}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kDim);
   rank.playerText =
-      ui::label(rt, "PlayerText", card, {{0.5f, 1}, {-200, -260}, {420, 70}}, "", 48, colors::kText, true);
-  rank.scoreText = ui::label(rt, "PlayerScoreText", card, {{0.5f, 1}, {240, -260}, {300, 70}}, "", 48,
+      ui::label(rt, "PlayerText", card, {{0.5f, 1}, {-200, -230}, {420, 70}}, "", 48, colors::kText, true);
+  rank.scoreText = ui::label(rt, "PlayerScoreText", card, {{0.5f, 1}, {240, -230}, {300, 70}}, "", 48,
                              colors::kGold, true);
   ui::button(rt, "RankingCloseButton", card, {{0.5f, 1}, {0, -110}, {500, 140}}, "KAPAT", colors::kQuiet,
              hiding(panel), 52);
@@ -267,14 +293,14 @@ void buildMainMenuScene(engine::Runtime& rt) {
              colors::kAccent, call(&UIController_Lanedash::KaydolButton), 40);
   ui::button(rt, "StorePageButton", canvas, {{0.5f, 0}, {240, 1310}, {440, 130}}, "BİZİ DEĞERLENDİR",
              colors::kQuiet, call(&UIController_Lanedash::Guncelle), 38);
-  ui::label(rt, "OtherGamesCaption", canvas, {{0.5f, 0}, {0, 1450}, {800, 50}}, "DİĞER OYUNLAR", 36,
+  ui::label(rt, "OtherGamesCaption", canvas, {{0.5f, 0}, {0, 1430}, {800, 50}}, "DİĞER OYUNLAR", 36,
             colors::kDim);
-  ui::button(rt, "SkyhoopButton", canvas, {{0.5f, 0}, {-240, 1550}, {440, 130}}, "SKYHOOP", colors::kCalm,
+  ui::button(rt, "SkyhoopButton", canvas, {{0.5f, 0}, {-240, 1520}, {440, 130}}, "SKYHOOP", colors::kCalm,
              go("Start"), 46);
-  ui::button(rt, "SplashrunButton", canvas, {{0.5f, 0}, {240, 1550}, {440, 130}}, "SPLASHRUN", colors::kCalm,
+  ui::button(rt, "SplashrunButton", canvas, {{0.5f, 0}, {240, 1520}, {440, 130}}, "SPLASHRUN", colors::kCalm,
              go("Splashrun"), 46);
-  ui::button(rt, "SocialPageButton", canvas, {{0.5f, 1}, {0, -120}, {560, 110}}, "BİZİ TAKİP ET",
-             colors::kQuiet, call(&UIController_Lanedash::OpenInstagram), 38);
+  ui::button(rt, "SocialPageButton", canvas, {{0.5f, 1}, {0, -(ui::kBannerHeight + 85)}, {560, 100}},
+             "BİZİ TAKİP ET", colors::kQuiet, call(&UIController_Lanedash::OpenInstagram), 38);
 
   // The panels come after every menu control, so they are drawn over them and take the presses.
   buildRewards(rt, canvas, row, menu);

@@ -39,6 +39,9 @@ constexpr float kLaneSpacing = 1.1f;
 constexpr float kCharacterHeight = -2.6f;
 constexpr float kPieceDistance = 0.95f;
 constexpr float kPieceDiameter = 0.48f;
+// The turn controls, in reference pixels: from below the HUD down to the banner's strip.
+constexpr float kTurnAreaTop = 340;
+constexpr float kTurnAreaHeight = engine::kReferenceHeight - ui::kBannerHeight - kTurnAreaTop;
 
 engine::Camera& buildCamera(engine::Runtime& rt) {
   engine::Object& holder = rt.createObject("Main Camera");
@@ -157,11 +160,13 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
   manager.lifeText =
       ui::label(rt, "LifeText", canvas, {{1, 0}, {-145, 225}, {120, 50}}, "0", 44, colors::kText, true);
 
-  // The two turn controls: the left and the right half of the screen below the score.
+  // The two turn controls: the left and the right half of the screen, from below the score
+  // down to the banner.
   auto turnArea = [&](std::string name, float anchorX, std::function<void()> press,
                       std::function<void()> release) {
-    engine::Image& area =
-        ui::panel(rt, std::move(name), canvas, {{anchorX, 0.5f}, {0, 170}, {540, 1580}}, Color::clear());
+    engine::Image& area = ui::panel(
+        rt, std::move(name), canvas,
+        {{anchorX, 0}, {0, kTurnAreaTop + kTurnAreaHeight / 2}, {540, kTurnAreaHeight}}, Color::clear());
     auto& control = area.object().add<HoldControl>();
     control.onPress = std::move(press);
     control.onRelease = std::move(release);
@@ -185,13 +190,13 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
       });
   // At a keyboard the hints name the keys that turn as well.
   const bool touch = rt.input().hasTouchScreen();
-  ui::label(rt, "LeftHint", canvas, {{0.25f, 1}, {0, -110}, {500, 60}},
+  ui::label(rt, "LeftHint", canvas, {{0.25f, 1}, {0, -(ui::kBannerHeight + 60)}, {500, 60}},
             touch ? "◀ SOLA DÖN" : "◀ SOLA DÖN (A / ←)", touch ? 36 : 32, {1, 1, 1, 0.35f});
-  ui::label(rt, "RightHint", canvas, {{0.75f, 1}, {0, -110}, {500, 60}},
+  ui::label(rt, "RightHint", canvas, {{0.75f, 1}, {0, -(ui::kBannerHeight + 60)}, {500, 60}},
             touch ? "SAĞA DÖN ▶" : "(D / →) SAĞA DÖN ▶", touch ? 36 : 32, {1, 1, 1, 0.35f});
 
-  engine::Label& lastLife = ui::label(rt, "LastLifeText", canvas, {{0.5f, 0.4f}, {0, 0}, {900, 110}},
-                                      "EKSTRA CAN KULLANILDI!", 64, colors::kDanger, true);
+  engine::Label& lastLife = ui::label(rt, "LastLifeText", canvas, {{0.5f, 0.4f}, {0, 0}, {1020, 110}},
+                                      "EKSTRA CAN KULLANILDI!", 58, colors::kDanger, true);
   lastLife.color.a = 0;
   manager.lastLifeText = lastLife;
   engine::Label& notice = ui::label(rt, tags::kFloatingBonusTextObject, canvas,
@@ -208,9 +213,8 @@ void buildStartScreen(engine::Runtime& rt, engine::Object& canvas, GameManager_L
   ui::label(rt, "Hint", screen, {{0.5f, 0.36f}, {0, 0}, {960, 90}}, "İki parçayı da bloklardan uzak tut!", 50,
             colors::kText);
   ui::label(rt, "Hint2", screen, {{0.5f, 0.41f}, {0, 0}, {1000, 80}},
-            rt.input().hasTouchScreen()
-                ? "Dönmek için ekranın sol ya da sağ yarısına basılı tut."
-                : "Dönmek için A / D ya da ← / → tuşlarını basılı tut; P ile duraklat.",
+            rt.input().hasTouchScreen() ? "Dönmek için ekranın sol ya da sağ yarısına basılı tut."
+                                        : "A / D ya da ← / → ile dön, P ile duraklat.",
             34, colors::kDim);
   ui::label(rt, "Hint3", screen, {{0.5f, 0.45f}, {0, 0}, {960, 80}},
             "Düşen bonusları topla: her biri 5 puan.", 38, colors::kDim);
@@ -305,6 +309,7 @@ void buildMainScene(engine::Runtime& rt) {
   manager.character = character;
   manager.mainCamera = camera;
   manager.characterSkins = characterSkinSprites(kPieceDiameter);
+  manager.characterSkinTints = characterSkinColors();
 
   Hud hud = buildHud(rt, manager, *character.get<CharacterMovement>());
   Ref<Pause> pauseRef(pause);

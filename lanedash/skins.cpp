@@ -16,6 +16,10 @@ std::vector<engine::Sprite> characterSkinSprites(float d) {
   return {disc, gem, star, tile, arrow};
 }
 
+std::vector<engine::Color> characterSkinColors() {
+  return {{1, 1, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0.9215686f, 0.01568628f, 1}, {0, 0, 1, 1}};
+}
+
 std::vector<engine::Color> backgroundColors() {
   return {{0.5f, 0.5f, 0.5f, 1},
           {0.9433962f, 0.9105336f, 0.6808473f, 1},

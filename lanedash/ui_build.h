@@ -22,6 +22,10 @@ struct Place {
   engine::Vec2 size{100, 100};
 };
 
+// The bottom strip of the screen (reference pixels) belongs to the banner advertisement: no
+// control or hint is placed in it.
+inline constexpr float kBannerHeight = 160;
+
 // The screen-filling root of a scene's interface.
 engine::Object& canvas(engine::Runtime& rt, std::string name);
 // An empty rectangle to group elements.

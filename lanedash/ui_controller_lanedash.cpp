@@ -43,6 +43,10 @@ void UIController_Lanedash::update() {
   if (auto* clock = account::TimeManager::Instance(runtime())) newGameTimerText->text = clock->remainTimeText;
 }
 
+void UIController_Lanedash::showNickname(const std::string& nickname) {
+  if (nicknameText) nicknameText->text = nickname;
+}
+
 void UIController_Lanedash::showInterstitial() {
   if (auto* ads = advertising(runtime())) ads->showInterstitial();
 }

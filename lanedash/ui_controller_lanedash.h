@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "account/nickname_display.h"
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/ui/label.h"
@@ -7,7 +10,8 @@
 namespace lanedash {
 
 // The Lanedash menu: best score, nickname, competition countdown and the menu's controls.
-class UIController_Lanedash : public engine::Component {
+// A nickname found in the cloud at sign-in is shown as soon as it arrives.
+class UIController_Lanedash : public engine::Component, public account::NicknameDisplay {
  public:
   engine::Ref<engine::Label> highscoreText;
   engine::Ref<engine::Label> nicknameText;
@@ -18,6 +22,7 @@ class UIController_Lanedash : public engine::Component {
 
   void start() override;
   void update() override;
+  void showNickname(const std::string& nickname) override;
 
   void KaydolButton();
   void KayitSceneAc();

@@ -14,6 +14,7 @@ class SqliteOperator final : public OperatorAccess {
  public:
   explicit SqliteOperator(const std::string& folder) : store_(folder) {}
   std::optional<std::string> unavailable() const { return store_.unavailable(); }
+  const std::optional<std::string>& damageReport() const { return store_.damageReport(); }
 
   platform::WriteResult set(const std::string& collection, const std::string& id,
                             platform::Fields fields) override {
@@ -46,9 +47,11 @@ class StoreOperatorAccess final : public OperatorAccess {
 
 }  // namespace
 
-std::unique_ptr<OperatorAccess> openOperatorAccess(const std::string& where, std::string& why) {
+std::unique_ptr<OperatorAccess> openOperatorAccess(const std::string& where, std::string& why,
+                                                   std::optional<std::string>& damage) {
   if (!isPostgresAddress(where)) {
     auto access = std::make_unique<SqliteOperator>(where);
+    damage = access->damageReport();
     if (auto problem = access->unavailable()) {
       why = *problem;
       return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/cloud/document_store.h"
@@ -20,7 +21,9 @@ class OperatorAccess {
 };
 
 // `where` is a folder holding cloud.db or a "postgresql://" address (see openStore). Nothing, with
-// the reason in `why`, when the store cannot be used.
-std::unique_ptr<OperatorAccess> openOperatorAccess(const std::string& where, std::string& why);
+// the reason in `why`, when the store cannot be used. A damaged cloud.db that was moved aside (and
+// replaced by a fresh one) is reported in `damage`.
+std::unique_ptr<OperatorAccess> openOperatorAccess(const std::string& where, std::string& why,
+                                                   std::optional<std::string>& damage);
 
 }  // namespace server

@@ -7,7 +7,7 @@
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/session_table.h"
-#include "platform/cloud/sqlite_database.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "server/store.h"
 
 namespace server {
@@ -20,6 +20,7 @@ class SqliteStore final : public Store {
   explicit SqliteStore(const std::filesystem::path& cloudFolder);
 
   std::optional<std::string> unavailable() const override;
+  std::optional<std::string> damageReport() const override { return database_->damageReport(); }
   platform::AccountLookup accountByEmail(std::string_view email) override;
   platform::AccountLookup accountById(std::string_view id) override;
   std::optional<platform::AuthError> addAccount(const platform::StoredAccount& account,

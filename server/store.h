@@ -38,6 +38,8 @@ class Store {
 
   // Why the store cannot be used, when it cannot.
   virtual std::optional<std::string> unavailable() const = 0;
+  // What was found damaged (and moved aside) when the store opened, if anything.
+  virtual std::optional<std::string> damageReport() const { return std::nullopt; }
 
   virtual platform::AccountLookup accountByEmail(std::string_view email) = 0;
   virtual platform::AccountLookup accountById(std::string_view id) = 0;

@@ -32,6 +32,16 @@ class Collider2D : public Component {
   enum class Shape { Box, Circle, Polygon };
   virtual Shape shape() const = 0;
 
+  // A copy of the shape and its settings, outside the world until it is enabled.
+  std::unique_ptr<Component> clone() const final {
+    std::unique_ptr<Collider2D> copy = cloneShape();
+    copy->entry_ = nullptr;
+    return copy;
+  }
+
+ protected:
+  virtual std::unique_ptr<Collider2D> cloneShape() const = 0;
+
  private:
   friend class Physics2D;
   // The world's record of this collider while it takes part.
@@ -42,12 +52,20 @@ class BoxCollider2D final : public Collider2D {
  public:
   Vec2 size{1, 1};
   Shape shape() const override { return Shape::Box; }
+
+ protected:
+  std::unique_ptr<Collider2D> cloneShape() const override { return std::make_unique<BoxCollider2D>(*this); }
 };
 
 class CircleCollider2D final : public Collider2D {
  public:
   float radius = 0.5f;
   Shape shape() const override { return Shape::Circle; }
+
+ protected:
+  std::unique_ptr<Collider2D> cloneShape() const override {
+    return std::make_unique<CircleCollider2D>(*this);
+  }
 };
 
 // A convex polygon of up to 8 points, around the object's origin.
@@ -55,6 +73,11 @@ class PolygonCollider2D final : public Collider2D {
  public:
   std::vector<Vec2> points;
   Shape shape() const override { return Shape::Polygon; }
+
+ protected:
+  std::unique_ptr<Collider2D> cloneShape() const override {
+    return std::make_unique<PolygonCollider2D>(*this);
+  }
 };
 
 struct ContactPoint2D {

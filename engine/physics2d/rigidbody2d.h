@@ -32,6 +32,14 @@ class Rigidbody2D : public Component {
   void addForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
   void addTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
 
+  // A copy joins the world at rest, as a new body does.
+  std::unique_ptr<Component> clone() const override {
+    auto copy = std::make_unique<Rigidbody2D>(*this);
+    copy->entry_ = nullptr;
+    copy->hasPendingVelocity_ = false;
+    copy->pendingVelocity_ = {};
+    return copy;
+  }
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;

@@ -20,6 +20,12 @@ class Animator : public Component {
     state_ = std::move(state);
     startedAt_ = runtime().time();
   }
+  std::unique_ptr<Component> clone() const override {
+    auto copy = std::make_unique<Animator>(*this);
+    copy->state_.clear();
+    copy->startedAt_ = 0;
+    return copy;
+  }
   const std::string& currentState() const { return state_; }
   bool isPlaying(const std::string& state) const { return state_ == state; }
   double stateTime() const { return runtime().time() - startedAt_; }

@@ -26,6 +26,12 @@ class AudioSource : public Component {
   bool playOnAwake = false;
   bool mute = false;
 
+  std::unique_ptr<Component> clone() const override {
+    auto copy = std::make_unique<AudioSource>(*this);
+    copy->playing_ = false;
+    copy->timesPlayed_ = 0;
+    return copy;
+  }
   void play();
   void stop();
   bool isPlaying() const { return playing_; }

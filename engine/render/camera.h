@@ -15,8 +15,14 @@ class Camera : public Component {
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000;
+  // Perspective only: distance fog thickens from fogStart x farClip ahead and turns a face
+  // into the background colour at farClip.
+  bool fog = true;
+  float fogStart = 0.6f;
   Color backgroundColor = Color::rgb(49, 77, 121);
   int depth = 0;
+
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Camera>(*this); }
 
   float aspect() const { return kReferenceWidth / kReferenceHeight; }
   Vec2 worldToScreen(Vec3 world) const;

@@ -15,6 +15,8 @@ class Effect : public Component {
   float radius = 1;
   int particles = 12;
 
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Effect>(*this); }
+
   void play() { playedAt_ = runtime().time(); }
   bool playing() const { return playedAt_ >= 0 && runtime().time() - playedAt_ < duration; }
   double playedAt() const { return playedAt_; }

@@ -12,6 +12,8 @@ class SpriteRenderer : public Component {
   Color color = Color::white();
   int sortingOrder = 0;
   bool flipX = false;
+
+  std::unique_ptr<Component> clone() const override { return std::make_unique<SpriteRenderer>(*this); }
 };
 
 }  // namespace engine

@@ -21,6 +21,11 @@ class Trail : public Component {
   Color color = Color::white();
   int sortingOrder = 0;
 
+  std::unique_ptr<Component> clone() const override {
+    auto copy = std::make_unique<Trail>(*this);
+    copy->clear();
+    return copy;
+  }
   const std::deque<Point>& points() const { return points_; }
   void clear() { points_.clear(); }
   void lateUpdate() override;

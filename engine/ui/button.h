@@ -17,6 +17,11 @@ class Button : public Component {
   Color pressedColor = Color::rgb(200, 200, 200);
   Color disabledColor = Color::rgb(160, 160, 160, 128);
 
+  std::unique_ptr<Component> clone() const override {
+    auto copy = std::make_unique<Button>(*this);
+    copy->pressed_ = false;
+    return copy;
+  }
   // Presses the button as a player would; false when it is not interactable or not shown.
   bool click();
   bool pressed() const { return pressed_; }

@@ -17,6 +17,8 @@ class Image : public Component {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;
   bool blocksPointer = false;
+
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Image>(*this); }
 };
 
 }  // namespace engine

@@ -19,6 +19,8 @@ class Label : public Component {
   TextAlign align = TextAlign::Center;
   bool bold = false;
 
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Label>(*this); }
+
   std::string plainText() const;
 };
 

@@ -14,6 +14,8 @@ class Slider : public Component {
   bool interactable = true;
   std::function<void(float)> onValueChanged;
 
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Slider>(*this); }
+
   float value() const { return value_; }
   // Clamps into the range; calls onValueChanged when the value changes.
   void setValue(float value);

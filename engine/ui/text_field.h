@@ -23,6 +23,8 @@ class TextField : public Component {
   std::function<void(const std::string&)> onValueChanged;
   std::function<void(const std::string&)> onSubmit;
 
+  std::unique_ptr<Component> clone() const override { return std::make_unique<TextField>(*this); }
+
   const std::string& text() const { return text_; }
   void setText(std::string text);
   // Appends typed text, keeping the character limit.

@@ -16,6 +16,8 @@ class UiRect : public Component {
   Vec2 size{100, 100};
   bool stretch = false;
 
+  std::unique_ptr<Component> clone() const override { return std::make_unique<UiRect>(*this); }
+
   Rect screenRect() const;
 };
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cloud/sqlite_database.h"
 #include "platform/cloud/value.h"
+#include "platform/sqlite/sqlite_database.h"
 
 namespace platform {
 

@@ -1,5 +1,7 @@
 #include "platform/cloud/cloud_database.h"
 
+#include <fmt/format.h>
+
 #include <system_error>
 
 namespace platform {

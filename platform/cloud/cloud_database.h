@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/cloud/sqlite_database.h"
+#include "platform/sqlite/sqlite_database.h"
 
 namespace platform {
 
@@ -11,8 +11,9 @@ namespace platform {
 std::filesystem::path cloudDatabaseFile(const std::filesystem::path& folder);
 
 // Opens (creating the folder and file when missing) the local cloud's SQLite file, with every
-// table that the store, the accounts and the tracking keep in it. On failure the connection is
-// not ok() and its error() says why.
+// table that the store, the accounts, the sessions and the tracking keep in it. A damaged file is
+// moved aside and a fresh one started (the connection's damageReport() says so, for the caller to
+// log). On failure the connection is not ok() and its error() says why.
 std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& folder);
 
 }  // namespace platform

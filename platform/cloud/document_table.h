@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/cloud/document_store.h"
-#include "platform/cloud/sqlite_database.h"
+#include "platform/sqlite/sqlite_database.h"
 
 namespace platform {
 

@@ -38,6 +38,7 @@ LocalAuth::LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, eng
       accounts_(*database_),
       sessions_(*database_),
       worker_(mainQueue, options_.latency) {
+  if (database_->damageReport()) log_.error("Cloud store " + *database_->damageReport());
   if (!database_->ok()) log_.error(fmt::format("accounts unavailable: {}", database_->error()));
   if (!hashingReady_) log_.error("accounts unavailable: the password hashing library failed to start");
   restoreSession();

@@ -15,7 +15,7 @@
 #include "platform/cloud/request_worker.h"
 #include "platform/cloud/session_file.h"
 #include "platform/cloud/session_table.h"
-#include "platform/cloud/sqlite_database.h"
+#include "platform/sqlite/sqlite_database.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include "platform/cloud/document_store.h"
 #include "platform/cloud/document_table.h"
-#include "platform/cloud/sqlite_database.h"
+#include "platform/sqlite/sqlite_database.h"
 
 namespace platform {
 
@@ -20,6 +20,8 @@ class StoreOperator {
 
   // Why the store cannot be used, when it cannot.
   std::optional<std::string> unavailable() const;
+  // One line when the file was damaged and has been moved aside for a fresh one at open.
+  const std::optional<std::string>& damageReport() const { return database_->damageReport(); }
 
   WriteResult set(const std::string& collection, const std::string& id, Fields fields);
   QueryResult query(const Query& query);

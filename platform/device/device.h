@@ -25,13 +25,17 @@ class Device {
   virtual void openUrl(std::string_view url) = 0;
 };
 
-// Where a front end watches the device's vibrations and haptics (a desktop shows them as a
-// shake of the picture).
+// Where a front end hooks into the device: it watches the vibrations and haptics (a desktop
+// shows them as a shake of the picture) and opens web addresses its own way.
 class FeedbackSource {
  public:
   virtual ~FeedbackSource() = default;
   // Called on every vibration and haptic pattern; an empty observer stops the calls.
   virtual void setFeedbackObserver(std::function<void(Feedback)> observer) = 0;
+  // Opens a web address the front end's way; returns "" when it did, else why not. An empty
+  // opener gives the device's own way back.
+  using UrlOpener = std::function<std::string(std::string_view url)>;
+  virtual void setUrlOpener(UrlOpener opener) = 0;
 };
 
 }  // namespace platform

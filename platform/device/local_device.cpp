@@ -52,7 +52,12 @@ void LocalDevice::openUrl(std::string_view url) {
         fmt::format("Refused to open \"{}\": only http and https addresses are opened", printable(url)));
     return;
   }
-  if (!config_.headless) {
+  if (!config_.headless && urlOpener_) {
+    if (std::string error = urlOpener_(url); !error.empty()) {
+      log_.error(fmt::format("Cannot open {}: {}", url, error));
+      return;
+    }
+  } else if (!config_.headless) {
     const int error = spawnDetached(openerArguments(config_.opener, url));
     if (error == ENOENT) {
       log_.error(fmt::format("Cannot open {}: the program \"{}\" that opens web addresses is not installed",

@@ -31,6 +31,8 @@ class LocalDevice final : public Device, public FeedbackSource {
   void hapticFailure() override;
   void openUrl(std::string_view url) override;
 
+  // Without a front end's opener the system opener program is started.
+  void setUrlOpener(UrlOpener opener) override { urlOpener_ = std::move(opener); }
   // Called on every vibration and haptic pattern; may be empty.
   void setFeedbackObserver(std::function<void(Feedback)> observer) override {
     observer_ = std::move(observer);
@@ -45,6 +47,7 @@ class LocalDevice final : public Device, public FeedbackSource {
   engine::Log& log_;
   std::string uniqueId_;
   std::function<void(Feedback)> observer_;
+  UrlOpener urlOpener_;
   std::vector<std::string> openedUrls_;
 };
 

@@ -9,9 +9,9 @@
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "platform/cloud/request_worker.h"
-#include "platform/cloud/sqlite_database.h"
 #include "platform/cloud/value.h"
 #include "platform/services/tracking.h"
+#include "platform/sqlite/sqlite_database.h"
 
 namespace platform {
 

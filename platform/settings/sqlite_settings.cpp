@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/settings/damaged_file.h"
-
 namespace platform {
 
 namespace {
@@ -34,31 +32,12 @@ void SqliteSettings::open() {
     return;
   }
 
-  SettingsDatabase::OpenResult result = database_.open(file_, values_);
-  std::string damage;
-  if (result.status == SettingsDatabase::OpenStatus::Damaged) {
-    const MoveAsideResult moved = moveDamagedAside(file_);
-    if (!moved.error.empty()) {
-      log_.error(fmt::format("Settings store {} is damaged ({}) and cannot be moved aside ({}); {}", path,
-                             result.reason, moved.error, kMemoryOnly));
-      return;
-    }
-    damage = fmt::format("Settings store {} was damaged ({}); moved it to {}", path, result.reason,
-                         moved.movedTo.string());
-    result = database_.open(file_, values_);
-  }
-
-  if (result.status != SettingsDatabase::OpenStatus::Opened) {
-    if (damage.empty()) {
-      log_.error(
-          fmt::format("Settings store {} cannot be opened ({}); {}", path, result.reason, kMemoryOnly));
-    } else {
-      log_.error(
-          fmt::format("{}, but a fresh store cannot be opened ({}); {}", damage, result.reason, kMemoryOnly));
-    }
+  const SettingsDatabase::OpenResult result = database_.open(file_, values_);
+  if (!result.opened) {
+    log_.error(fmt::format("Settings store {} cannot be opened ({}); {}", path, result.reason, kMemoryOnly));
     return;
   }
-  if (!damage.empty()) log_.error(damage + " and started a fresh store");
+  if (result.damageReport) log_.error("Settings store " + *result.damageReport);
   if (result.unusableValues > 0) {
     log_.warning(
         fmt::format("Settings store {}: left out {} values that are neither a 32-bit integer nor text", path,

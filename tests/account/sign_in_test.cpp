@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/cloud/sqlite_database.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "tests/account/account_process.h"
 
 namespace account::test {

@@ -111,3 +111,107 @@ TEST(Window, NoDisplayIsReportedUnlessOffScreenDrawingIsAskedFor) {
 
 }  // namespace
 }  // namespace desktop::test
+
+#include <chrono>
+#include <thread>
+
+#include "desktop/window_activity.h"
+#include "desktop/window_fit.h"
+
+namespace desktop::test {
+namespace {
+
+TEST(WindowFit, LargestPortraitWindowThatFitsTheUsableAreaCentred) {
+  struct Case {
+    const char* display;
+    int x, y, width, height;  // usable area
+    WindowFrame frame;
+    WindowPlacement expected;
+  };
+  const Case cases[] = {
+      // A laptop with a 28-pixel panel and a 30-pixel title bar: the whole frame is on screen.
+      {"1366 x 768 laptop", 0, 0, 1366, 740, {30, 0, 0, 0}, {485, 33, 396, 704}},
+      {"1920 x 1080 with a panel", 0, 40, 1920, 1040, {}, {667, 40, 585, 1040}},
+      {"portrait monitor", 0, 0, 1080, 1920, {}, {0, 0, 1080, 1920}},
+      {"second display to the right", 1920, 0, 1280, 1024, {24, 2, 2, 2}, {2281, 27, 558, 992}},
+      {"tiny screen", 0, 0, 200, 200, {}, {10, -60, 180, 320}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    WindowPlacement placed = fitPortraitWindow(c.x, c.y, c.width, c.height, c.frame);
+    EXPECT_EQ(placed.width * 16, placed.height * 9) << "portrait 9:16";
+    EXPECT_EQ(placed.x, c.expected.x);
+    EXPECT_EQ(placed.y, c.expected.y);
+    EXPECT_EQ(placed.width, c.expected.width);
+    EXPECT_EQ(placed.height, c.expected.height);
+  }
+}
+
+SDL_Event windowEvent(SDL_WindowEventID id) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = id;
+  return event;
+}
+
+// Minimises the window in its third frame, has it restored 400 ms later from another thread,
+// and closes it a few frames after that; records when each frame ran.
+class MinimiseAndRestore : public engine::Component {
+ public:
+  std::vector<Uint64> frameTimes;
+  std::thread restorer;
+
+  void update() override {
+    frameTimes.push_back(SDL_GetTicks64());
+    if (frameTimes.size() == 3) {
+      SDL_Event minimized = windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+      SDL_PushEvent(&minimized);
+      restorer = std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        SDL_Event restored = windowEvent(SDL_WINDOWEVENT_RESTORED);
+        SDL_PushEvent(&restored);
+      });
+    }
+    if (frameTimes.size() == 8) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+};
+
+TEST(Window, DrawsNoFramesWhileMinimised) {
+  useHeadlessSdl();
+  HubWithOverlay hub;
+  engine::Runtime& runtime = hub.runtime();
+  runtime.start();
+  engine::Object& probe = runtime.createObject("Probe");
+  runtime.keepAcrossLoads(probe);
+  auto& frames = probe.add<MinimiseAndRestore>();
+  EXPECT_EQ(runWindow(runtime, hub.ads(), nullptr, WindowOptions{360, 640}), 0);
+  if (frames.restorer.joinable()) frames.restorer.join();
+  ASSERT_EQ(frames.frameTimes.size(), 8u);
+  // One long wait, from the minimising to the restoring, and no frame in it.
+  Uint64 longest = 0;
+  for (std::size_t i = 1; i < frames.frameTimes.size(); ++i) {
+    longest = std::max(longest, frames.frameTimes[i] - frames.frameTimes[i - 1]);
+  }
+  EXPECT_GE(longest, 350u);
+}
+
+TEST(WindowActivity, DrawsUnlessMinimisedOrUnfocusedBehindAStillGame) {
+  WindowActivity activity;
+  EXPECT_TRUE(activity.drawing(1));
+  activity.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_TRUE(activity.drawing(1)) << "a game still running is drawn until it pauses";
+  EXPECT_FALSE(activity.drawing(0)) << "paused behind a panel, without focus";
+  activity.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_TRUE(activity.drawing(0));
+  activity.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+  EXPECT_FALSE(activity.drawing(1));
+  activity.handle(windowEvent(SDL_WINDOWEVENT_RESTORED));
+  EXPECT_TRUE(activity.drawing(1));
+}
+
+}  // namespace
+}  // namespace desktop::test

@@ -42,6 +42,7 @@ struct HubApp {
     config.appVersion = "1.4";
     runtime->provide(std::shared_ptr<Config>(std::shared_ptr<void>(), &config));
     runtime->scenes().add("Login", buildSignIn);
+    runtime->scenes().add("Login 3", buildSignIn);
     runtime->scenes().add("MainMenu", addLoader);
     runtime->scenes().add("Main", addLoader);
     runtime->scenes().add("Start", addLoader);
@@ -107,9 +108,9 @@ TEST_F(HubTest, ASecondSignInSceneDoesNotRedirectAndKeepsTheFirstGameManager) {
   GameManager* first = &manager();
   first->newVersion = 9;
   runtime->settings().setInt(keys::kCurrentGame, 1);
-  runtime->loadScene("Login");
+  runtime->loadScene("Login 3");
   harness->frames(3);
-  EXPECT_EQ(runtime->activeSceneName(), "Login") << "the redirect runs once per process";
+  EXPECT_EQ(runtime->activeSceneName(), "Login 3") << "the redirect runs once per process";
   EXPECT_EQ(&manager(), first);
   EXPECT_EQ(manager().currentGame, 0) << "the registered instance keeps the values read at start";
   EXPECT_FLOAT_EQ(manager().newVersion, 9);

@@ -215,6 +215,37 @@ TEST(ExtraLifeTest, WatchedVideoAddsOneLifeAndClosedOneNothing) {
   ASSERT_TRUE(p.ads.endRewarded(platform::AdOutcome::Finished));
   p.harness.frames(2);
   EXPECT_EQ(manager.life, 3);
+  EXPECT_EQ(manager.lifeText->text, "2") << "the counter shows every extra life the game will use";
+}
+
+engine::Object& blockOnPiece(LanedashProcess& p);
+
+// The counter follows the lives through the hits: two extra lives, then one, then none.
+TEST(ExtraLifeTest, CounterShowsTheExtraLivesLeftAfterEachHit) {
+  LanedashProcess p;
+  p.open("Main");
+  GameManager_Lanedash& manager = *p.manager();
+  for (int video = 0; video < 2; ++video) {
+    ASSERT_TRUE(p.harness.press("ExtraLifeButton"));
+    ASSERT_TRUE(p.ads.endRewarded(platform::AdOutcome::Finished));
+  }
+  ASSERT_TRUE(p.harness.press("StartButton"));
+  p.harness.frames(2);
+  struct Step {
+    int life;
+    const char* counter;
+    bool secondHeart;
+  };
+  for (Step step : {Step{3, "2", true}, Step{2, "1", true}, Step{1, "0", false}}) {
+    SCOPED_TRACE(step.life);
+    EXPECT_EQ(manager.life, step.life);
+    EXPECT_EQ(manager.lifeText->text, step.counter);
+    EXPECT_EQ(manager.heart[1]->activeSelf(), step.secondHeart);
+    engine::Ref<engine::Object> block(blockOnPiece(p));
+    p.harness.frames(3);
+    if (block) p.runtime.destroy(*block);  // a hit that leaves lives keeps the block falling
+    p.harness.frames(1);
+  }
 }
 
 // Puts a still block of the scene's own shapes over the first piece of the character.

@@ -216,9 +216,11 @@ TEST(SkinSelectionTest, PlaySceneUsesTheSelectedSkinAndBackground) {
     ASSERT_EQ(trails.size(), 2u);
     for (engine::Trail* trail : trails) EXPECT_EQ(trail->color, c.trail);
     for (int piece = 0; piece < 2; ++piece) {
-      const engine::Sprite& shown = body.child(piece)->child(0)->get<engine::SpriteRenderer>()->sprite;
+      const auto& picture = *body.child(piece)->child(0)->get<engine::SpriteRenderer>();
       const std::string expected = c.pictureChanges ? manager.characterSkins[c.skin].name : "skin-disc";
-      EXPECT_EQ(shown.name, expected);
+      EXPECT_EQ(picture.sprite.name, expected);
+      // The pieces wear the skin's colour, as its trail does; an unknown skin keeps them as built.
+      EXPECT_EQ(picture.color, c.pictureChanges ? c.trail : engine::Color::white());
     }
   }
 }

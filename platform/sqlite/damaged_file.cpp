@@ -1,4 +1,4 @@
-#include "platform/settings/damaged_file.h"
+#include "platform/sqlite/damaged_file.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,15 +57,33 @@ class SqliteStatement {
   std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
 };
 
+class SqliteDatabase;
+
+struct SqliteOptions {
+  // How long a statement waits for another connection's write lock before it fails.
+  std::chrono::milliseconds busyTimeout{5000};
+  // The owner's own look at a file that passed the check, before anything writes to it: why the
+  // file is not one of the owner's (another program's database), or nothing. Such a file is
+  // treated as damaged.
+  std::function<std::optional<std::string>(SqliteDatabase&)> recognise = {};
+};
+
 // One connection to an SQLite file in WAL mode with full sync: a committed write is on disk.
 // Used by one thread at a time. Failures never throw: `error()` says what went wrong last.
+//
+// Opening makes the file private (0600; SQLite gives its -wal and -shm files the same mode) and
+// quick-checks it before anything writes to it. A damaged file (not a database, or failing the
+// check) is moved aside with its companions, kept, never deleted (see damaged_file.h), and a fresh
+// one is started; damageReport() then holds one line that says what was moved where.
 class SqliteDatabase {
  public:
-  // Opens or creates the file; `ok()` tells whether that worked.
-  explicit SqliteDatabase(const std::filesystem::path& file);
+  explicit SqliteDatabase(std::filesystem::path file, SqliteOptions options = {});
 
   bool ok() const { return connection_ != nullptr; }
   const std::string& error() const { return error_; }
+  const std::filesystem::path& file() const { return file_; }
+  // "FILE was damaged (REASON); moved it to TARGET and started a fresh one", when that happened.
+  const std::optional<std::string>& damageReport() const { return damageReport_; }
 
   // Runs SQL that takes no values (schema, pragmas, transaction control).
   bool execute(const char* sql);
@@ -74,12 +95,24 @@ class SqliteDatabase {
   void closeAfterFailure(std::string_view doing);
 
  private:
+  enum class Opened { Ready, Damaged, Failed };
+  Opened open(std::string& damage);
+  bool moveAsideAndReopen(const std::string& damage);
+
   struct Closer {
     void operator()(sqlite3* connection) const { sqlite3_close(connection); }
   };
+  std::filesystem::path file_;
+  SqliteOptions options_;
   std::unique_ptr<sqlite3, Closer> connection_;
   std::string error_;
+  std::optional<std::string> damageReport_;
 };
+
+// A full integrity check of the file, on a read-only connection that changes nothing: nothing
+// when the file is sound, otherwise what is wrong (SQLite's findings, one a line, or why the file
+// cannot be read).
+std::optional<std::string> checkSqliteFile(const std::filesystem::path& file);
 
 // BEGIN IMMEDIATE on construction (so a read-then-write cannot lose a race with another writer),
 // ROLLBACK on destruction unless committed.

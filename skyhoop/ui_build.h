@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+
+namespace engine {
+class Runtime;
+}
+
+// Builders of the Skyhoop screens' interface, in the portrait reference layout (1080 x 1920).
+namespace skyhoop::ui {
+
+// Where an element sits in its parent: the anchor point, the offset of its centre from it, its size.
+struct Place {
+  engine::Vec2 anchor{0.5f, 0.5f};
+  engine::Vec2 offset;
+  engine::Vec2 size{100, 100};
+};
+
+engine::Object& canvas(engine::Runtime& rt, std::string name);
+engine::Object& group(engine::Runtime& rt, std::string name, engine::Object& parent, Place place);
+// A rounded card; a blocking one keeps the pointer from what lies under it.
+engine::Object& card(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                     engine::Color color, bool blocksPointer = true);
+// A panel over the whole of its parent.
+engine::Object& cover(engine::Runtime& rt, std::string name, engine::Object& parent, engine::Color color,
+                      bool blocksPointer = true);
+engine::Image& picture(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                       engine::Sprite sprite, engine::Color color);
+engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                     std::string text, float fontSize, engine::Color color, bool bold = false);
+// A button with its caption in a child label "Text" (none when the caption is empty).
+engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                       std::string caption, engine::Color background, std::function<void()> onClick,
+                       float fontSize = 52);
+
+// Actions that show or hide a panel, if it still exists.
+std::function<void()> showing(engine::Object& panel);
+std::function<void()> hiding(engine::Object& panel);
+
+namespace colors {
+inline constexpr engine::Color kShade{0.04f, 0.06f, 0.12f, 0.72f};
+inline constexpr engine::Color kCard{0.1f, 0.14f, 0.24f, 1};
+inline constexpr engine::Color kSky{0.3f, 0.62f, 0.95f, 1};
+inline constexpr engine::Color kSun{1, 0.78f, 0.2f, 1};
+inline constexpr engine::Color kGo{0.2f, 0.76f, 0.44f, 1};
+inline constexpr engine::Color kPlain{0.3f, 0.36f, 0.5f, 1};
+inline constexpr engine::Color kHot{0.95f, 0.36f, 0.3f, 1};
+inline constexpr engine::Color kText{0.97f, 0.98f, 1, 1};
+inline constexpr engine::Color kSoft{0.76f, 0.8f, 0.9f, 1};
+}  // namespace colors
+
+}  // namespace skyhoop::ui

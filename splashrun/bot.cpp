@@ -1,0 +1,194 @@
+#include "splashrun/bot.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/physics3d/rigidbody.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "splashrun/level_manager_script.h"
+#include "splashrun/player_script.h"
+#include "splashrun/tags.h"
+#include "splashrun/timing.h"
+
+namespace splashrun {
+
+namespace {
+constexpr float kLaneHalfWidth = 3.6f;  // a hazard this close to a lane's middle blocks it
+constexpr float kHorizon = 1.6f;        // seconds ahead the bot looks
+constexpr float kChangeTime = 0.45f;    // a lane change needs about this long to clear a hazard
+constexpr float kJumpWithin = 0.34f;    // jump when a hazard in the lane is this near
+constexpr float kSafe = 0.9f;           // a lane whose first hazard is this far off is clear
+
+// When a hazard reaches the runner: seconds from now, by the closing speed along the road.
+float arrival(const engine::Object& hazard, const Level_Manager_Script& manager, float runnerZ,
+              float runSpeed) {
+  float towards = 0;
+  if (hazard.compareTag(tags::kCars)) {
+    towards = manager.car_Speed * kNominalFrame / 0.03f;
+  } else if (auto* body = hazard.get<engine::Rigidbody>()) {
+    towards = -body->velocity().z;
+  }
+  const float closing = std::max(runSpeed + towards, 1.0f);
+  return (hazard.transform().position().z - runnerZ) / closing;
+}
+}  // namespace
+
+SplashrunBot& addSplashrunBot(engine::Runtime& runtime) {
+  engine::Object& holder = runtime.createObject("SplashrunBot");
+  runtime.keepAcrossLoads(holder);
+  return holder.add<SplashrunBot>();
+}
+
+std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames) {
+  return fmt::format(
+      R"({{"game":"splashrun","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{}}})",
+      seconds, frames, stats.games, stats.best, stats.maxLiveObjects);
+}
+
+bool SplashrunBot::press(const char* objectName) {
+  engine::Object* control = runtime().find(objectName);
+  auto* button = control ? control->get<engine::Button>() : nullptr;
+  return button && button->click();
+}
+
+bool SplashrunBot::shown(const char* objectName) const {
+  return runtime().find(objectName) != nullptr;
+}
+
+void SplashrunBot::swipe(engine::Key key) {
+  runtime().input().pressKey(key);
+  held_ = key;
+}
+
+void SplashrunBot::update() {
+  engine::Runtime& rt = runtime();
+  stats_.maxLiveObjects = std::max(stats_.maxLiveObjects, rt.liveObjectCount());
+  // One key press is one swipe: a held key is let go before the next.
+  if (held_) {
+    rt.input().releaseKey(*held_);
+    held_.reset();
+    return;
+  }
+  if (rt.sceneLoadPending()) return;
+  if (rt.activeSceneName() == "MainMenu") {
+    press("SplashrunButton");
+  } else if (rt.activeSceneName() == "Splashrun") {
+    playScene();
+  }
+}
+
+void SplashrunBot::playScene() {
+  engine::Runtime& rt = runtime();
+  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
+  Player_Script* runner = Player_Script::instance(rt);
+  if (!manager || !runner) return;
+  if (counted_ != engine::Ref<Level_Manager_Script>(manager)) {
+    counted_ = manager;
+    overCounted_ = false;
+    tutorialStep_ = 0;
+  }
+  if (manager->Continue_Panel && manager->Continue_Panel->activeInHierarchy()) {
+    if (!overCounted_) {
+      overCounted_ = true;
+      stats_.best = std::max(stats_.best, manager->High_Score_Count);
+    }
+    if (runner->videoAmount > 0 && press("continueButton")) {
+      overCounted_ = false;  // the run goes on: its next game over is counted again
+      return;
+    }
+    ++stats_.games;
+    press("RestartButton");
+    return;
+  }
+  if (shown("popUpMenu")) {
+    press("PopUpClose");
+    return;
+  }
+  if (shown("Pause_Panel")) {
+    press("Continue_Game_OnPause");
+    return;
+  }
+  if (shown("Start_Panel")) {
+    press("Start_Panels");
+    return;
+  }
+  if (!manager->Is_Start) {
+    press("PlayButton");
+    return;
+  }
+  if (!manager->Is_Passed_Tutorial) {
+    constexpr std::array<engine::Key, 4> kTutorial{engine::Key::Left, engine::Key::Right, engine::Key::Up,
+                                                   engine::Key::Down};
+    swipe(kTutorial[static_cast<std::size_t>(tutorialStep_++ % 4)]);
+    return;
+  }
+  steer(*manager, *runner);
+}
+
+void SplashrunBot::steer(Level_Manager_Script& manager, Player_Script& runner) {
+  engine::Runtime& rt = runtime();
+  const engine::Vec3 at = runner.transform().position();
+  const float speed = runner.Run_Speed;
+  const std::array<float, 3> lanes{manager.Left, manager.Middle, manager.Right};
+  // For each lane: when the first hazard in it arrives, and whether a balloon waits there soon.
+  std::array<float, 3> danger{kHorizon, kHorizon, kHorizon};
+  std::array<float, 3> balloon{0, 0, 0};
+  const bool bonus = manager.Is_Take_Bigger_Bonus;
+  const auto consider = [&](const char* tag) {
+    for (engine::Object* hazard : rt.findAllWithTag(tag)) {
+      if (hazard->parent()) continue;
+      const float t = arrival(*hazard, manager, at.z, speed);
+      if (t < -0.05f || t > kHorizon) continue;
+      const float x = hazard->transform().position().x;
+      for (std::size_t lane = 0; lane < 3; ++lane) {
+        if (std::abs(x - lanes[lane]) < kLaneHalfWidth)
+          danger[lane] = std::min(danger[lane], std::max(t, 0.0f));
+      }
+    }
+  };
+  if (!bonus) {
+    consider(tags::kEnemy);
+    consider(tags::kCars);
+  }
+  for (engine::Object* pickUp : rt.findAllWithTag(tags::kWaterBaloon)) {
+    const float t = (pickUp->transform().position().z - at.z) / std::max(speed, 1.0f);
+    if (t < kChangeTime || t > kHorizon) continue;
+    const float x = pickUp->transform().position().x;
+    for (std::size_t lane = 0; lane < 3; ++lane) {
+      if (std::abs(x - lanes[lane]) < 2) balloon[lane] = std::max(balloon[lane], 1.0f - t / kHorizon);
+    }
+  }
+  const int lane = runner.desiredLane;
+  const auto reachable = [&](int target) {
+    // Passing through the middle lane on the way needs it clear for the crossing.
+    if (std::abs(target - lane) == 2 && danger[1] < kChangeTime) return false;
+    return target == lane || danger[static_cast<std::size_t>(target)] > kChangeTime;
+  };
+  int best = lane;
+  float bestScore = -1;
+  for (int target = 0; target < 3; ++target) {
+    if (!reachable(target)) continue;
+    const auto i = static_cast<std::size_t>(target);
+    // A hazard further off than kSafe is dodged later; walls take balloons, so pick-ups count
+    // for more while few are carried.
+    const float want = manager.Water_Baloons_Int < 30 ? 2.0f : 0.5f;
+    const float score = std::min(danger[i], kSafe) + balloon[i] * want - (target == lane ? 0 : 0.05f);
+    if (score > bestScore) {
+      bestScore = score;
+      best = target;
+    }
+  }
+  if (best != lane) {
+    swipe(best < lane ? engine::Key::Left : engine::Key::Right);
+    return;
+  }
+  if (danger[static_cast<std::size_t>(lane)] < kJumpWithin && at.y < runner.First_Transform_Y + 0.2f) {
+    swipe(engine::Key::Up);
+  }
+}
+
+}  // namespace splashrun

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/input.h"
+#include "engine/ref.h"
+
+namespace splashrun {
+
+class Level_Manager_Script;
+class Player_Script;
+
+// What a bot's run of Splashrun came to.
+struct BotStats {
+  int games = 0;
+  int best = 0;
+  std::size_t maxLiveObjects = 0;
+};
+
+// Plays Splashrun like a player at a keyboard: goes from the Lanedash menu into the game, passes
+// the start panel and the menu, swipes through the tutorial, changes lanes away from enemies,
+// cars and thrown balloons and towards balloon pick-ups, jumps what it cannot pass, continues
+// once after a game over and restarts after the second. Put it on a persistent object. It
+// decides only from what is in the scene, so a seeded run repeats exactly.
+class SplashrunBot : public engine::Component {
+ public:
+  const BotStats& stats() const { return stats_; }
+
+  void update() override;
+
+ private:
+  void playScene();
+  void steer(Level_Manager_Script& manager, Player_Script& runner);
+  void swipe(engine::Key key);
+  bool press(const char* objectName);
+  bool shown(const char* objectName) const;
+
+  BotStats stats_;
+  std::optional<engine::Key> held_;
+  engine::Ref<Level_Manager_Script> counted_;  // the run whose game over was counted last
+  bool overCounted_ = false;
+  int tutorialStep_ = 0;
+};
+
+// Adds a bot on a new persistent object; returns the bot.
+SplashrunBot& addSplashrunBot(engine::Runtime& runtime);
+
+// {"game":"splashrun","seconds":S,"frames":F,"games":G,"best":B,"max_live_objects":M}
+std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames);
+
+}  // namespace splashrun

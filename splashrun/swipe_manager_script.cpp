@@ -1,0 +1,50 @@
+#include "splashrun/swipe_manager_script.h"
+
+#include <cmath>
+
+#include "engine/runtime.h"
+
+namespace splashrun {
+
+SwipeFlags& Swipe_Manager_Script::flags(engine::Runtime& runtime) {
+  return runtime.statics<SwipeFlags>();
+}
+
+void Swipe_Manager_Script::update() {
+  engine::Input& input = runtime().input();
+  SwipeFlags& swipe = flags(runtime());
+  swipe = {};
+  if (input.pointerDown()) {
+    isDraging = true;
+    startTouch = input.pointerPosition();
+  } else if (input.pointerUp()) {
+    isDraging = false;
+    Reset();
+  }
+  swipeDelta = {};
+  if (isDraging && input.pointerHeld()) swipeDelta = input.pointerPosition() - startTouch;
+  if (swipeDelta.length() > kThreshold) {
+    // The pointer's y grows down the screen: a drag to the top is an up swipe.
+    const float x = swipeDelta.x;
+    const float up = -swipeDelta.y;
+    if (std::abs(x) > std::abs(up)) {
+      (x < 0 ? swipe.swipeLeft : swipe.swipeRight) = true;
+    } else {
+      (up < 0 ? swipe.swipeDown : swipe.swipeUp) = true;
+    }
+    Reset();
+  }
+  // At a keyboard one arrow key press is one swipe.
+  swipe.swipeLeft |= input.keyDown(engine::Key::Left);
+  swipe.swipeRight |= input.keyDown(engine::Key::Right);
+  swipe.swipeUp |= input.keyDown(engine::Key::Up);
+  swipe.swipeDown |= input.keyDown(engine::Key::Down);
+}
+
+void Swipe_Manager_Script::Reset() {
+  swipeDelta = {};
+  startTouch = {};
+  isDraging = false;
+}
+
+}  // namespace splashrun

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics2d/collider2d.h"
+#include "engine/render/animator.h"
+#include "engine/render/sprite_renderer.h"
+#include "skyhoop/looks.h"
+#include "skyhoop/prefab_spawner.h"
+#include "tests/skyhoop/skyhoop_fixture.h"
+
+namespace skyhoop {
+namespace {
+
+using test::FreshProcess;
+using test::SkyhoopProcess;
+constexpr double kFrame = 1.0 / 60;
+
+float ballX(SkyhoopProcess& p) {
+  return p.ball()->transform().position().x;
+}
+
+// Something for the ball to run into, just ahead of it at its height.
+engine::Object& placeAhead(SkyhoopProcess& p, const char* tag, bool trigger, float ahead = 0.9f) {
+  engine::Object& thing = p.runtime.createObject(std::string(tag) + "Piece");
+  thing.setTag(tag);
+  const engine::Vec3 at = p.ball()->transform().position();
+  thing.transform().localPosition = {at.x + ahead, at.y, 0};
+  auto& box = thing.add<engine::BoxCollider2D>();
+  box.size = {0.4f, 0.4f};
+  box.isTrigger = trigger;
+  return thing;
+}
+
+TEST(BallTest, OnlyATapAwayFromTheControlsStartsTheRoundAndItFlapsToo) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.openRound();
+  p.harness.frames(60);
+  EXPECT_EQ(p.runtime.timeScale(), 0) << "the world waits for the first tap";
+  EXPECT_EQ(ball.gameTimer, 0);
+  EXPECT_TRUE(p.shown("StartMenu"));
+
+  p.harness.tap({100, 100});  // on the pause button
+  EXPECT_FALSE(ball.started) << "a tap on a control never starts a round";
+  EXPECT_EQ(p.runtime.timeScale(), 0);
+
+  const float height = ball.transform().position().y;
+  p.tapAway();
+  p.harness.frames(3);
+  EXPECT_TRUE(ball.started);
+  EXPECT_EQ(p.runtime.timeScale(), 1);
+  EXPECT_FALSE(p.shown("StartMenu"));
+  EXPECT_GT(ball.transform().position().y, height) << "the starting tap flaps";
+  EXPECT_EQ(ball.wing->get<engine::Animator>()->currentState(), "Flap");
+  EXPECT_EQ(ball.sources[0]->clip, ball.wingSounds[0]);
+
+  // Once the round runs, a tap on a control flaps as well (here it also pauses).
+  const int flaps = ball.sources[0]->timesPlayed();
+  p.harness.tap({100, 100});
+  EXPECT_EQ(ball.sources[0]->timesPlayed(), flaps + 1);
+  EXPECT_EQ(p.runtime.timeScale(), 0);
+}
+
+TEST(BallTest, ThePauseStopsTheClockAndAnyTapResumesWithAFlap) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.startRound();
+  p.harness.frames(30);
+  ASSERT_TRUE(p.harness.press("PauseButton"));
+  p.harness.frames(1);
+  const float timer = ball.gameTimer;
+  const float x = ballX(p);
+  p.harness.frames(60);
+  EXPECT_EQ(p.runtime.timeScale(), 0);
+  EXPECT_TRUE(p.shown("StartMenu"));
+  EXPECT_EQ(ball.gameTimer, timer);
+  EXPECT_EQ(ballX(p), x);
+
+  const int flaps = ball.sources[0]->timesPlayed();
+  p.tapAway();
+  EXPECT_EQ(p.runtime.timeScale(), 1);
+  EXPECT_FALSE(p.shown("StartMenu"));
+  EXPECT_EQ(ball.sources[0]->timesPlayed(), flaps + 1);
+}
+
+TEST(BallTest, EachPowerUpRunsTheBallFasterAndBothAddUp) {
+  struct Case {
+    bool shield, gem;
+    float speed;
+    int flapSound;
+  };
+  for (const Case c : {Case{false, false, 6, 0}, Case{true, false, 8, 1}, Case{false, true, 8, 1},
+                       Case{true, true, 16, 2}}) {
+    FreshProcess f;
+    SkyhoopProcess& p = f.p;
+    BallMove& ball = p.startRound();
+    ball.bonus = c.shield;
+    ball.bonusTimer = c.shield ? 10 : 0;
+    ball.gemBonus = c.gem;
+    ball.gemBonusTimer = c.gem ? 10 : 0;
+    const float start = ballX(p);
+    p.harness.frames(30);
+    EXPECT_NEAR(ballX(p) - start, c.speed * 0.5f, 1e-3) << c.shield << c.gem;
+    p.tapAway();
+    EXPECT_EQ(ball.sources[0]->clip, ball.wingSounds[static_cast<std::size_t>(c.flapSound)]);
+  }
+}
+
+TEST(BallTest, APowerUpStillRunsInTheFrameItEndsAndTheBaseRunJoinsIt) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.startRound();
+  ball.bonus = true;
+  ball.bonusTimer = static_cast<float>(kFrame / 2);
+  float x = ballX(p);
+  p.harness.frames(1);
+  EXPECT_FALSE(ball.bonus);
+  EXPECT_NEAR(ballX(p) - x, (8 + 6) * kFrame, 1e-4);
+  EXPECT_FALSE(p.shown("ShieldTimer"));
+  x = ballX(p);
+  p.harness.frames(1);
+  EXPECT_NEAR(ballX(p) - x, 6 * kFrame, 1e-4);
+}
+
+TEST(BallTest, TheShieldSmashesObstaclesButNeverSavesTheBallFromTheGround) {
+  struct Case {
+    const char* tag;
+    bool shield;
+    bool crashes;
+    int points;
+  };
+  for (const Case c : {Case{"Obstacle", true, false, 50}, Case{"Obstacle", false, true, 0},
+                       Case{"Ground", true, true, 0}, Case{"Ground", false, true, 0}}) {
+    FreshProcess f;
+    SkyhoopProcess& p = f.p;
+    BallMove& ball = p.startRound();
+    ball.bonus = c.shield;
+    ball.bonusTimer = c.shield ? 10 : 0;
+    engine::Ref<engine::Object> hit = placeAhead(p, c.tag, false);
+    p.harness.frames(20);
+    const std::string what = std::string(c.tag) + (c.shield ? " shielded" : "");
+    EXPECT_EQ(ball.dead, c.crashes) << what;
+    EXPECT_EQ(ball.started, !c.crashes) << what;
+    EXPECT_EQ(p.shown("AdScreen"), c.crashes) << what;
+    EXPECT_EQ(ball.score, c.points) << what;
+    EXPECT_EQ(static_cast<bool>(hit), std::string(c.tag) == "Ground")
+        << what << ": an obstacle is always removed";
+    EXPECT_EQ(p.shown("SmashEffect"), !c.crashes) << what;
+    EXPECT_EQ(ball.sources[2]->clip, ball.hitSounds[c.crashes ? 0 : 1]) << what;
+    EXPECT_EQ(p.ads.bannerVisible(), c.crashes) << what;
+    EXPECT_EQ(p.device.feedback().size(), c.crashes ? 1u : 0u) << what;
+    if (c.crashes) {
+      const float timer = ball.gameTimer;
+      p.harness.frames(30);
+      EXPECT_EQ(p.runtime.timeScale(), 0) << what << ": the world freezes behind the panel";
+      EXPECT_EQ(ball.gameTimer, timer);
+    }
+  }
+}
+
+TEST(BallTest, PickupsScoreAndSwitchThePowerUpsOn) {
+  struct Case {
+    const char* tag;
+    bool gemRunning;
+    int points;
+    bool shield, gem;
+  };
+  for (const Case c : {Case{"Coin", false, 1, false, false}, Case{"Coin", true, 3, false, true},
+                       Case{"Bonus", false, 0, true, false}, Case{"GemBonus", false, 20, false, true},
+                       Case{"GemBonus", true, 20, false, true}}) {
+    FreshProcess f;
+    SkyhoopProcess& p = f.p;
+    BallMove& ball = p.startRound();
+    ball.gemBonus = c.gemRunning;
+    ball.gemBonusTimer = c.gemRunning ? 1 : 0;
+    engine::Ref<engine::Object> pickup = placeAhead(p, c.tag, true, 0.5f);
+    p.harness.frames(12);
+    EXPECT_FALSE(pickup) << c.tag << ": the pickup is taken";
+    EXPECT_EQ(ball.score, c.points) << c.tag;
+    EXPECT_EQ(ball.bonus, c.shield) << c.tag;
+    EXPECT_EQ(ball.gemBonus, c.gem) << c.tag;
+    EXPECT_EQ(p.shown("Shield"), c.shield) << c.tag;
+    if (std::string(c.tag) != "Coin") {
+      const float left = c.shield ? ball.bonusTimer : ball.gemBonusTimer;
+      EXPECT_GT(left, 4.7f) << c.tag << ": a pickup restarts its timer at 5 s";
+      EXPECT_TRUE(p.shown(c.shield ? "ShieldTimer" : "GemTimer"));
+    }
+  }
+}
+
+TEST(BallTest, StoredLooksDressTheBallAndNumbersOutsideTheListsFallBackToTheFirst) {
+  struct Case {
+    int skin, wing, accessory;  // -1: not stored
+    std::size_t shownSkin, shownWing, shownAccessory;
+  };
+  const Case cases[] = {
+      {-1, -1, -1, 0, 0, 0}, {5, 2, 3, 5, 2, 2},
+      {11, 3, 4, 11, 3, 3},  {12, 9, 0, 0, 0, 0},  // an edited store, or a number stored for another kind
+      {-3, -1, 99, 0, 0, 0},
+  };
+  const auto skins = skinLooks(0.8f);
+  const auto wings = wingLooks(0.72f);
+  for (const Case& c : cases) {
+    FreshProcess f;
+    SkyhoopProcess& p = f.p;
+    if (c.skin != -1) f.store.setInt("Skin", c.skin);
+    if (c.wing != -1) f.store.setInt("Wing", c.wing);
+    if (c.accessory != -1) f.store.setInt("Accesories", c.accessory);
+    BallMove& ball = p.openRound();
+    const std::string what =
+        std::to_string(c.skin) + "/" + std::to_string(c.wing) + "/" + std::to_string(c.accessory);
+    EXPECT_EQ(ball.object().get<engine::SpriteRenderer>()->color, skins[c.shownSkin].color) << what;
+    EXPECT_EQ(ball.wing->getInChildren<engine::SpriteRenderer>()->color, wings[c.shownWing].color) << what;
+    EXPECT_EQ(ball.wing2->get<engine::SpriteRenderer>()->color, wings[c.shownWing].color) << what;
+    for (std::size_t i = 0; i < ball.accesories.size(); ++i)
+      EXPECT_EQ(ball.accesories[i]->activeSelf(), i == c.shownAccessory) << what << " accessory entry " << i;
+  }
+}
+
+TEST(BallTest, TheCourseWaitsForTheFirstTapAndRunsAheadOfTheBallWithinItsLead) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.openRound();
+  auto* spawner = ball.prefabSpawner->get<PrefabSpawner>();
+  p.harness.frames(600);
+  EXPECT_TRUE(ball.prefabSpawner->children().empty()) << "no piece before the first tap";
+  p.tapAway();
+  ball.object().get<engine::Rigidbody2D>()->gravityScale = 0;
+  ball.object().get<engine::Rigidbody2D>()->setVelocity({0, 0});
+  ball.bonus = true;  // smashes through whatever comes
+  for (int second = 0; second < 30; ++second) {
+    ball.bonusTimer = 10;
+    ball.transform().setPosition({ball.transform().position().x, 0, 0});
+    p.harness.frames(60);
+    EXPECT_LT(spawner->cursorX() - ballX(p), spawner->maxLead + 2.01f) << "second " << second;
+  }
+  EXPECT_GT(spawner->xAxis, 100) << "the course kept coming";
+  EXPECT_LT(ball.prefabSpawner->children().size(), 30u) << "pieces behind are removed, none pile up ahead";
+}
+
+}  // namespace
+}  // namespace skyhoop
