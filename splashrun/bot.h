@@ -9,6 +9,10 @@
 #include "engine/input.h"
 #include "engine/ref.h"
 
+namespace engine {
+class Object;
+}
+
 namespace splashrun {
 
 class Level_Manager_Script;
@@ -37,7 +41,7 @@ class SplashrunBot : public engine::Component {
   void steer(Level_Manager_Script& manager, Player_Script& runner);
   void swipe(engine::Key key);
   bool press(const char* objectName);
-  bool shown(const char* objectName) const;
+  static bool shown(const engine::Ref<engine::Object>& panel);
 
   BotStats stats_;
   std::optional<engine::Key> held_;

@@ -24,6 +24,8 @@ constexpr float kWallAhead = 1500;
 constexpr float kPowerUpAhead = 2500;
 constexpr double kPlacedLifetime = 60;
 constexpr double kCarStep = 0.03;
+// Placed copies this far behind the runner are out of play (and out of the camera's view).
+constexpr float kLeftBehind = 60;
 
 void setLabel(const engine::Ref<engine::Object>& holder, const std::string& text) {
   if (!holder) return;
@@ -65,6 +67,8 @@ void Level_Manager_Script::start() {
       "Create_Walls", [this] { Create_Walls(); }, 0, 10);
   invokeRepeating(
       "Creat_Power_Ups", [this] { Creat_Power_Ups(); }, 0, 20);
+  invokeRepeating(
+      "Tidy_Behind", [this] { Tidy_Behind(); }, 0.25, 0.25);
   setLabel(High_Score_Index_Text, std::to_string(High_Score_Index));
   Bonus_Timer_Left = Bonus_Timer;
   if (Tutorial_Index >= 1) Is_Passed_Tutorial = true;
@@ -84,9 +88,7 @@ void Level_Manager_Script::start() {
 void Level_Manager_Script::update() {
   engine::Runtime& rt = runtime();
   if (auto* clock = account::TimeManager::Instance(rt)) setLabel(newGameTimerText, clock->remainTimeText);
-  if (curveDegıstır) {
-    if (auto* bend = rt.findObjectOfType<engine::CurvedWorld>()) bend->bend = shadercurve;
-  }
+  if (curveDegıstır && bendController_) bendController_->bend = shadercurve;
 }
 
 void Level_Manager_Script::showNickname(const std::string& nickname) {
@@ -103,6 +105,18 @@ void Level_Manager_Script::Object_Spawner(const engine::Template& Spawn_Object, 
     made->transform().setPosition({x_Axis, y, z_Axis});
   });
   rt.destroy(*made, kPlacedLifetime);
+  placed_.emplace_back(*made);
+}
+
+void Level_Manager_Script::Tidy_Behind() {
+  if (!Player) return;
+  const float behind = Player->transform().position().z - kLeftBehind;
+  std::erase_if(placed_, [behind](const engine::Ref<engine::Object>& copy) {
+    if (!copy) return true;
+    if (copy->transform().position().z >= behind) return false;
+    copy->setActive(false);
+    return true;
+  });
 }
 
 float Level_Manager_Script::laneX(int lane) const {

@@ -87,6 +87,9 @@ Object& buildCity(engine::Runtime& rt, Object& runner, const CityStyle& style) {
   auto& follower = city.add<City_Follower>();
   follower.runner = runner;
   follower.period = 120;
+  // The buildings of one colour make one solid, the roofs another.
+  std::array<models::MeshBatch, 3> walls;
+  models::MeshBatch roofs;
   for (int period = -1; period < 6; ++period) {
     for (int side : {-1, 1}) {
       for (int i = 0; i < 3; ++i) {
@@ -96,12 +99,15 @@ Object& buildCity(engine::Runtime& rt, Object& runner, const CityStyle& style) {
         const float z = static_cast<float>(period) * follower.period + static_cast<float>(i) * 40;
         const float x =
             static_cast<float>(side) * (kRoadWidth / 2 + 10 + width / 2 + static_cast<float>(i % 2) * 6);
-        const Color wall = style.walls[static_cast<std::size_t>((i + (side > 0 ? 1 : 0)) % 3)];
-        models::box(rt, city, {x, height / 2, z}, {width, height, 26}, wall, "Building");
-        models::box(rt, city, {x, height + 0.6f, z}, {width + 1, 1.2f, 27}, style.roof, "Roof");
+        walls[static_cast<std::size_t>((i + (side > 0 ? 1 : 0)) % 3)].box({x, height / 2, z},
+                                                                          {width, height, 26});
+        roofs.box({x, height + 0.6f, z}, {width + 1, 1.2f, 27});
       }
     }
   }
+  for (std::size_t i = 0; i < walls.size(); ++i)
+    models::solid(rt, city, walls[i], style.walls[i], "Buildings");
+  models::solid(rt, city, roofs, style.roof, "Roofs");
   return city;
 }
 
@@ -187,7 +193,7 @@ Runner buildRunner(engine::Runtime& rt) {
   trail.setEnabled(false);
 
   auto& script = player.add<Player_Script>();
-  script.Jump_force = 5.6f;
+  script.Jump_force = 4;
   script.laneDistance = kLane;
   script.Water_Baloons = templates::thrownBalloon();
   script.Water_Shooter = shooter;
@@ -233,12 +239,13 @@ AudioManager& buildMusic(engine::Runtime& rt) {
 
 void buildSplashrunScene(engine::Runtime& rt) {
   engine::Physics3D::of(rt).setGravity({0, -50, 0});
-  buildSounds(rt);
+  RunSounds& sounds = buildSounds(rt);
   buildCamera(rt);
   buildRoadPiece(rt, tags::kRoadFirst, kRoadLength / 2 - kRunnerStartInPiece);
   buildRoadPiece(rt, tags::kRoadSecond, kRoadLength * 1.5f - kRunnerStartInPiece);
   Runner runner = buildRunner(rt);
   AudioManager& music = buildMusic(rt);
+  sounds.music = music;
   rt.createObject("SwipeManager").add<Swipe_Manager_Script>();
 
   auto& selector = rt.createObject("CostManager").add<Cost_Manager_Script>();
@@ -258,7 +265,6 @@ void buildSplashrunScene(engine::Runtime& rt) {
   manager.Left = -kLane;
   manager.Right = kLane;
   manager.Middle = 0;
-  manager.Power_Up_Jump_Force = 12;
   manager.new_Track_Boss = "boss music";
   manager.old_Track = "music";
   manager.audio_man = music;
