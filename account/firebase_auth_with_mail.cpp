@@ -51,6 +51,8 @@ std::string registerFailureText(int errorCode) {
       return "Email Giriniz";
     case platform::AuthErrorCode::MissingPassword:
       return "Şifre Giriniz";
+    case platform::AuthErrorCode::TooManyAttempts:
+      return "Çok Fazla Deneme, Lütfen Biraz Bekleyin";
     default:
       return "Kayıt Başarısız!";
   }
@@ -68,6 +70,8 @@ std::string loginFailureText(int errorCode) {
       return "Email Giriniz";
     case platform::AuthErrorCode::MissingPassword:
       return "Şifre Giriniz";
+    case platform::AuthErrorCode::TooManyAttempts:
+      return "Çok Fazla Deneme, Lütfen Biraz Bekleyin";
     default:
       return "Giriş Başarısız!";
   }

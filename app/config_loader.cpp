@@ -8,6 +8,7 @@
 #include "app/run_limits.h"
 #include "hub/decimal.h"
 #include "platform/data_dir.h"
+#include "platform/remote/cloud_url.h"
 
 namespace app {
 
@@ -87,6 +88,31 @@ const std::vector<SettingSpec>& settingSpecs() {
            return false;
          }
          c.cloudLatencySeconds = seconds;
+         return true;
+       }},
+      {"cloudUrl", "ARCADEHUB_CLOUD_URL",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         std::string why;
+         if (!v.empty() && !platform::parseCloudUrl(v, why)) {
+           error = "Cloud address '" + v + "': " + why;
+           return false;
+         }
+         c.cloudUrl = v;
+         return true;
+       }},
+      {"cloudTimeout", "ARCADEHUB_CLOUD_TIMEOUT",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         double seconds = 0;
+         if (!parseNumber(v, seconds) || seconds < 0.05 || seconds > 120) {
+           error = "Cloud timeout '" + v + "' must be a number of seconds from 0.05 to 120";
+           return false;
+         }
+         c.cloudTimeoutSeconds = seconds;
+         return true;
+       }},
+      {"cloudCaFile", "ARCADEHUB_CLOUD_CA_FILE",
+       [](hub::Config& c, const std::string& v, std::string&) {
+         c.cloudCaFile = v;
          return true;
        }},
       {"interstitialCap", "ARCADEHUB_INTERSTITIAL_CAP",
@@ -237,6 +263,7 @@ std::string usage() {
       "  --screenshot F.png --scene NAME [--frames N] [--bot GAME --seconds S]\n"
       "                          render a scene to a PNG without a display\n"
       "  --config FILE           read settings from a JSON file\n"
+      "  (N and S run at most one day of play: 5184000 frames, 86400 seconds)\n"
       "Settings (also in the config file and as ARCADEHUB_* environment variables):\n";
   for (const auto& spec : settingSpecs()) {
     text += "  " + flagOf(spec.key) + " VALUE   (" + spec.environment + ")\n";

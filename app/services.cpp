@@ -5,6 +5,8 @@
 #include "platform/cloud/local_cloud_platform.h"
 #include "platform/cloud/local_document_store.h"
 #include "platform/device/local_device.h"
+#include "platform/remote/remote_auth.h"
+#include "platform/remote/remote_document_store.h"
 #include "platform/services/local_advertising.h"
 #include "platform/services/local_push.h"
 #include "platform/services/local_tracking.h"
@@ -38,16 +40,21 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
   deviceConfig.headless = headless;
   device_ = std::make_unique<platform::LocalDevice>(deviceConfig, log);
 
-  platform::LocalAuthOptions authOptions;
-  authOptions.cloudFolder = cloudFolder;
-  authOptions.deviceFolder = config.dataDir;
-  authOptions.latency = latency;
-  auth_ = std::make_unique<platform::LocalAuth>(authOptions, queue, log);
+  if (!config.cloudUrl.empty()) {
+    makeRemoteCloud(config, queue, log);
+  } else {
+    platform::LocalAuthOptions authOptions;
+    authOptions.cloudFolder = cloudFolder;
+    authOptions.deviceFolder = config.dataDir;
+    authOptions.latency = latency;
+    auto auth = std::make_unique<platform::LocalAuth>(authOptions, queue, log);
 
-  platform::LocalDocumentStoreOptions storeOptions;
-  storeOptions.cloudFolder = cloudFolder;
-  storeOptions.latency = latency;
-  documents_ = std::make_unique<platform::LocalDocumentStore>(storeOptions, queue, *auth_);
+    platform::LocalDocumentStoreOptions storeOptions;
+    storeOptions.cloudFolder = cloudFolder;
+    storeOptions.latency = latency;
+    documents_ = std::make_unique<platform::LocalDocumentStore>(storeOptions, queue, *auth);
+    auth_ = std::move(auth);
+  }
   cloudPlatform_ = std::make_unique<platform::LocalCloudPlatform>(queue);
 
   presenter_ =
@@ -65,6 +72,19 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
   lend<platform::Advertising>(runtime, *advertising_);
   lend<platform::Push>(runtime, *push_);
   lend<platform::Tracking>(runtime, *tracking_);
+}
+
+void Services::makeRemoteCloud(const hub::Config& config, engine::MainQueue& queue, engine::Log& log) {
+  platform::RemoteOptions options;
+  std::string why;
+  // The configuration loader has checked the address already.
+  options.url = *platform::parseCloudUrl(config.cloudUrl, why);
+  options.timeout = std::chrono::milliseconds(static_cast<long>(config.cloudTimeoutSeconds * 1000));
+  options.caFile = config.cloudCaFile;
+  options.deviceFolder = config.dataDir;
+  cloudConnection_ = std::make_unique<platform::RemoteConnection>(options, queue, log);
+  auth_ = std::make_unique<platform::RemoteAuth>(*cloudConnection_, log);
+  documents_ = std::make_unique<platform::RemoteDocumentStore>(*cloudConnection_, log);
 }
 
 Services::~Services() {

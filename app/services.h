@@ -6,13 +6,16 @@
 
 namespace engine {
 class Runtime;
-}
+class MainQueue;
+class Log;
+}  // namespace engine
 
 namespace platform {
 class SqliteSettings;
 class LocalDevice;
-class LocalAuth;
-class LocalDocumentStore;
+class Auth;
+class DocumentStore;
+class RemoteConnection;
 class LocalCloudPlatform;
 class AdPresenter;
 class LocalAdvertising;
@@ -33,13 +36,15 @@ class Services {
   ~Services();
 
   platform::LocalDevice& device() { return *device_; }
-  platform::LocalDocumentStore& documents() { return *documents_; }
 
  private:
+  void makeRemoteCloud(const hub::Config& config, engine::MainQueue& queue, engine::Log& log);
+
   std::unique_ptr<platform::SqliteSettings> settings_;
   std::unique_ptr<platform::LocalDevice> device_;
-  std::unique_ptr<platform::LocalAuth> auth_;
-  std::unique_ptr<platform::LocalDocumentStore> documents_;
+  std::unique_ptr<platform::RemoteConnection> cloudConnection_;  // only with a cloud server
+  std::unique_ptr<platform::Auth> auth_;
+  std::unique_ptr<platform::DocumentStore> documents_;
   std::unique_ptr<platform::LocalCloudPlatform> cloudPlatform_;
   std::unique_ptr<platform::AdPresenter> presenter_;
   std::unique_ptr<platform::LocalAdvertising> advertising_;

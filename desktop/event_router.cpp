@@ -1,5 +1,7 @@
 #include "desktop/event_router.h"
 
+#include <algorithm>
+
 #include "desktop/ad_overlay.h"
 #include "desktop/focus_pause.h"
 #include "desktop/key_actions.h"
@@ -11,6 +13,19 @@ namespace desktop {
 
 using engine::Vec2;
 
+namespace {
+// A point of the window in the reference layout, brought in from the letterbox bars to the
+// nearest edge of the picture. A window wider (or taller) than the picture has bars beside it;
+// a player holding the left half of such a window holds the left side of the game, as on a
+// phone, where the picture fills the screen.
+Vec2 intoPicture(const Letterbox& box, Vec2 window) {
+  Vec2 point = box.toReference(window);
+  point.x = std::clamp(point.x, 0.0f, engine::kReferenceWidth - 1.0f);
+  point.y = std::clamp(point.y, 0.0f, engine::kReferenceHeight - 1.0f);
+  return point;
+}
+}  // namespace
+
 EventRouter::EventRouter(engine::Runtime& runtime, AdOverlay* overlay, int windowWidth, int windowHeight)
     : runtime_(runtime),
       overlay_(overlay),
@@ -19,7 +34,7 @@ EventRouter::EventRouter(engine::Runtime& runtime, AdOverlay* overlay, int windo
       windowHeight_(windowHeight) {}
 
 void EventRouter::press(Vec2 window) {
-  Vec2 point = letterbox_.toReference(window);
+  Vec2 point = intoPicture(letterbox_, window);
   if (overlay_ && overlay_->showing()) {
     overlay_->press(point);
     return;
@@ -32,14 +47,14 @@ void EventRouter::move(Vec2 window) {
   // A drag that began in the game stays the game's; otherwise moves only matter when no
   // advertisement covers it.
   if (gameHoldsPointer_ || !(overlay_ && overlay_->showing())) {
-    runtime_.input().movePointer(letterbox_.toReference(window));
+    runtime_.input().movePointer(intoPicture(letterbox_, window));
   }
 }
 
 void EventRouter::release(Vec2 window) {
   if (!gameHoldsPointer_) return;
   gameHoldsPointer_ = false;
-  runtime_.input().releasePointer(letterbox_.toReference(window));
+  runtime_.input().releasePointer(intoPicture(letterbox_, window));
 }
 
 void EventRouter::releaseHeld() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "desktop/painter.h"
 #include "engine/object.h"
@@ -85,27 +86,83 @@ SDL_Color fogged(SDL_Color surface, SDL_Color fogColour, int fog) {
   return {mix(surface.r, fogColour.r), mix(surface.g, fogColour.g), mix(surface.b, fogColour.b), surface.a};
 }
 
-// A corner of a triangle cut by the near plane: bent view position and fog.
+// A corner of a triangle being cut: bent view position and fog.
 struct Corner {
   Vec3 at;
   float fog;
 };
 
-// Cuts away what lies nearer than `nearClip`: a triangle stays a triangle, becomes a
-// quadrilateral, or goes. Returns the number of corners left.
-int clipNear(const Corner (&in)[3], float nearClip, Corner (&out)[4]) {
-  int count = 0;
-  for (int i = 0; i < 3; ++i) {
-    const Corner& here = in[i];
-    const Corner& next = in[(i + 1) % 3];
-    const bool hereIn = here.at.z >= nearClip, nextIn = next.at.z >= nearClip;
-    if (hereIn) out[count++] = here;
-    if (hereIn != nextIn) {
-      const float t = (nearClip - here.at.z) / (next.at.z - here.at.z);
-      Corner cut{engine::lerp(here.at, next.at, t), engine::lerp(here.fog, next.fog, t)};
-      cut.at.z = nearClip;
-      out[count++] = cut;
+// What a drawn triangle is cut against, in bent view space: the near plane and the four sides
+// of the view widened by a guard band. Cutting at the sides keeps the corners of big triangles
+// (a road under the camera) near the screen, so that the software renderer does not walk
+// bounding boxes far larger than what shows.
+struct ClipPlanes {
+  static constexpr int kCount = 5;
+  static constexpr float kGuardBand = 1.2f;  // the sides lie this much wider than the view
+  float nearClip, sideX, sideY;
+
+  ClipPlanes(const PerspectiveView& view)
+      : nearClip(view.nearClip),
+        sideX(view.tanHalfWidth * kGuardBand),
+        sideY(view.tanHalfHeight * kGuardBand) {}
+
+  // At least 0 inside the plane.
+  float inside(int plane, Vec3 v) const {
+    switch (plane) {
+      case 0:
+        return v.z - nearClip;
+      case 1:
+        return v.x + v.z * sideX;
+      case 2:
+        return v.z * sideX - v.x;
+      case 3:
+        return v.y + v.z * sideY;
+      default:
+        return v.z * sideY - v.y;
     }
+  }
+  // One bit for each plane the point lies outside of.
+  std::uint8_t outcode(Vec3 v) const {
+    std::uint8_t code = 0;
+    for (int plane = 0; plane < kCount; ++plane) {
+      if (inside(plane, v) < 0) code |= static_cast<std::uint8_t>(1u << plane);
+    }
+    return code;
+  }
+};
+
+// Where the edge between two corners meets a plane (`inside` values of each end). Worked out
+// from the same end whichever way round the edge is walked, so that two triangles sharing the
+// edge get the very same point and no crack opens between them.
+Corner cutEdge(const Corner& p, float dp, const Corner& q, float dq, float nearClip) {
+  const bool flip = std::tie(q.at.x, q.at.y, q.at.z) < std::tie(p.at.x, p.at.y, p.at.z);
+  const Corner& from = flip ? q : p;
+  const Corner& to = flip ? p : q;
+  const float t = (flip ? dq : dp) / ((flip ? dq : dp) - (flip ? dp : dq));
+  Corner cut{engine::lerp(from.at, to.at, t), engine::lerp(from.fog, to.fog, t)};
+  if (nearClip >= 0) cut.at.z = nearClip;
+  return cut;
+}
+
+// Cuts a convex polygon against the planes named in `planes`, keeping its turning order.
+// Returns the number of corners left in `polygon` (0 when nothing is left).
+constexpr int kMaxCorners = 3 + ClipPlanes::kCount;
+int clipPolygon(Corner (&polygon)[kMaxCorners], int count, unsigned planes, const ClipPlanes& clip) {
+  Corner next[kMaxCorners];
+  for (int plane = 0; plane < ClipPlanes::kCount && count > 0; ++plane) {
+    if (!(planes & (1u << plane))) continue;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+      const Corner& here = polygon[i];
+      const Corner& after = polygon[(i + 1) % count];
+      const float dHere = clip.inside(plane, here.at), dAfter = clip.inside(plane, after.at);
+      if (dHere >= 0) next[kept++] = here;
+      if ((dHere >= 0) != (dAfter >= 0)) {
+        next[kept++] = cutEdge(here, dHere, after, dAfter, plane == 0 ? clip.nearClip : -1);
+      }
+    }
+    count = kept;
+    std::copy(next, next + count, polygon);
   }
   return count;
 }
@@ -149,6 +206,7 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
   const Lighting lighting = lightingFor(runtime, view);
   const Fog fog = fogFor(camera);
   const SDL_Color fogColour = toSdl(fog.colour);
+  const ClipPlanes clip(view);
   const float bendSize = std::max(std::fabs(view.bend.x), std::fabs(view.bend.y));
   // The view's side planes, as unit normals pointing out of it: (cos, -sin) of each half angle.
   const float sideCos = 1 / std::sqrt(1 + view.tanHalfWidth * view.tanHalfWidth);
@@ -186,7 +244,8 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
       v.view = origin + toView * mesh.vertices[i].scaled(scale);
       v.bent = engine::CurvedWorld::bent(v.view, view.bend);
       v.fog = Fog::weight(fog.amount(v.view.z));
-      if (v.bent.z >= view.nearClip) v.window = view.toWindow(v.bent);
+      v.outcode = clip.outcode(v.bent);
+      if (v.outcode == 0) v.window = view.toWindow(v.bent);
     }
     // A mirroring scale turns the faces inside out.
     const bool mirrored = scale.x * scale.y * scale.z < 0;
@@ -198,9 +257,10 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
       const ViewVertex& vb = vertices3d_[triangle[1]];
       const ViewVertex& vc = vertices3d_[triangle[2]];
       const Vec3 a = va.bent, b = vb.bent, c = vc.bent;
-      const float depth = std::max({a.z, b.z, c.z});
-      if (depth < view.nearClip) continue;
+      // Wholly outside one side of the view, or beyond the far clip.
+      if (va.outcode & vb.outcode & vc.outcode) continue;
       if (std::min({a.z, b.z, c.z}) > view.farClip) continue;
+      const float depth = std::max({a.z, b.z, c.z});
       Vec3 facing = engine::cross(b - a, c - a);
       if (mirrored) facing = -facing;
       // The camera sits at the view's origin: a face it sees looks back towards it.
@@ -213,8 +273,8 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
       const SDL_Color lit = toSdl(shade(renderer->color, lighting, normal));
       const std::uint32_t key = depthKey(depth);
 
-      const bool whole = a.z >= view.nearClip && b.z >= view.nearClip && c.z >= view.nearClip;
-      if (whole) {
+      const unsigned crossed = va.outcode | vb.outcode | vc.outcode;
+      if (crossed == 0) {
         order_.push_back({key, static_cast<std::uint32_t>(unsorted_.size())});
         for (const ViewVertex* v : {&va, &vb, &vc}) {
           unsorted_.push_back({{v->window.x, v->window.y}, fogged(lit, fogColour, v->fog), {0, 0}});
@@ -222,19 +282,19 @@ void MeshPass::build(engine::Runtime& runtime, const engine::Camera& camera, con
         continue;
       }
       ++stats_.clipped;
-      const Corner corners[3] = {
+      Corner polygon[kMaxCorners] = {
           {a, fog.amount(va.view.z)}, {b, fog.amount(vb.view.z)}, {c, fog.amount(vc.view.z)}};
-      Corner kept[4];
-      const int count = clipNear(corners, view.nearClip, kept);
-      auto emit = [&](const Corner& p, const Corner& q, const Corner& r) {
+      const int count = clipPolygon(polygon, 3, crossed, clip);
+      SDL_Vertex corners[kMaxCorners];
+      for (int i = 0; i < count; ++i) {
+        const Vec2 at = view.toWindow(polygon[i].at);
+        corners[i] = {{at.x, at.y}, fogged(lit, fogColour, Fog::weight(polygon[i].fog)), {0, 0}};
+      }
+      // A fan over the convex remainder.
+      for (int i = 1; i + 1 < count; ++i) {
         order_.push_back({key, static_cast<std::uint32_t>(unsorted_.size())});
-        for (const Corner* corner : {&p, &q, &r}) {
-          const Vec2 at = view.toWindow(corner->at);
-          unsorted_.push_back({{at.x, at.y}, fogged(lit, fogColour, Fog::weight(corner->fog)), {0, 0}});
-        }
-      };
-      if (count >= 3) emit(kept[0], kept[1], kept[2]);
-      if (count == 4) emit(kept[0], kept[2], kept[3]);
+        unsorted_.insert(unsorted_.end(), {corners[0], corners[i], corners[i + 1]});
+      }
     }
   }
   sortFarToNear();

@@ -66,7 +66,8 @@ class MeshPass {
   // A mesh vertex in this frame: unbent and bent view positions, fog, window position.
   struct ViewVertex {
     engine::Vec3 view, bent;
-    int fog = 0;  // 0 to 256
+    int fog = 0;               // 0 to 256
+    std::uint8_t outcode = 0;  // the clip planes it lies outside of
     engine::Vec2 window;
   };
 

@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "desktop/ad_overlay.h"
@@ -71,12 +77,64 @@ std::unique_ptr<SDL_Renderer, RendererDeleter> makeRenderer(SDL_Window& window, 
   return std::unique_ptr<SDL_Renderer, RendererDeleter>(renderer);
 }
 
+// A title bar as most window managers draw one, until the real frame is known.
+constexpr WindowFrame kLikelyFrame{32, 0, 0, 0};
+
+// Room for the frame on every side of the window.
+WindowFrame roomAround(const WindowFrame& frame) {
+  const int vertical = frame.top + frame.bottom, horizontal = frame.left + frame.right;
+  return {vertical, horizontal, vertical, horizontal};
+}
+
+// Shows the window and sizes it to fit the usable area with its frame. Where a new window goes
+// is the window manager's to say, and managers differ in whether they count a program's
+// position for the window or for its frame's corner, so a position asked for can end a title
+// bar's height lower than meant. The window was centred at the size a usual title bar leaves;
+// made smaller, with room for its real frame on every side, it keeps its top and is on screen
+// whole either way.
+void fitOnDisplay(SDL_Window& window, const SDL_Rect& usable) {
+  SDL_ShowWindow(&window);
+  WindowFrame frame = kLikelyFrame;
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    SDL_PumpEvents();
+    WindowFrame known;
+    if (SDL_GetWindowBordersSize(&window, &known.top, &known.left, &known.bottom, &known.right) == 0 &&
+        known.top + known.left + known.bottom + known.right > 0) {
+      frame = known;
+      break;
+    }
+    SDL_Delay(10);
+  }
+  const WindowPlacement fitted = fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, roomAround(frame));
+  SDL_SetWindowSize(&window, fitted.width, fitted.height);
+}
+
 // The on-screen keyboard (and the desktop's text input) is on only while a text field has
 // the focus, as on a phone.
 void followTextFocus(engine::Runtime& runtime) {
   bool wanted = runtime.ui().focused() != nullptr;
   if (wanted && !SDL_IsTextInputActive()) SDL_StartTextInput();
   if (!wanted && SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
+// Opens a web address in the player's browser; "" when it did, else why not. On Linux SDL hands
+// the address to xdg-open in a process of its own and cannot tell whether it ran, so a missing
+// xdg-open is looked for first.
+std::string openWebAddress(std::string_view url) {
+#if defined(__linux__)
+  bool found = false;
+  const char* path = SDL_getenv("PATH");
+  for (std::string_view rest = path ? path : ""; !found && !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    found = !folder.empty() && access((folder + "/xdg-open").c_str(), X_OK) == 0;
+  }
+  if (!found) return "xdg-open, which opens web addresses, is not installed";
+#endif
+  if (SDL_OpenURL(std::string(url).c_str()) != 0)
+    return std::string("SDL could not open it: ") + SDL_GetError();
+  return "";
 }
 
 // What runWindow attaches to the runtime and the device, taken off again however it ends
@@ -100,9 +158,9 @@ class Attachments {
       device->setFeedbackObserver(
           [&renderer](platform::Feedback feedback) { renderer.shake(shakeSeconds(feedback)); });
       device->setUrlOpener([&runtime, &notice](std::string_view url) -> std::string {
-        if (SDL_OpenURL(std::string(url).c_str()) == 0) return "";
-        notice.show("Bağlantı açılamadı:\n" + std::string(url), runtime.unscaledTime());
-        return std::string("SDL could not open it: ") + SDL_GetError();
+        std::string error = openWebAddress(url);
+        if (!error.empty()) notice.show("Bağlantı açılamadı:\n" + std::string(url), runtime.unscaledTime());
+        return error;
       });
     }
   }
@@ -163,24 +221,20 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
   const bool fitToDisplay = options.width <= 0 || options.height <= 0;
   SDL_Rect usable{0, 0, 540, 960};
   if (fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 960};
-  WindowPlacement placed = fitToDisplay ? fitPortraitWindow(usable.x, usable.y, usable.w, usable.h)
-                                        : WindowPlacement{0, 0, options.width, options.height};
-  // Made hidden: its frame is known only once it exists, and it is shown where it fits.
+  // A window fitted to the display is made hidden, centred at the size a usual title bar leaves
+  // (SDL places it by that size), and shown by fitOnDisplay.
+  const WindowPlacement placed = fitToDisplay
+                                     ? fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, kLikelyFrame)
+                                     : WindowPlacement{0, 0, options.width, options.height};
+  const int position = fitToDisplay ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
   std::unique_ptr<SDL_Window, WindowDeleter> window(
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, placed.width, placed.height,
+      SDL_CreateWindow(kTitle, position, position, placed.width, placed.height,
                        SDL_WINDOW_RESIZABLE | (fitToDisplay ? SDL_WINDOW_HIDDEN : 0)));
   if (!window) {
     runtime.log().error(std::string("No window: ") + SDL_GetError());
     return 1;
   }
-  if (fitToDisplay) {
-    WindowFrame frame;
-    SDL_GetWindowBordersSize(window.get(), &frame.top, &frame.left, &frame.bottom, &frame.right);
-    placed = fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, frame);
-    SDL_SetWindowSize(window.get(), placed.width, placed.height);
-    SDL_SetWindowPosition(window.get(), placed.x, placed.y);
-    SDL_ShowWindow(window.get());
-  }
+  if (fitToDisplay) fitOnDisplay(*window, usable);
   SDL_SetWindowMinimumSize(window.get(), 180, 320);
   auto sdlRenderer = makeRenderer(*window, runtime.log());
   if (!sdlRenderer) {

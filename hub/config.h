@@ -26,6 +26,10 @@ struct Config {
   std::filesystem::path dataDir;
   std::filesystem::path cloudDir;  // empty: the data folder
   double cloudLatencySeconds = 0.05;
+  // The competition server; empty: the local cloud in cloudDir.
+  std::string cloudUrl;
+  double cloudTimeoutSeconds = 5;
+  std::filesystem::path cloudCaFile;  // empty: the system's certificate authorities
   std::uint32_t seed = 0;
   // How advertisements end when no window shows them.
   platform::AdPolicy adPolicy = platform::AdPolicy::WatchToEnd;

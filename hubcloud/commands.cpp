@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "platform/cloud/cloud_database.h"
-#include "platform/cloud/store_operator.h"
 #include "platform/sqlite/sqlite_database.h"
+#include "server/open_store.h"
+#include "server/operator_access.h"
 
 namespace hubcloud {
 
@@ -45,19 +46,24 @@ bool parseInt(const std::string& text, int& value) {
   return error == std::errc() && stop == end;
 }
 
-// The store, or nothing (and the reason on `err`) when it cannot be opened. `mustExist` keeps a
-// reading command from creating an empty cloud where there was none.
-std::unique_ptr<platform::StoreOperator> openStore(const std::filesystem::path& cloudDir, bool mustExist,
-                                                   std::ostream& err) {
-  if (mustExist && !std::filesystem::exists(platform::cloudDatabaseFile(cloudDir))) {
+// The store (a cloud.db folder or a PostgreSQL address), or nothing (and the reason on `err`) when
+// it cannot be opened. `mustExist` keeps a reading command from creating an empty cloud where there
+// was none.
+std::unique_ptr<server::OperatorAccess> openStore(const std::filesystem::path& cloudDir, bool mustExist,
+                                                  std::ostream& err) {
+  const bool postgres = server::isPostgresAddress(cloudDir.string());
+  if (mustExist && !postgres && !std::filesystem::exists(platform::cloudDatabaseFile(cloudDir))) {
     err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
     return nullptr;
   }
-  auto store = std::make_unique<platform::StoreOperator>(cloudDir);
-  if (const auto& damage = store->damageReport()) err << "hubcloud: cloud store " << *damage << '\n';
-  if (auto problem = store->unavailable()) {
-    err << "hubcloud: cannot open the cloud in " << cloudDir.string() << ": " << *problem << '\n';
-    return nullptr;
+  std::string problem;
+  std::optional<std::string> damage;
+  auto store = server::openOperatorAccess(cloudDir.string(), problem, damage);
+  if (damage) err << "hubcloud: cloud store " << *damage << '\n';
+  if (!store) {
+    // A PostgreSQL address may hold a password: it is not repeated.
+    err << "hubcloud: cannot open the cloud" << (postgres ? std::string() : " in " + cloudDir.string())
+        << ": " << problem << '\n';
   }
   return store;
 }

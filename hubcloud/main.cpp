@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "hubcloud/commands.h"
+#include "hubcloud/load_command.h"
+#include "hubcloud/serve_command.h"
 #include "platform/data_dir.h"
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: hubcloud [--cloud-dir DIR] COMMAND [ARGUMENTS]
+constexpr const char* kUsage = R"(usage: hubcloud [--cloud-dir DIR | --store WHERE] COMMAND [ARGUMENTS]
 
 commands:
   set-version VERSION             publish the newest app version, e.g. 1.5
@@ -20,7 +22,13 @@ commands:
   top GAME                        show the top ten of skyhoop, lanedash or splashrun2
   users                           show every player's user record
   check                           run a full integrity check of cloud.db (changes nothing)
+  serve [OPTIONS]                 run the competition server (--store, --address, --port,
+                                  --port-file, --tls-cert, --tls-key; see README)
+  load --url URL [--clients C] [--seconds S] [--sign-in-clients K] [--game GAME]
+                                  simulated devices against a server: rates, latencies, and
+                                  whether every acknowledged write is kept
 
+--store WHERE    a competition server's store: the folder of cloud.db or a postgresql:// address
 --cloud-dir DIR  the folder of cloud.db (default: the app's data folder, )";
 
 void printUsage(std::ostream& stream) {
@@ -38,7 +46,14 @@ int main(int argc, char** argv) {
       printUsage(std::cout);
       return hubcloud::kOk;
     }
-    if (arg == "--cloud-dir") {
+    if (arg == "--store") {
+      // The same as --cloud-dir, which also takes a PostgreSQL address.
+      if (i + 1 == argc || std::string(argv[i + 1]).empty()) {
+        std::cerr << "hubcloud: --store needs a folder or a postgresql:// address\n";
+        return hubcloud::kUsage;
+      }
+      cloudDir = argv[++i];
+    } else if (arg == "--cloud-dir") {
       if (i + 1 == argc || std::string(argv[i + 1]).empty()) {
         std::cerr << "hubcloud: --cloud-dir needs a folder\n";
         return hubcloud::kUsage;
@@ -53,6 +68,12 @@ int main(int argc, char** argv) {
       return hubcloud::kUsage;
     } else {
       words.push_back(arg);
+      // The server's command reads its own options.
+      if (words.size() == 1 && (arg == "serve" || arg == "load")) {
+        const std::vector<std::string> rest(argv + i + 1, argv + argc);
+        if (arg == "load") return hubcloud::load(rest, std::cout, std::cerr);
+        return hubcloud::serve(cloudDir, rest, std::cout, std::cerr);
+      }
     }
   }
   if (words.empty()) {

@@ -213,9 +213,8 @@ void buildStartScreen(engine::Runtime& rt, engine::Object& canvas, GameManager_L
   ui::label(rt, "Hint", screen, {{0.5f, 0.36f}, {0, 0}, {960, 90}}, "İki parçayı da bloklardan uzak tut!", 50,
             colors::kText);
   ui::label(rt, "Hint2", screen, {{0.5f, 0.41f}, {0, 0}, {1000, 80}},
-            rt.input().hasTouchScreen()
-                ? "Dönmek için ekranın sol ya da sağ yarısına basılı tut."
-                : "Dönmek için A / D ya da ← / → tuşlarını basılı tut; P ile duraklat.",
+            rt.input().hasTouchScreen() ? "Dönmek için ekranın sol ya da sağ yarısına basılı tut."
+                                        : "A / D ya da ← / → ile dön, P ile duraklat.",
             34, colors::kDim);
   ui::label(rt, "Hint3", screen, {{0.5f, 0.45f}, {0, 0}, {960, 80}},
             "Düşen bonusları topla: her biri 5 puan.", 38, colors::kDim);

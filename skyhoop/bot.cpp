@@ -20,13 +20,14 @@ namespace {
 using engine::Vec2;
 
 constexpr const char* kMenuScene = "Start";
+constexpr const char* kLanedashMenu = "MainMenu";
 // Where the bot taps: the middle of the screen, away from every control of the round.
 constexpr Vec2 kTapPoint{540, 1150};
 // Frames to give a pressed panel button (and its video) before looking again.
 constexpr std::uint64_t kPanelPatience = 20;
 constexpr float kSubstep = 0.03f;
-constexpr float kSafety = 0.08f;  // how near the bot lets an obstacle come
-constexpr float kCeiling = course::kViewHalfHeight + 0.2f;
+constexpr float kSafety = 0.08f;                     // how near the bot lets an obstacle come
+constexpr float kCeiling = course::kViewHalfHeight;  // the ceiling keeps the ball in view
 constexpr float kCrash = -1000;
 
 float squared(float v) {
@@ -90,6 +91,9 @@ void SkyhoopBot::update() {
     playRound(*ball);
   } else if (rt.activeSceneName() == kMenuScene) {
     playMenu();
+  } else if (rt.activeSceneName() == kLanedashMenu) {
+    // Wherever the hub stands, a player finds Skyhoop through the Lanedash menu's button.
+    press("SkyhoopButton");
   }
 }
 

@@ -12,9 +12,12 @@ Sprite regularPolygon(int corners, Vec2 size) {
   std::vector<Vec2> points;
   for (int i = 0; i < corners; ++i) {
     const float a = engine::kPi / 2 + 2 * engine::kPi * static_cast<float>(i) / static_cast<float>(corners);
-    points.push_back({std::cos(a) * size.x / 2, std::sin(a) * size.y / 2});
+    points.push_back({std::cos(a) / 2, std::sin(a) / 2});
   }
-  return Sprite::polygon(std::move(points));
+  // The points are in units of the size, so the same polygon serves the world and the shop.
+  Sprite sprite = Sprite::polygon(std::move(points));
+  sprite.size = size;
+  return sprite;
 }
 
 std::vector<Look> skinLooks(float d) {
@@ -69,14 +72,14 @@ std::vector<engine::Color> colorsOf(const std::vector<Look>& looks) {
 const MapTheme& mapTheme(int map) {
   static const MapTheme kThemes[] = {
       {"GÜNDÜZ", Color::rgb(120, 196, 245), Color::rgb(120, 186, 140), Color::rgb(78, 160, 86),
-       Color::rgb(255, 255, 255, 230), Color::rgb(128, 86, 52), Color::rgb(96, 190, 70),
-       Color::rgb(70, 150, 70), Color::rgb(40, 110, 45), false, false},
+       Color::rgb(246, 250, 255), Color::rgb(128, 86, 52), Color::rgb(96, 190, 70), Color::rgb(70, 150, 70),
+       Color::rgb(40, 110, 45), false},
       {"GÜN BATIMI", Color::rgb(250, 150, 110), Color::rgb(150, 80, 120), Color::rgb(96, 52, 96),
-       Color::rgb(255, 220, 190, 220), Color::rgb(80, 44, 60), Color::rgb(200, 110, 70),
-       Color::rgb(110, 50, 90), Color::rgb(70, 30, 60), true, false},
+       Color::rgb(252, 200, 170), Color::rgb(80, 44, 60), Color::rgb(200, 110, 70), Color::rgb(110, 50, 90),
+       Color::rgb(70, 30, 60), true},
       {"GECE", Color::rgb(18, 26, 58), Color::rgb(38, 52, 96), Color::rgb(28, 40, 72),
-       Color::rgb(255, 250, 210, 235), Color::rgb(26, 30, 46), Color::rgb(60, 80, 130),
-       Color::rgb(90, 100, 150), Color::rgb(150, 170, 230), true, true},
+       Color::rgb(66, 74, 114), Color::rgb(26, 30, 46), Color::rgb(60, 80, 130), Color::rgb(90, 100, 150),
+       Color::rgb(150, 170, 230), true},
   };
   const int index = map >= 1 && map <= 3 ? map - 1 : 0;
   return kThemes[index];

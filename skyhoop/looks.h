@@ -38,13 +38,12 @@ struct MapTheme {
   engine::Color sky;
   engine::Color farLayer;   // distant hills or mountains
   engine::Color nearLayer;  // near hills
-  engine::Color cloud;      // clouds, or stars at night
+  engine::Color cloud;
   engine::Color ground;
   engine::Color groundTop;
   engine::Color obstacle;
   engine::Color obstacleCap;
   bool mountains;  // pointed far layer instead of round hills
-  bool stars;      // small twinkling stars instead of clouds
 };
 // Maps 1 to 3.
 const MapTheme& mapTheme(int map);

@@ -68,7 +68,7 @@ void buildSkinTab(engine::Runtime& rt, engine::Object& card, UIController& menu)
   engine::Object& panel = tabPanel(rt, card, "SkinsPanel", "TOPLAR VE KANATLAR");
   menu.canvases[0] = panel;
   Ref<UIController> self(menu);
-  engine::Object& slots = ui::group(rt, "CharacterSlots", panel, {{0.5f, 0}, {0, 640}, {960, 1100}});
+  engine::Object& slots = ui::group(rt, "CharacterSlots", panel, {{0.5f, 0}, {0, 690}, {960, 1100}});
   const auto skins = skinLooks(104);
   constexpr Vec2 kSize{200, 190};
   for (int i = 0; i < kSkins; ++i) {
@@ -239,7 +239,7 @@ void buildPreview(engine::Runtime& rt, engine::Object& parent) {
               Color::rgb(20, 20, 30));
 }
 
-void buildMainMenu(engine::Runtime& rt, engine::Object& canvas, UIController& menu, engine::Object& shopRow,
+void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shopRow,
                    hub::SceneLoader& loader) {
   engine::Object& main = *shopRow.parent();
   Ref<UIController> self(menu);
@@ -293,7 +293,6 @@ void buildMainMenu(engine::Runtime& rt, engine::Object& canvas, UIController& me
       40);
   ui::button(rt, "ResetButton", main, {{0.5f, 1}, {0, -70}, {360, 80}}, "AYARLARI SIFIRLA", colors::kHot,
              calling(self, &UIController::ResetPerfs), 30);
-  (void)canvas;
 }
 }  // namespace
 
@@ -301,7 +300,7 @@ void buildMenuScene(engine::Runtime& rt) {
   auto& camera = rt.createObject("Main Camera").add<engine::Camera>();
   camera.backgroundColor = Color::rgb(92, 170, 235);
   engine::Object& canvas = ui::canvas(rt, "Canvas");
-  ui::picture(rt, "Sun", canvas, {{1, 0}, {-120, 560}, {220, 220}}, Sprite::circle(220),
+  ui::picture(rt, "Sun", canvas, {{1, 0}, {-130, 650}, {200, 200}}, Sprite::circle(200),
               {1, 0.86f, 0.35f, 0.9f});
   ui::picture(rt, "Hills", canvas, {{0.5f, 1}, {0, -80}, {1500, 420}}, Sprite::circle(1500),
               Color::rgb(96, 180, 96));
@@ -311,7 +310,7 @@ void buildMenuScene(engine::Runtime& rt) {
   engine::Object& main = ui::group(rt, "MainMenu", canvas, {{0.5f, 0.5f}, {0, 0}, {1080, 1920}});
   menu.mainMenu = main;
   engine::Object& row = ui::group(rt, "MenuButtons", main, {{0.5f, 0}, {0, 1310}, {1040, 160}});
-  buildMainMenu(rt, canvas, menu, row, loader);
+  buildMainMenu(rt, menu, row, loader);
 
   // The panels come after the menu's controls: drawn over them, they take the presses.
   Ref<UIController> self(menu);

@@ -66,9 +66,8 @@ engine::Object& layer(engine::Runtime& rt, const char* name, Vec2 at, Sprite spr
 
 std::vector<Ref<engine::Object>> buildLayers(engine::Runtime& rt, const MapTheme& theme) {
   std::vector<Ref<engine::Object>> layers;
-  const Color clouds = theme.stars ? Color{0.6f, 0.65f, 0.85f, 0.35f} : theme.cloud;
   layers.emplace_back(
-      layer(rt, "Clouds", {0, 5.4f}, Sprite::circle(2.2f), clouds, kCloudOrder, {1.6f, 0.6f}));
+      layer(rt, "Clouds", {0, 5.4f}, Sprite::circle(2.2f), theme.cloud, kCloudOrder, {1.6f, 0.6f}));
   if (theme.mountains) {
     layers.emplace_back(
         layer(rt, "FarMountains", {0, -2.6f}, Sprite::triangle({6.5f, 5.8f}), theme.farLayer, kFarOrder));
@@ -97,7 +96,7 @@ engine::Camera& buildCamera(engine::Runtime& rt, const MapTheme& theme, int map)
   const Color light = map == 3   ? Color::rgb(245, 240, 215)
                       : map == 2 ? Color::rgb(255, 110, 70)
                                  : colors::kSun;
-  part(rt, "Sun", holder, {map == 2 ? -1.2f : 2.2f, map == 2 ? 0.8f : 4.2f},
+  part(rt, "Sun", holder, {map == 2 ? -1.2f : 2.3f, map == 2 ? 0.8f : 2.9f},
        Sprite::circle(map == 2 ? 2.6f : 1.4f), light, kFarOrder - 1);
 
   // The ground crashes the ball; the ceiling only keeps it in view.
@@ -106,7 +105,7 @@ engine::Camera& buildCamera(engine::Runtime& rt, const MapTheme& theme, int map)
   ground.transform().localPosition = {0, course::kGroundTop - 0.6f, 0};
   ground.add<engine::BoxCollider2D>().size = {4 * kRoundViewHalfWidth, 1.2f};
   engine::Object& ceiling = rt.createObject("Ceiling", &holder);
-  ceiling.transform().localPosition = {0, kRoundViewHalfHeight + 0.5f, 0};
+  ceiling.transform().localPosition = {0, kRoundViewHalfHeight + 0.3f, 0};
   ceiling.add<engine::BoxCollider2D>().size = {4 * kRoundViewHalfWidth, 0.6f};
 
   // Behind the view, a remover takes every piece the ball has left behind.
@@ -242,7 +241,7 @@ engine::Object& timerBar(engine::Runtime& rt, engine::Object& canvas, const char
   return bar;
 }
 
-void buildGameOver(engine::Runtime& rt, engine::Object& canvas, AdController& controller) {
+void buildGameOver(engine::Runtime& rt, AdController& controller) {
   engine::Object& screen = controller.object();
   engine::Object& card =
       ui::card(rt, "GameOverCard", screen, {{0.5f, 0.55f}, {0, 0}, {880, 1080}}, colors::kCard);
@@ -272,11 +271,12 @@ void buildGameOver(engine::Runtime& rt, engine::Object& canvas, AdController& co
              call(&AdController::Restart), 50);
   ui::button(rt, "InstagramButton", card, {{0.5f, 1}, {0, -100}, {460, 100}}, "BİZİ TAKİP ET", colors::kPlain,
              call(&AdController::OpenInstagram), 36);
-  (void)canvas;
 }
 
 void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, engine::Object& ball) {
   engine::Object& canvas = ui::canvas(rt, "Canvas");
+  // A soft shade behind the score keeps it readable over the clouds.
+  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {360, 160}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
   engine::Object& score =
       ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 170}}, "0", 140, colors::kText, true)
           .object();
@@ -299,7 +299,7 @@ void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, eng
   auto& controller = adScreen.add<AdController>();
   controller.player = ball;
   controller.startMenu = overlay;
-  buildGameOver(rt, canvas, controller);
+  buildGameOver(rt, controller);
   adScreen.setActive(false);
   move.adScreen = adScreen;
 

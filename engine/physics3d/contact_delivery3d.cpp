@@ -18,24 +18,25 @@ void sendTo(Object& target, Call&& call) {
 
 // To the receiver's object and, when another, to its body's object.
 template <class Call>
-void sendToSide(Collider3D& receiver, Call&& call) {
-  Object& own = receiver.object();
+void sendToSide(const ContactSide& receiver, Call&& call) {
+  Object& own = receiver.collider.object();
   sendTo(own, call);
-  if (Rigidbody* rb = receiver.attachedRigidbody(); rb && &rb->object() != &own) sendTo(rb->object(), call);
+  if (receiver.body && &receiver.body->object() != &own) sendTo(receiver.body->object(), call);
 }
 
-void deliverTrigger(ContactEvent3D::Phase phase, Collider3D& receiver, Collider3D& other) {
+void deliverTrigger(ContactEvent3D::Phase phase, const ContactSide& receiver, Collider3D& other) {
   sendToSide(receiver, [&](Component& c) {
     if (phase == ContactEvent3D::Phase::Enter) c.onTriggerEnter(other);
     if (phase == ContactEvent3D::Phase::Exit) c.onTriggerExit(other);
   });
 }
 
-void deliverCollision(const ContactEvent3D& event, std::span<const ContactPoint> points, Collider3D& receiver,
-                      Collider3D& other, bool receiverIsA, Collision3D& collision) {
-  collision.collider = &other;
-  collision.otherCollider = &receiver;
-  collision.rigidbody = other.attachedRigidbody();
+void deliverCollision(const ContactEvent3D& event, std::span<const ContactPoint> points,
+                      const ContactSide& receiver, const ContactSide& other, bool receiverIsA,
+                      Collision3D& collision) {
+  collision.collider = &other.collider;
+  collision.otherCollider = &receiver.collider;
+  collision.rigidbody = other.body;
   const Vec3 own = receiverIsA ? event.velocityA : event.velocityB;
   const Vec3 theirs = receiverIsA ? event.velocityB : event.velocityA;
   collision.relativeVelocity = theirs - own;
@@ -60,11 +61,11 @@ void deliverCollision(const ContactEvent3D& event, std::span<const ContactPoint>
 
 }  // namespace
 
-void deliver(const ContactEvent3D& event, std::span<const ContactPoint> points, Collider3D& a, Collider3D& b,
-             Collision3D& scratch) {
+void deliver(const ContactEvent3D& event, std::span<const ContactPoint> points, const ContactSide& a,
+             const ContactSide& b, Collision3D& scratch) {
   if (event.trigger) {
-    deliverTrigger(event.phase, a, b);
-    deliverTrigger(event.phase, b, a);
+    deliverTrigger(event.phase, a, b.collider);
+    deliverTrigger(event.phase, b, a.collider);
   } else {
     deliverCollision(event, points, a, b, true, scratch);
     deliverCollision(event, points, b, a, false, scratch);

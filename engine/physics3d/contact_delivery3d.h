@@ -23,9 +23,15 @@ struct ContactEvent3D {
   std::size_t firstPoint = 0, pointCount = 0;
 };
 
+// One side of a pair: its collider and the body it belongs to (null if static).
+struct ContactSide {
+  Collider3D& collider;
+  Rigidbody* body;
+};
+
 // Hands the event to both sides: the components of each collider's object and of its body's
 // object, each naming the other side. `scratch` is reused from call to call.
-void deliver(const ContactEvent3D& event, std::span<const ContactPoint> points, Collider3D& a, Collider3D& b,
-             Collision3D& scratch);
+void deliver(const ContactEvent3D& event, std::span<const ContactPoint> points, const ContactSide& a,
+             const ContactSide& b, Collision3D& scratch);
 
 }  // namespace engine

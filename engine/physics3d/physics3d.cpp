@@ -296,13 +296,9 @@ struct Physics3D::World {
   }
 
   void pushShapes() {
+    // A new mass, like a new shape, needs the body out of the world for Bullet to file it right.
     for (auto& entry : bodies) {
-      if (entry->shapeDirty) {
-        refile(*entry);
-      } else if (entry->massDirty) {
-        // A new mass needs the body out of the world for Bullet to file it right.
-        refile(*entry);
-      }
+      if (entry->shapeDirty || entry->massDirty) refile(*entry);
     }
     retired.clear();
     retiredCompounds.clear();
@@ -428,7 +424,8 @@ struct Physics3D::World {
     std::swap(touching, nextTouching);
   }
 
-  Collider3D* resolve(Id id) const { return dynamic_cast<Collider3D*>(runtime.componentAt(id)); }
+  // The id names the collider it was taken from, or nothing once that is gone.
+  Collider3D* resolve(Id id) const { return static_cast<Collider3D*>(runtime.componentAt(id)); }
 
   void dispatch() {
     // By index: callbacks that disable colliders add exits, handed out in this pass too.
@@ -441,7 +438,7 @@ struct Physics3D::World {
       if (!a || !b) continue;
       if (event.phase != ContactEvent3D::Phase::Exit && (!inWorld(*a) || !inWorld(*b))) continue;
       const std::span<const ContactPoint> span(points.data() + event.firstPoint, event.pointCount);
-      deliver(event, span, *a, *b, scratch);
+      deliver(event, span, {*a, bodyOf(*a)}, {*b, bodyOf(*b)}, scratch);
       if (!leftEvents.empty()) {
         events.insert(events.end(), leftEvents.begin(), leftEvents.end());
         leftEvents.clear();
@@ -504,6 +501,12 @@ void Physics3D::step(double seconds) {
 
 bool Physics3D::inWorld(const Collider3D& collider) {
   return collider.entry_ != nullptr;
+}
+
+Rigidbody* Physics3D::bodyOf(const Collider3D& collider) {
+  if (!collider.entry_) return collider.attachedRigidbody();
+  const BodyEntry3D* body = static_cast<const ColliderEntry3D*>(collider.entry_)->body;
+  return body ? body->rigidbody : nullptr;
 }
 
 void Physics3D::addCollider(Collider3D& collider) {

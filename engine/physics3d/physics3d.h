@@ -42,6 +42,8 @@ class Physics3D final : public PhysicsSystem {
   void addBody(Rigidbody& body);
   void removeBody(Rigidbody& body);
   static bool inWorld(const Collider3D& collider);
+  // The body the collider belongs to, from the world's record while it takes part.
+  static Rigidbody* bodyOf(const Collider3D& collider);
 
   std::unique_ptr<World> world_;
 };

@@ -21,7 +21,8 @@ enum class AuthErrorCode : int {
   InvalidEmail = 11,
   WrongPassword = 12,
   UserNotFound = 14,
-  WeakPassword = 23,  // fewer than 6 characters
+  TooManyAttempts = 17,  // the competition server refuses sign-ins for a while
+  WeakPassword = 23,     // fewer than 6 characters
   MissingEmail = 37,
   MissingPassword = 38,
 };

@@ -82,5 +82,10 @@ TEST(AuthErrorText, CodesWithoutAMessageOfTheirOwnGetTheGeneralOne) {
   EXPECT_EQ(loginFailureText(1), "Giriş Başarısız!");
 }
 
+TEST(AuthErrorText, TheServersAttemptLimitHasItsOwnMessageInBothForms) {
+  EXPECT_EQ(loginFailureText(17), "Çok Fazla Deneme, Lütfen Biraz Bekleyin");
+  EXPECT_EQ(registerFailureText(17), "Çok Fazla Deneme, Lütfen Biraz Bekleyin");
+}
+
 }  // namespace
 }  // namespace account::test

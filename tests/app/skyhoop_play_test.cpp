@@ -53,6 +53,16 @@ TEST(SkyhoopPlayTest, TheSameSeedPlaysTheSameRounds) {
   EXPECT_NE(first.find(R"("game":"skyhoop","seconds":90,"frames":5400)"), std::string::npos) << first;
 }
 
+TEST(SkyhoopPlayTest, TheBotFindsSkyhoopThroughTheLanedashMenu) {
+  testing_support::TempFolder folder;
+  Device device(folder.path(), 3);
+  device.harness.seconds(1);
+  ASSERT_EQ(device.hub.runtime().activeSceneName(), "MainMenu");
+  skyhoop::addSkyhoopBot(device.hub.runtime());
+  device.harness.seconds(5);
+  EXPECT_EQ(device.hub.runtime().activeSceneName(), "Map1");
+}
+
 // From the Lanedash menu into a round that ends on the ground, a continue, a second crash and
 // the way back to the Skyhoop menu.
 TEST(SkyhoopPlayTest, AScriptedRoundFromTheLanedashMenuToGameOverAContinueAndBack) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 #include "engine/ui/button.h"
@@ -93,12 +94,7 @@ TEST(PointerMappingResize, FollowsTheWindowSize) {
     placed(rt, "Button", buttonRect).add<engine::Button>().onClick = [&clicks] { ++clicks; };
   });
   EventRouter router(scene.runtime(), nullptr, 540, 960);
-  SDL_Event resized{};
-  resized.type = SDL_WINDOWEVENT;
-  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  resized.window.data1 = 1600;
-  resized.window.data2 = 900;
-  router.handle(resized);
+  router.handle(resizedTo(1600, 900));
   Vec2 at = Letterbox::fit(1600, 900).toWindow(buttonRect.center());
   router.handle(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y)));
   router.handle(mouseButton(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y)));
@@ -205,6 +201,45 @@ TEST(FocusLoss, PausesARunningGameAndReleasesThePointer) {
   hub.frames(1);
   EXPECT_NE(hub.runtime().find("PausePanel"), nullptr);
   EXPECT_EQ(hub.runtime().timeScale(), 0);
+}
+
+}  // namespace
+}  // namespace desktop::test
+
+namespace desktop::test {
+namespace {
+
+// A window made wider than the picture has bars beside it. Holding the left half of the window
+// turns left there too, pause or no pause, every time: presses in a bar belong to the nearest
+// edge of the picture.
+TEST(WideWindow, HoldingEitherHalfTurnsAfterAResizeAndAPause) {
+  HubWithOverlay hub;
+  hub.open("Main");
+  EventRouter router(hub.runtime(), &hub.ads(), kWidth, kHeight);
+  closeOpeningInterstitial(hub, router);
+  click(hub, router, engine::screenRectOf(hub.harness().button("StartButton")->object()).center());
+  router.handle(resizedTo(1600, 900));
+  for (SDL_Keycode code : {SDLK_p, SDLK_p}) {  // pause and resume
+    router.handle(key(SDL_KEYDOWN, code));
+    hub.frames(1);
+    router.handle(key(SDL_KEYUP, code));
+    hub.frames(1);
+  }
+  ASSERT_EQ(hub.runtime().timeScale(), 1);
+  engine::Transform& body = hub.runtime().find("Character")->transform();
+  struct Hold {
+    int x;  // window pixels; the picture spans 547 to 1053
+    float sign;
+  };
+  for (Hold hold : {Hold{200, 1}, Hold{200, 1}, Hold{700, 1}, Hold{1400, -1}}) {
+    SCOPED_TRACE(hold.x);
+    const float before = body.angleZ();
+    router.handle(mouseButton(SDL_MOUSEBUTTONDOWN, hold.x, 450));
+    hub.frames(12);
+    router.handle(mouseButton(SDL_MOUSEBUTTONUP, hold.x, 450));
+    hub.frames(1);
+    EXPECT_NEAR(std::remainder(body.angleZ() - before, 360.0f), hold.sign * 50, 4.2f);
+  }
 }
 
 }  // namespace

@@ -96,14 +96,11 @@ TEST_F(Keyboard, EscapeClosesTheOpenPanelTopFirst) {
   EXPECT_FALSE(shown("ShopPanel"));
 }
 
-TEST_F(Keyboard, EscapeLeavesThePlaceholderAndTheSignInScreens) {
-  for (const char* scene : {"Splashrun", "Login 3"}) {
-    SCOPED_TRACE(scene);
-    hub_.runtime().loadScene(scene);
-    hub_.frames(2);
-    press(SDLK_ESCAPE, 2);
-    EXPECT_EQ(hub_.runtime().activeSceneName(), "MainMenu");
-  }
+TEST_F(Keyboard, EscapeLeavesTheSignInScreen) {
+  hub_.runtime().loadScene("Login 3");
+  hub_.frames(2);
+  press(SDLK_ESCAPE, 2);
+  EXPECT_EQ(hub_.runtime().activeSceneName(), "MainMenu");
 }
 
 TEST_F(Keyboard, EnterSendsTheFocusedForm) {

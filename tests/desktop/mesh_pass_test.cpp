@@ -128,13 +128,13 @@ TEST_F(MeshPassTest, EmitsTheMeshesTrianglesAtTheirProjectedCorners) {
 TEST_F(MeshPassTest, TriangleCrossingTheNearPlaneIsCutNotDroppedOrTurned) {
   // One corner behind the camera: what is left in front is the quadrilateral between the two
   // far corners and the points where the sides meet the near plane (z = 0.5).
-  const Vec3 a{-1, -1, 2}, b{1, -1, 2}, c{0, 1, -1};
+  const Vec3 a{-0.5f, -0.5f, 2}, b{0.5f, -0.5f, 2}, c{0, 0.5f, -1};
   solid(Mesh::fromTriangles({a, c, b}, {{0, 1, 2}}), {}, Color::white());
   const auto& vertices = build().vertices();
   ASSERT_EQ(vertices.size(), 6u) << "cut into two triangles";
   EXPECT_EQ(pass_.stats().clipped, 1u);
-  const Vec2 corners[] = {expectedWindow(a), expectedWindow(b), expectedWindow({0.5f, 0, 0.5f}),
-                          expectedWindow({-0.5f, 0, 0.5f})};
+  const Vec2 corners[] = {expectedWindow(a), expectedWindow(b), expectedWindow({0.25f, 0, 0.5f}),
+                          expectedWindow({-0.25f, 0, 0.5f})};
   for (const Vec2& corner : corners) {
     bool found = false;
     for (const SDL_Vertex& v : vertices) {
@@ -145,11 +145,35 @@ TEST_F(MeshPassTest, TriangleCrossingTheNearPlaneIsCutNotDroppedOrTurned) {
   }
   // Both pieces keep the turning order of the whole triangle seen on screen.
   const SDL_Vertex whole[] = {{{expectedWindow(a).x, expectedWindow(a).y}, {}, {}},
-                              {{expectedWindow({0, 1, 4}).x, expectedWindow({0, 1, 4}).y}, {}, {}},
+                              {{expectedWindow({0, 0.5f, 4}).x, expectedWindow({0, 0.5f, 4}).y}, {}, {}},
                               {{expectedWindow(b).x, expectedWindow(b).y}, {}, {}}};
   const float sign = windowArea(whole);
   EXPECT_GT(windowArea(&vertices[0]) * sign, 0);
   EXPECT_GT(windowArea(&vertices[3]) * sign, 0);
+}
+
+TEST_F(MeshPassTest, GroundReachingFarBeyondTheViewIsCutToItsEdgesWithoutCracks) {
+  // Tiles that reach behind the camera and far to the sides: their shared edges are cut by the
+  // near plane and the sides of the view, one triangle walking each edge the other way round.
+  camera_->transform().localRotation = engine::Quat::euler(20, 7, 0);
+  solid(Mesh::plane({400, 400}, 9, 9), {0, -1, 0}, Color::rgb(40, 160, 40));
+  const auto& vertices = build().vertices();
+  ASSERT_FALSE(vertices.empty());
+  EXPECT_GT(pass_.stats().clipped, 0u);
+  for (const SDL_Vertex& v : vertices) {
+    // Within the view widened by a fifth on each side (and never behind the camera).
+    EXPECT_GE(v.position.x, -0.1f * kWidth - 1);
+    EXPECT_LE(v.position.x, 1.1f * kWidth + 1);
+    EXPECT_LE(v.position.y, 1.1f * kHeight + 1);
+  }
+  SurfacePtr frame = draw();
+  ASSERT_TRUE(frame);
+  int skyPixels = 0;
+  for (int y = kHeight / 2; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) skyPixels += pixelAt(*frame, x, y).near(toRgba(kSky), 0) ? 1 : 0;
+  }
+  EXPECT_EQ(skyPixels, 0) << "the ground covers the lower half of the frame";
+  EXPECT_TRUE(pixelAt(*frame, kWidth / 2, 10).near(toRgba(kSky), 0)) << "and leaves the sky above";
 }
 
 TEST_F(MeshPassTest, BackFacesAndMeshesOutOfViewAreNotDrawn) {

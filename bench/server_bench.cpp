@@ -1,0 +1,143 @@
+// The competition server against a million score documents in PostgreSQL: a ranking read through
+// the server (keep-alive, answered from memory) beside the same indexed query sent straight to
+// PostgreSQL, and a durable score write through the server. Needs a database: run under
+// scripts/with-postgres (ARCADEHUB_TEST_POSTGRES); without one the benchmarks say so and skip.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <pqxx/pqxx>
+#include <thread>
+
+#include "platform/cloud/password_hash.h"
+#include "platform/remote/http_client.h"
+#include "platform/remote/wire.h"
+#include "server/http_server.h"
+#include "server/postgres_store.h"
+#include "server/simulated_device.h"
+
+namespace {
+
+constexpr std::int64_t kDocuments = 1'000'000;
+constexpr const char* kSchema = "server_bench";
+
+std::string benchAddress() {
+  const char* base = std::getenv("ARCADEHUB_TEST_POSTGRES");
+  if (base == nullptr || *base == '\0') return {};
+  return std::string(base) + "?options=-csearch_path%3D" + kSchema;
+}
+
+// One server on a PostgreSQL schema holding a million Lanedash scores, made once per run.
+class FilledServer {
+ public:
+  FilledServer() {
+    platform::initialisePasswordHashing();
+    const char* base = std::getenv("ARCADEHUB_TEST_POSTGRES");
+    {
+      pqxx::connection admin(base);
+      pqxx::nontransaction(admin).exec(std::string("DROP SCHEMA IF EXISTS ") + kSchema +
+                                       " CASCADE; CREATE SCHEMA " + kSchema);
+    }
+    store = std::make_unique<server::PostgresStore>(benchAddress());
+    {
+      pqxx::connection filler(benchAddress());
+      pqxx::work fill(filler);
+      const auto count = std::to_string(kDocuments);
+      // A fixed spread of scores, the same every run.
+      fill.exec(
+          "INSERT INTO documents SELECT 'lanedash', 'p' || g, '[{\"name\":\"nickname\",\"string\":\"p' || g "
+          "|| "
+          "'\"},{\"name\":\"score\",\"integer\":' || (g::bigint * 7919 % 1000003) || '}]' FROM generate_series(1, " +
+          count + ") AS g");
+      fill.exec(
+          "INSERT INTO field_index (collection, id, field, kind, num) SELECT 'lanedash', 'p' || g, 'score', "
+          "1, "
+          "g::bigint * 7919 % 1000003 FROM generate_series(1, " +
+          count + ") AS g");
+      fill.commit();
+      pqxx::nontransaction(filler).exec("VACUUM ANALYZE");
+    }
+    server::ServiceOptions serviceOptions;
+    serviceOptions.hashCost = platform::PasswordHashCost::cheapest();
+    service = std::make_unique<server::CompetitionService>(*store, serviceOptions);
+    server::ServerOptions options;
+    options.port = 0;
+    http = std::make_unique<server::HttpServer>(*service, options);
+    if (auto problem = http->listen()) std::abort();
+    thread = std::thread([this] { http->run(); });
+    std::string why;
+    url = *platform::parseCloudUrl("http://127.0.0.1:" + std::to_string(http->port()), why);
+  }
+  ~FilledServer() {
+    http->stop();
+    thread.join();
+  }
+
+  std::unique_ptr<server::PostgresStore> store;
+  std::unique_ptr<server::CompetitionService> service;
+  std::unique_ptr<server::HttpServer> http;
+  std::thread thread;
+  platform::CloudUrl url;
+};
+
+FilledServer* filled(benchmark::State& state) {
+  if (benchAddress().empty()) {
+    state.SkipWithError("no database: run under scripts/with-postgres");
+    return nullptr;
+  }
+  static FilledServer server;
+  return &server;
+}
+
+void BM_TopTenThroughServer(benchmark::State& state) {
+  auto* server = filled(state);
+  if (!server) return;
+  platform::HttpClient client(server->url, std::chrono::seconds(5));
+  const auto body = platform::wire::toJson(
+                        platform::Query{.collection = "lanedash", .orderByDescending = "score", .limit = 10})
+                        .dump();
+  for (auto _ : state) {
+    auto outcome = client.send("POST", "/v1/queries", body, "");
+    if (!outcome.reply || outcome.reply->status != 200) state.SkipWithError("the ranking read failed");
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+BENCHMARK(BM_TopTenThroughServer)->Unit(benchmark::kMicrosecond);
+
+// The same top ten, as the server's store asks PostgreSQL for it, on one connection.
+void BM_TopTenStraightToPostgres(benchmark::State& state) {
+  if (!filled(state)) return;
+  pqxx::connection connection(benchAddress());
+  connection.prepare(
+      "top",
+      "SELECT d.id, d.body FROM field_index AS f JOIN documents AS d ON d.collection = f.collection AND "
+      "d.id = f.id WHERE f.collection = $1 AND f.field = $2 ORDER BY f.kind DESC, f.num DESC NULLS "
+      "LAST, f.txt DESC NULLS LAST, f.id LIMIT 10");
+  for (auto _ : state) {
+    pqxx::nontransaction transaction(connection);
+    auto rows = transaction.exec_prepared("top", "lanedash", "score");
+    if (rows.size() != 10) state.SkipWithError("the query found no top ten");
+    benchmark::DoNotOptimize(rows);
+  }
+}
+BENCHMARK(BM_TopTenStraightToPostgres)->Unit(benchmark::kMicrosecond);
+
+// One device writing rising bests, each acknowledged only once it is committed.
+void BM_ScoreWriteThroughServer(benchmark::State& state) {
+  auto* server = filled(state);
+  if (!server) return;
+  server::SimulatedDevice device(server->url, std::chrono::seconds(5));
+  static int devices = 0;
+  if (!device.signUp("Bench" + std::to_string(++devices), "secret1").ok) {
+    state.SkipWithError("the sign-up failed");
+    return;
+  }
+  std::int32_t score = 0;
+  for (auto _ : state) {
+    if (!device.writeBest("lanedash", ++score).ok) state.SkipWithError("the write failed");
+  }
+}
+BENCHMARK(BM_ScoreWriteThroughServer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

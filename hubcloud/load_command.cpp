@@ -1,0 +1,198 @@
+#include "hubcloud/load_command.h"
+
+#include <fmt/format.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "hubcloud/commands.h"
+#include "server/simulated_device.h"
+
+namespace hubcloud {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPassword = "load-test-1";
+constexpr auto kTimeout = std::chrono::seconds(10);
+
+enum Kind { kSignUp, kSignIn, kWrite, kRead, kKinds };
+constexpr const char* kKindNames[kKinds] = {"sign-up", "sign-in", "score write", "top-ten read"};
+
+struct Tally {
+  std::vector<double> seconds;
+  std::size_t errors = 0;
+  std::string firstError;
+
+  void add(const server::SimulatedDevice::Outcome& outcome) {
+    if (outcome.ok) {
+      seconds.push_back(outcome.seconds);
+    } else if (errors++ == 0) {
+      firstError = outcome.error;
+    }
+  }
+  void merge(Tally&& other) {
+    seconds.insert(seconds.end(), other.seconds.begin(), other.seconds.end());
+    if (errors == 0 && other.errors > 0) firstError = std::move(other.firstError);
+    errors += other.errors;
+  }
+};
+
+double percentile(std::vector<double>& values, double fraction) {
+  if (values.empty()) return 0;
+  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+  return values[index];
+}
+
+bool parseCount(const std::string& text, unsigned limit, unsigned& value) {
+  const auto* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end && value <= limit;
+}
+
+struct Options {
+  std::string url;
+  unsigned clients = 8;
+  unsigned seconds = 10;
+  unsigned signInClients = 0;
+  std::string game = "lanedash";
+};
+
+std::optional<Options> parse(std::span<const std::string> args, std::ostream& err) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    const auto& option = args[i];
+    if (i + 1 >= args.size()) {
+      err << "hubcloud: " << option << " needs a value\n";
+      return std::nullopt;
+    }
+    const auto& value = args[i + 1];
+    bool ok = true;
+    if (option == "--url") {
+      options.url = value;
+    } else if (option == "--clients") {
+      ok = parseCount(value, 1024, options.clients) && options.clients > 0;
+    } else if (option == "--seconds") {
+      ok = parseCount(value, 600, options.seconds) && options.seconds > 0;
+    } else if (option == "--sign-in-clients") {
+      ok = parseCount(value, 1024, options.signInClients);
+    } else if (option == "--game") {
+      ok = value == "skyhoop" || value == "lanedash" || value == "splashrun2";
+      options.game = value;
+    } else {
+      err << "hubcloud: load does not take \"" << option << "\"\n";
+      return std::nullopt;
+    }
+    if (!ok) {
+      err << "hubcloud: " << option << " \"" << value << "\" is out of range (see hubcloud --help)\n";
+      return std::nullopt;
+    }
+  }
+  if (options.url.empty()) {
+    err << "hubcloud: load needs --url\n";
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace
+
+int load(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  const auto options = parse(args, err);
+  if (!options) return kUsage;
+  std::string why;
+  const auto url = platform::parseCloudUrl(options->url, why);
+  if (!url) {
+    err << "hubcloud: " << why << '\n';
+    return kUsage;
+  }
+  if (sodium_init() < 0) {
+    err << "hubcloud: the random number library failed to start\n";
+    return kStoreFailed;
+  }
+  // Nicknames of this run: "L", six random hex digits and the device's number (at most 12 letters).
+  const auto run = fmt::format("L{:06x}", randombytes_uniform(1u << 24));
+
+  const unsigned players = options->clients;
+  const unsigned total = players + options->signInClients;
+  std::vector<std::unique_ptr<server::SimulatedDevice>> devices;
+  for (unsigned i = 0; i < total; ++i)
+    devices.push_back(std::make_unique<server::SimulatedDevice>(*url, kTimeout));
+  std::vector<std::array<Tally, kKinds>> tallies(total);
+  std::vector<std::int32_t> acknowledged(total, -1);
+  std::atomic<unsigned> ready{0};
+  std::atomic<bool> go{false};
+  Clock::time_point deadline;
+
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < total; ++i) {
+    threads.emplace_back([&, i] {
+      auto& device = *devices[i];
+      auto& tally = tallies[i];
+      tally[kSignUp].add(device.signUp(fmt::format("{}{}", run, i), kPassword));
+      tally[kSignIn].add(device.signIn(kPassword));
+      ++ready;
+      while (!go) std::this_thread::yield();
+      std::int32_t score = 0;
+      while (Clock::now() < deadline) {
+        if (i >= players) {
+          tally[kSignIn].add(device.signIn(kPassword));
+          continue;
+        }
+        const auto written = device.writeBest(options->game, ++score);
+        tally[kWrite].add(written);
+        if (written.ok) acknowledged[i] = score;
+        tally[kRead].add(device.readTopTen(options->game));
+      }
+    });
+  }
+  while (ready < total) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto started = Clock::now();
+  deadline = started + std::chrono::seconds(options->seconds);
+  go = true;
+  for (auto& thread : threads) thread.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+
+  std::array<Tally, kKinds> all;
+  for (auto& device : tallies) {
+    for (int kind = 0; kind < kKinds; ++kind) all[kind].merge(std::move(device[kind]));
+  }
+  out << fmt::format("{} devices writing and reading, {} signing in, {:.1f} s against {}\n", players,
+                     options->signInClients, elapsed, options->url);
+  out << fmt::format("{:<14}{:>10}{:>12}{:>10}{:>10}{:>8}\n", "kind", "requests", "per second", "p50 ms",
+                     "p99 ms", "errors");
+  for (int kind = 0; kind < kKinds; ++kind) {
+    auto& tally = all[kind];
+    const bool timed = kind == kWrite || kind == kRead || (kind == kSignIn && options->signInClients > 0);
+    out << fmt::format(
+        "{:<14}{:>10}{:>12}{:>10.3f}{:>10.3f}{:>8}\n", kKindNames[kind], tally.seconds.size(),
+        timed ? fmt::format("{:.0f}", static_cast<double>(tally.seconds.size()) / elapsed) : "-",
+        percentile(tally.seconds, 0.5) * 1000, percentile(tally.seconds, 0.99) * 1000, tally.errors);
+    if (tally.errors > 0) out << "  first error: " << tally.firstError << '\n';
+  }
+
+  // Every write the server acknowledged must be there (a later unacknowledged one may be too).
+  std::size_t missing = 0;
+  for (unsigned i = 0; i < players; ++i) {
+    if (acknowledged[i] < 0) continue;
+    std::string problem;
+    const auto stored = devices[i]->storedBest(options->game, problem);
+    if (!stored || *stored < acknowledged[i]) {
+      ++missing;
+      if (missing == 1)
+        err << "hubcloud: " << devices[i]->nickname() << " acknowledged " << acknowledged[i]
+            << ", the server has " << (stored ? std::to_string(*stored) : problem) << '\n';
+    }
+  }
+  out << "acknowledged writes missing: " << missing << '\n';
+  return missing == 0 ? kOk : kStoreFailed;
+}
+
+}  // namespace hubcloud

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace hubcloud {
+
+// `hubcloud serve [OPTIONS]`: runs the competition server until SIGINT or SIGTERM.
+//   --store FOLDER|postgresql://...  where the competition is kept (default: the cloud folder)
+//   --address IP --port N            where to listen (default 127.0.0.1:8787; port 0: any free one)
+//   --port-file FILE                 write the port listened on to FILE once listening
+//   --tls-cert FILE --tls-key FILE   serve HTTPS
+//   --sign-ins-per-address N         sign-ups and sign-ins one address may make in ten minutes (60)
+int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+          std::ostream& err);
+
+}  // namespace hubcloud

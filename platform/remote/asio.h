@@ -1,0 +1,12 @@
+#pragma once
+
+// Asio and Beast as this project uses them. <utility> comes first: Asio 1.74's awaitable.hpp uses
+// std::exchange without including it, which GCC 12 in C++20 mode does not forgive.
+#include <utility>
+// clang-format off
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+// clang-format on

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/cloud/auth.h"
+#include "platform/remote/remote_connection.h"
+
+namespace platform {
+
+// Accounts kept by the competition server. The signed-in account is restored from the device's
+// saved session at once, and checked with the server in the background: a session the server no
+// longer accepts (expired, or from a copied file it never issued) signs the device out.
+class RemoteAuth final : public Auth {
+ public:
+  RemoteAuth(RemoteConnection& connection, engine::Log& log);
+
+  void createAccount(std::string email, std::string password, AuthCallback done) override;
+  void signIn(std::string email, std::string password, AuthCallback done) override;
+  void setDisplayName(std::string displayName, AuthCallback done) override;
+  std::optional<Account> currentAccount() const override { return connection_.account(); }
+  std::optional<std::string> sessionToken() const override { return connection_.sessionToken(); }
+
+ private:
+  void openSession(const char* path, std::string email, std::string password, AuthCallback done);
+
+  RemoteConnection& connection_;
+  engine::Log& log_;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/cloud/document_store.h"
+#include "platform/remote/remote_connection.h"
+
+namespace platform {
+
+// The document store kept by the competition server. Writes carry the session of the account
+// signed in when they are made; the server applies the store's rules to them.
+class RemoteDocumentStore final : public DocumentStore {
+ public:
+  RemoteDocumentStore(RemoteConnection& connection, engine::Log& log);
+
+  void set(std::string collection, std::string id, Fields fields, WriteCallback done) override;
+  void query(Query query, QueryCallback done) override;
+
+ private:
+  void noteRefusedSession(const RemoteAnswer& answer);
+
+  RemoteConnection& connection_;
+  engine::Log& log_;
+};
+
+}  // namespace platform

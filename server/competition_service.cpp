@@ -1,0 +1,264 @@
+#include "server/competition_service.h"
+
+#include <fmt/format.h>
+#include <sodium.h>
+
+#include "platform/cloud/credential_checks.h"
+#include "platform/cloud/document_checks.h"
+#include "platform/cloud/session_token.h"
+#include "platform/cloud/store_rules.h"
+
+namespace server {
+
+namespace {
+
+using platform::AuthError;
+using platform::AuthErrorCode;
+using platform::wire::Json;
+
+constexpr std::size_t kAccountIdLength = 28;
+
+std::string randomAccountId() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string id(kAccountIdLength, ' ');
+  for (auto& c : id) c = kAlphabet[randombytes_uniform(sizeof(kAlphabet) - 1)];
+  return id;
+}
+
+unsigned statusOf(AuthErrorCode code) {
+  switch (code) {
+    case AuthErrorCode::EmailAlreadyInUse:
+      return 409;
+    case AuthErrorCode::WrongPassword:
+      return 401;
+    case AuthErrorCode::UserNotFound:
+      return 404;
+    case AuthErrorCode::TooManyAttempts:
+      return 429;
+    case AuthErrorCode::Failure:
+      return 500;
+    default:
+      return 400;
+  }
+}
+
+Reply failed(const AuthError& error) {
+  return {statusOf(error.code), platform::wire::errorBody(error.number(), error.message)};
+}
+
+Reply failed(unsigned status, std::string_view message) {
+  return {status, platform::wire::errorBody(static_cast<int>(AuthErrorCode::Failure), message)};
+}
+
+platform::Account publicPart(const platform::StoredAccount& account) {
+  return {account.id, account.email, account.displayName};
+}
+
+// The e-mail and password of a sign-up or sign-in body; empty texts where they are missing, so
+// the credential checks answer with their own codes.
+struct Credentials {
+  std::string email;
+  std::string password;
+
+  ~Credentials() { sodium_memzero(password.data(), password.size()); }
+};
+
+std::optional<Credentials> credentialsOf(const Json& body) {
+  if (!body.is_object()) return std::nullopt;
+  Credentials credentials;
+  for (auto [name, target] :
+       {std::pair{"email", &credentials.email}, std::pair{"password", &credentials.password}}) {
+    const auto it = body.find(name);
+    if (it == body.end()) continue;
+    if (!it->is_string()) return std::nullopt;
+    *target = it->get<std::string>();
+  }
+  return credentials;
+}
+
+}  // namespace
+
+CompetitionService::CompetitionService(Store& store, ServiceOptions options)
+    : store_(store),
+      options_(options),
+      failedSignIns_(options.failedSignInsPerAccount, options.attemptWindow),
+      addressAttempts_(options.attemptsPerAddress, options.attemptWindow),
+      rankings_(options.rankingMaxAge),
+      sessions_(options.sessionCacheMaxAge) {}
+
+std::optional<Reply> CompetitionService::limited(std::string_view address) {
+  if (!addressAttempts_.allows(address)) {
+    return failed(
+        AuthError{AuthErrorCode::TooManyAttempts, "too many sign-in attempts from this address; try later"});
+  }
+  addressAttempts_.count(address);
+  return std::nullopt;
+}
+
+Reply CompetitionService::openSession(const platform::StoredAccount& account) {
+  const auto token = platform::newSessionToken();
+  const auto expires = platform::sessionExpiryAfterUse(platform::timestampNow());
+  if (auto error = store_.addSession(platform::sessionTokenHash(token), account.id, expires)) {
+    return failed(500, fmt::format("cannot open a session: {}", *error));
+  }
+  return {200, {{"account", platform::wire::toJson(publicPart(account))}, {"session", token}}};
+}
+
+Reply CompetitionService::createAccount(const Json& body, std::string_view address) {
+  const auto credentials = credentialsOf(body);
+  if (!credentials) return failed(400, "a sign-up needs \"email\" and \"password\" texts");
+  if (auto error = platform::checkNewAccountCredentials(credentials->email, credentials->password))
+    return failed(*error);
+  if (auto refusal = limited(address)) return *refusal;
+  const auto hash = platform::hashPassword(credentials->password, options_.hashCost);
+  if (!hash) return failed(500, "cannot hash the password: not enough memory");
+  const platform::StoredAccount account{randomAccountId(), credentials->email, "", *hash};
+  if (auto error = store_.addAccount(account, platform::timestampNow())) return failed(*error);
+  return openSession(account);
+}
+
+Reply CompetitionService::signIn(const Json& body, std::string_view address) {
+  const auto credentials = credentialsOf(body);
+  if (!credentials) return failed(400, "a sign-in needs \"email\" and \"password\" texts");
+  if (auto error = platform::checkSignInCredentials(credentials->email, credentials->password))
+    return failed(*error);
+  const auto accountKey = platform::emailKey(credentials->email);
+  if (!failedSignIns_.allows(accountKey)) {
+    return failed(
+        AuthError{AuthErrorCode::TooManyAttempts, "too many failed sign-ins for this account; try later"});
+  }
+  if (auto refusal = limited(address)) return *refusal;
+  const auto lookup = store_.accountByEmail(credentials->email);
+  if (lookup.error) return failed(500, *lookup.error);
+  if (!lookup.account) {
+    return failed(AuthError{AuthErrorCode::UserNotFound, "there is no account for this e-mail address"});
+  }
+  if (!platform::verifyPassword(lookup.account->passwordHash, credentials->password)) {
+    failedSignIns_.count(accountKey);
+    return failed(AuthError{AuthErrorCode::WrongPassword, "the password is wrong"});
+  }
+  failedSignIns_.forget(accountKey);
+  return openSession(*lookup.account);
+}
+
+CompetitionService::Caller CompetitionService::caller(std::string_view bearer, bool required) {
+  if (bearer.empty()) {
+    if (required) return {std::nullopt, failed(401, "no account is signed in")};
+    return {};
+  }
+  const auto hash = platform::sessionTokenHash(bearer);
+  if (auto known = sessions_.find(hash)) return {std::move(known), std::nullopt};
+  const auto check = store_.checkSession(hash, platform::timestampNow());
+  if (check.error) return {std::nullopt, failed(500, *check.error)};
+  if (check.refusal) return {std::nullopt, failed(401, fmt::format("{}; sign in again", *check.refusal))};
+  auto account = publicPart(*check.account);
+  sessions_.remember(hash, account);
+  return {std::move(account), std::nullopt};
+}
+
+Reply CompetitionService::currentAccount(std::string_view bearer) {
+  auto who = caller(bearer, true);
+  if (who.refusal) return *who.refusal;
+  return {200, {{"account", platform::wire::toJson(*who.account)}}};
+}
+
+Reply CompetitionService::setDisplayName(std::string_view bearer, const Json& body) {
+  auto who = caller(bearer, true);
+  if (who.refusal) return *who.refusal;
+  const auto name = body.is_object() ? body.find("displayName") : body.end();
+  if (!body.is_object() || name == body.end() || !name->is_string())
+    return failed(400, "a rename needs a \"displayName\" text");
+  const auto displayName = name->get<std::string>();
+  if (auto error = platform::checkDisplayName(displayName))
+    return failed(400, fmt::format("display name refused: {}", *error));
+  if (auto error = store_.renameAccount(who.account->id, displayName)) return failed(409, *error);
+  sessions_.forgetAccount(who.account->id);
+  who.account->displayName = displayName;
+  return {200, {{"account", platform::wire::toJson(*who.account)}}};
+}
+
+Reply CompetitionService::write(std::string_view bearer, const std::string& collection, const std::string& id,
+                                const Json& body) {
+  auto who = caller(bearer, false);
+  if (who.refusal) return *who.refusal;
+  std::string why;
+  const auto member = body.is_object() ? body.find("fields") : body.end();
+  if (!body.is_object() || member == body.end()) return failed(400, "a write needs \"fields\"");
+  auto fields = platform::wire::readFields(*member, why);
+  if (!fields) return failed(400, fmt::format("write refused: {}", why));
+  if (auto error = platform::checkCollectionName(collection))
+    return failed(400, fmt::format("write refused: {}", *error));
+  if (auto error = platform::checkDocumentId(id))
+    return failed(400, fmt::format("write refused: {}", *error));
+  if (auto error = platform::checkFields(*fields))
+    return failed(400, fmt::format("write refused: {}", *error));
+
+  const auto rule = [&](const platform::Document* stored) {
+    return platform::refuseClientWrite(collection, id, *fields, who.account, stored);
+  };
+  // The store takes its own copy: the rule still reads these fields inside the transaction.
+  const auto result = store_.write(collection, id, *fields, rule);
+  if (!result.ok()) return failed(403, *result.error);
+  if (platform::isScoreCollection(collection)) rankings_.written(collection, platform::Document{id, *fields});
+  return {200, {{"id", id}}};
+}
+
+namespace {
+
+Json documentsJson(std::vector<platform::Document>& documents, const std::string& collection,
+                   const std::optional<platform::Account>& reader) {
+  auto out = Json::array();
+  for (auto& document : documents) {
+    out.push_back(platform::wire::toJson(platform::visibleToClient(collection, std::move(document), reader)));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Reply> CompetitionService::queryFromMemory(const Json& body) {
+  std::string why;
+  const auto query = platform::wire::readQuery(body, why);
+  if (!query || !TopTenCache::serves(*query)) return std::nullopt;
+  auto result = rankings_.peek(*query);
+  if (!result) return std::nullopt;
+  return Reply{200, {{"documents", documentsJson(result->documents, query->collection, std::nullopt)}}};
+}
+
+Reply CompetitionService::query(std::string_view bearer, const Json& body) {
+  std::string why;
+  const auto query = platform::wire::readQuery(body, why);
+  if (!query) return failed(400, fmt::format("query refused: {}", why));
+  // A ranking is the same for everyone: it needs no session check, and costs no store round trip.
+  auto who = TopTenCache::serves(*query) ? Caller{} : caller(bearer, false);
+  if (who.refusal) return *who.refusal;
+  if (auto error = platform::checkCollectionName(query->collection))
+    return failed(400, fmt::format("query refused: {}", *error));
+  if (auto refusal = platform::refuseClientQuery(*query, who.account)) return failed(403, *refusal);
+  const auto load = [this](const platform::Query& q) { return store_.query(q); };
+  auto result = TopTenCache::serves(*query) ? rankings_.read(*query, load) : load(*query);
+  if (!result.ok()) return failed(400, *result.error);
+  auto documents = Json::array();
+  for (auto& document : result.documents) {
+    documents.push_back(platform::wire::toJson(
+        platform::visibleToClient(query->collection, std::move(document), who.account)));
+  }
+  return {200, {{"documents", std::move(documents)}}};
+}
+
+Reply CompetitionService::read(std::string_view bearer, const std::string& collection,
+                               const std::string& id) {
+  auto who = caller(bearer, false);
+  if (who.refusal) return *who.refusal;
+  if (auto error = platform::checkCollectionName(collection))
+    return failed(400, fmt::format("read refused: {}", *error));
+  if (auto error = platform::checkDocumentId(id)) return failed(400, fmt::format("read refused: {}", *error));
+  auto result = store_.get(collection, id);
+  if (!result.ok()) return failed(500, *result.error);
+  if (result.documents.empty()) return failed(404, "there is no such document");
+  return {200,
+          {{"document", platform::wire::toJson(platform::visibleToClient(
+                            collection, std::move(result.documents.front()), who.account))}}};
+}
+
+}  // namespace server

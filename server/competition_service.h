@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/cloud/password_hash.h"
+#include "platform/remote/wire.h"
+#include "server/attempt_limiter.h"
+#include "server/session_cache.h"
+#include "server/store.h"
+#include "server/top_ten_cache.h"
+
+namespace server {
+
+// An answer of the service: an HTTP status and its JSON body.
+struct Reply {
+  unsigned status = 200;
+  platform::wire::Json body;
+};
+
+struct ServiceOptions {
+  platform::PasswordHashCost hashCost = platform::PasswordHashCost::interactive();
+  // Failed sign-ins an account may have in a window, and sign-ups plus sign-ins an address may make.
+  std::size_t failedSignInsPerAccount = 10;
+  std::size_t attemptsPerAddress = 60;
+  std::chrono::seconds attemptWindow{600};
+  std::chrono::milliseconds rankingMaxAge{1000};
+  std::chrono::milliseconds sessionCacheMaxAge{10'000};
+};
+
+// The authentication service and the document store of the competition, as the server offers
+// them: every request is judged here, from what the store holds, never from what the client
+// claims. A request names its account only by a session secret (the bearer token). Safe to call
+// from many threads at once.
+class CompetitionService {
+ public:
+  CompetitionService(Store& store, ServiceOptions options = {});
+
+  // Sign-up and sign-in hash or verify a password: slow on purpose. `address` is the client's.
+  Reply createAccount(const platform::wire::Json& body, std::string_view address);
+  Reply signIn(const platform::wire::Json& body, std::string_view address);
+
+  Reply currentAccount(std::string_view bearer);
+  Reply setDisplayName(std::string_view bearer, const platform::wire::Json& body);
+  Reply write(std::string_view bearer, const std::string& collection, const std::string& id,
+              const platform::wire::Json& body);
+  Reply query(std::string_view bearer, const platform::wire::Json& body);
+  // The answer to a query when memory alone gives it (a ranking whose top ten is fresh), so the
+  // caller may answer at once instead of queueing it for a store thread.
+  std::optional<Reply> queryFromMemory(const platform::wire::Json& body);
+  // One document, as the asking account may see it (404 when there is none).
+  Reply read(std::string_view bearer, const std::string& collection, const std::string& id);
+
+  // A score collection may have changed through another server sharing the store.
+  void collectionChanged(const std::string& collection) { rankings_.invalidate(collection); }
+
+ private:
+  struct Caller {
+    std::optional<platform::Account> account;
+    std::optional<Reply> refusal;  // the session could not be read, or is not valid
+  };
+
+  Caller caller(std::string_view bearer, bool required);
+  Reply openSession(const platform::StoredAccount& account);
+  std::optional<Reply> limited(std::string_view address);
+
+  Store& store_;
+  const ServiceOptions options_;
+  AttemptLimiter failedSignIns_;
+  AttemptLimiter addressAttempts_;
+  TopTenCache rankings_;
+  SessionCache sessions_;
+};
+
+}  // namespace server

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/competition_service.h"
+
+namespace server {
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  unsigned short port = 8787;  // 0: any free port (see HttpServer::port)
+  // Both set: HTTPS with this certificate chain and private key (PEM files).
+  std::filesystem::path tlsCertificate;
+  std::filesystem::path tlsKey;
+  unsigned ioThreads = 4;               // read and write the connections
+  unsigned storeThreads = 64;           // answer requests that reach the store
+  unsigned readThreads = 4;             // answer queries
+  unsigned hashingThreads = 2;          // sign-ups and sign-ins
+  std::size_t maxWaitingSignIns = 256;  // beyond this, a sign-in is refused at once as too many
+  std::size_t maxBodyBytes = 16 * 1024;
+};
+
+// The competition service over HTTP/1.1 with keep-alive (Boost.Beast on Asio), optionally over
+// TLS (OpenSSL).
+class HttpServer {
+ public:
+  HttpServer(CompetitionService& service, ServerOptions options);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Loads the certificate and binds the address; why not, when it fails.
+  std::optional<std::string> listen();
+  // The port bound by listen().
+  unsigned short port() const;
+  // Serves until stop(), on the calling thread and the other I/O threads.
+  void run();
+  // Safe from any thread, a signal handler's strand included.
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

@@ -1,0 +1,585 @@
+#include "server/postgres_store.h"
+
+#include <fmt/format.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <pqxx/pqxx>
+#include <tuple>
+
+#include "platform/cloud/credential_checks.h"
+#include "platform/cloud/document_codec.h"
+#include "platform/cloud/document_table.h"
+#include "platform/cloud/store_rules.h"
+#include "platform/remote/wire.h"
+
+namespace server {
+
+namespace {
+
+using platform::AccountLookup;
+using platform::QueryResult;
+
+constexpr const char* kChannel = "arcadehub_scores";
+// Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
+// threads at once.
+constexpr std::size_t kMaxBatch = 64;
+constexpr std::size_t kCommitters = 4;
+constexpr std::int64_t kMigrationLock = 87870001;
+
+// Each entry brings the schema from the version of its index to the next. Append, never edit:
+// a store made by an earlier server has run the entries before its version already.
+// Texts compare byte by byte (COLLATE "C"), as in the SQLite store. field_index holds the fields
+// that queries filter or order on (which ones: platform::isIndexedField): `kind` ranks the types
+// (0 null, 1 number, 2 timestamp, 3 text) so different types never compare equal; numbers and
+// timestamps (microseconds) in `num`, texts in `txt`.
+constexpr std::array<const char*, 1> kMigrations = {R"sql(
+CREATE TABLE documents (
+  collection text COLLATE "C" NOT NULL,
+  id text COLLATE "C" NOT NULL,
+  body text NOT NULL,
+  PRIMARY KEY (collection, id)
+);
+CREATE TABLE field_index (
+  collection text COLLATE "C" NOT NULL,
+  id text COLLATE "C" NOT NULL,
+  field text COLLATE "C" NOT NULL,
+  kind smallint NOT NULL,
+  num double precision,
+  txt text COLLATE "C",
+  PRIMARY KEY (collection, id, field)
+);
+CREATE INDEX field_lookup ON field_index (collection, field, kind DESC, num DESC NULLS LAST, txt DESC NULLS LAST, id);
+CREATE TABLE accounts (
+  id text PRIMARY KEY,
+  email text NOT NULL,
+  email_key text NOT NULL UNIQUE,
+  password_hash text NOT NULL,
+  display_name text COLLATE "C" NOT NULL DEFAULT '',
+  created_at bigint NOT NULL
+);
+CREATE UNIQUE INDEX account_display_name ON accounts (display_name) WHERE display_name <> '';
+CREATE TABLE sessions (
+  token_hash text PRIMARY KEY,
+  account_id text NOT NULL,
+  expires_at bigint NOT NULL
+);
+CREATE INDEX session_expiry ON sessions (expires_at);
+)sql"};
+
+constexpr const char* kDocumentJoin =
+    "SELECT d.id, d.body FROM field_index AS f JOIN documents AS d ON d.collection = f.collection AND d.id = "
+    "f.id ";
+
+const std::pair<const char*, std::string> kStatements[] = {
+    {"account_by_email", "SELECT id, email, display_name, password_hash FROM accounts WHERE email_key = $1"},
+    {"account_by_id", "SELECT id, email, display_name, password_hash FROM accounts WHERE id = $1"},
+    {"add_account",
+     "INSERT INTO accounts (id, email, email_key, password_hash, created_at) VALUES ($1, $2, $3, $4, $5) "
+     "ON CONFLICT (email_key) DO NOTHING"},
+    {"rename_account", "UPDATE accounts SET display_name = $2 WHERE id = $1"},
+    {"name_holder", "SELECT 1 FROM accounts WHERE display_name = $2 AND id <> $1"},
+    {"add_session", "INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)"},
+    {"session_account",
+     "SELECT a.id, a.email, a.display_name, a.password_hash, s.expires_at FROM sessions AS s "
+     "JOIN accounts AS a ON a.id = s.account_id WHERE s.token_hash = $1"},
+    {"renew_session", "UPDATE sessions SET expires_at = $2 WHERE token_hash = $1"},
+    // Writers of one document take turns, so the stored document a rule judges is the one replaced.
+    {"lock_and_read",
+     "SELECT pg_advisory_xact_lock(hashtextextended($1 || '/' || $2, 0)), "
+     "(SELECT body FROM documents WHERE collection = $1 AND id = $2)"},
+    {"stored_document", "SELECT body FROM documents WHERE collection = $1 AND id = $2"},
+    {"put_document",
+     "WITH cleared AS (DELETE FROM field_index WHERE collection = $1 AND id = $2) "
+     "INSERT INTO documents (collection, id, body) VALUES ($1, $2, $3) "
+     "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body"},
+    {"index_number",
+     "INSERT INTO field_index (collection, id, field, kind, num) VALUES ($1, $2, $3, $4, $5)"},
+    {"index_text", "INSERT INTO field_index (collection, id, field, kind, txt) VALUES ($1, $2, $3, 3, $4)"},
+    {"index_null", "INSERT INTO field_index (collection, id, field, kind) VALUES ($1, $2, $3, 0)"},
+    {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
+    {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
+    {"ordered", std::string(kDocumentJoin) +
+                    "WHERE f.collection = $1 AND f.field = $2 "
+                    "ORDER BY f.kind DESC, f.num DESC NULLS LAST, f.txt DESC NULLS LAST, f.id LIMIT $3"},
+    {"equal_number",
+     std::string(kDocumentJoin) +
+         "WHERE f.collection = $1 AND f.field = $2 AND f.kind = $3 AND f.num = $4 ORDER BY f.id LIMIT $5"},
+    {"equal_text",
+     std::string(kDocumentJoin) +
+         "WHERE f.collection = $1 AND f.field = $2 AND f.kind = 3 AND f.txt = $3 ORDER BY f.id LIMIT $4"},
+    {"equal_null", std::string(kDocumentJoin) +
+                       "WHERE f.collection = $1 AND f.field = $2 AND f.kind = 0 ORDER BY f.id LIMIT $3"},
+};
+
+std::int64_t micros(platform::Timestamp time) {
+  return time.time_since_epoch().count();
+}
+
+std::int64_t limitOf(const platform::Query& query) {
+  if (!query.limit) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(
+      std::min<std::size_t>(*query.limit, std::numeric_limits<std::int64_t>::max()));
+}
+
+// A number or a timestamp as field_index keeps it: its kind and its value in `num`.
+std::optional<std::pair<int, double>> numberOf(const platform::Value& value) {
+  if (const auto* number = std::get_if<std::int32_t>(&value))
+    return std::pair{1, static_cast<double>(*number)};
+  if (const auto* number = std::get_if<double>(&value)) return std::pair{1, *number};
+  if (const auto* time = std::get_if<platform::Timestamp>(&value))
+    return std::pair{2, static_cast<double>(micros(*time))};
+  return std::nullopt;
+}
+
+AccountLookup accountIn(const pqxx::result& rows) {
+  if (rows.empty()) return {};
+  const auto& row = rows[0];
+  return {platform::StoredAccount{row[0].as<std::string>(), row[1].as<std::string>(),
+                                  row[2].as<std::string>(), row[3].as<std::string>()},
+          std::nullopt};
+}
+
+std::optional<platform::Fields> fieldsOf(const std::string& body) {
+  const auto json = platform::wire::parse(body);
+  if (!json) return std::nullopt;
+  std::string why;
+  return platform::wire::readFields(*json, why);
+}
+
+QueryResult documentsIn(const pqxx::result& rows, const std::string& collection) {
+  QueryResult result;
+  result.documents.reserve(rows.size());
+  for (const auto& row : rows) {
+    auto id = row[0].as<std::string>();
+    auto fields = fieldsOf(row[1].as<std::string>());
+    if (!fields) return {{}, fmt::format("document \"{}\" of \"{}\" is damaged", id, collection)};
+    result.documents.push_back({std::move(id), std::move(*fields)});
+  }
+  return result;
+}
+
+std::string failure(const std::exception& error) {
+  std::string text = error.what();
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return fmt::format("PostgreSQL: {}", text);
+}
+
+// A random name for one open store, so that it can tell its own announcements from others'.
+std::string newInstanceName() {
+  std::array<unsigned char, 8> random{};
+  randombytes_buf(random.data(), random.size());
+  std::array<char, 17> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), random.data(), random.size());
+  return std::string(hex.data(), 16);
+}
+
+}  // namespace
+
+// A connection borrowed from the pool for one call; returned when the lease ends, or dropped when
+// it broke.
+class PostgresStore::Lease {
+ public:
+  explicit Lease(PostgresStore& store) : store_(store) {
+    std::unique_lock lock(store.poolMutex_);
+    store.returned_.wait(lock, [&] { return !store.idle_.empty() || store.open_ < store.poolSize_; });
+    if (!store.idle_.empty()) {
+      connection_ = std::move(store.idle_.back());
+      store.idle_.pop_back();
+      return;
+    }
+    ++store.open_;
+    lock.unlock();
+    try {
+      connection_ = store.connect();
+    } catch (...) {
+      broken();
+      throw;
+    }
+  }
+  ~Lease() {
+    std::lock_guard lock(store_.poolMutex_);
+    if (connection_ && connection_->is_open()) {
+      store_.idle_.push_back(std::move(connection_));
+    } else if (!released_) {
+      --store_.open_;
+    }
+    store_.returned_.notify_one();
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+
+  pqxx::connection_base& operator*() { return *connection_; }
+
+ private:
+  void broken() {
+    std::lock_guard lock(store_.poolMutex_);
+    --store_.open_;
+    released_ = true;
+    store_.returned_.notify_one();
+  }
+
+  PostgresStore& store_;
+  std::unique_ptr<pqxx::connection_base> connection_;
+  bool released_ = false;
+};
+
+PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
+    : address_(std::move(address)),
+      instance_(newInstanceName()),
+      poolSize_(std::max<std::size_t>(1, poolSize)) {
+  try {
+    Lease lease(*this);
+    pqxx::work transaction(*lease);
+    transaction.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
+    transaction.exec("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)");
+    const auto current =
+        transaction.exec("SELECT coalesce(max(version), 0) FROM schema_version")[0][0].as<int>();
+    if (current > static_cast<int>(kMigrations.size())) {
+      unavailable_ = fmt::format("the database has schema version {}, newer than this server's {}", current,
+                                 kMigrations.size());
+      return;
+    }
+    for (std::size_t version = current; version < kMigrations.size(); ++version) {
+      transaction.exec(kMigrations[version]);
+      transaction.exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(version + 1) + ")");
+    }
+    transaction.commit();
+  } catch (const std::exception& error) {
+    unavailable_ = failure(error);
+    return;
+  }
+  announcer_ = std::thread([this] { announce(); });
+  for (std::size_t i = 0; i < kCommitters; ++i) committers_.emplace_back([this] { commitWrites(); });
+}
+
+PostgresStore::~PostgresStore() {
+  {
+    std::scoped_lock lock(announceMutex_, writeMutex_);
+    stopping_ = true;
+  }
+  announceWake_.notify_all();
+  writeQueued_.notify_all();
+  for (auto& committer : committers_) committer.join();
+  if (announcer_.joinable()) announcer_.join();
+  if (listener_.joinable()) listener_.join();
+}
+
+void PostgresStore::announce() {
+  std::unique_ptr<pqxx::connection_base> connection;
+  std::unique_lock lock(announceMutex_);
+  for (;;) {
+    announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
+    if (stopping_) return;
+    auto collections = std::move(toAnnounce_);
+    toAnnounce_.clear();
+    lock.unlock();
+    try {
+      if (!connection || !connection->is_open()) connection = connect();
+      pqxx::nontransaction transaction(*connection);
+      for (const auto& collection : collections)
+        transaction.exec_prepared("announce", instance_ + " " + collection);
+    } catch (const std::exception&) {
+      // Lost: the other servers' rankings catch up when their entries grow old (a second at most).
+      connection.reset();
+    }
+    // Writes in the next moments share one announcement.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lock.lock();
+  }
+}
+
+std::unique_ptr<pqxx::connection_base> PostgresStore::connect() {
+  auto connection = std::make_unique<pqxx::connection>(address_);
+  for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
+  return connection;
+}
+
+std::optional<std::string> PostgresStore::unavailable() const {
+  return unavailable_;
+}
+
+AccountLookup PostgresStore::accountByEmail(std::string_view email) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    return accountIn(transaction.exec_prepared("account_by_email", platform::emailKey(email)));
+  } catch (const std::exception& error) {
+    return {std::nullopt, failure(error)};
+  }
+}
+
+AccountLookup PostgresStore::accountById(std::string_view id) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    return accountIn(transaction.exec_prepared("account_by_id", std::string(id)));
+  } catch (const std::exception& error) {
+    return {std::nullopt, failure(error)};
+  }
+}
+
+std::optional<platform::AuthError> PostgresStore::addAccount(const platform::StoredAccount& account,
+                                                             platform::Timestamp createdAt) {
+  using platform::AuthErrorCode;
+  try {
+    Lease lease(*this);
+    pqxx::work transaction(*lease);
+    const auto added =
+        transaction.exec_prepared("add_account", account.id, account.email, platform::emailKey(account.email),
+                                  account.passwordHash, micros(createdAt));
+    if (added.affected_rows() == 0) {
+      return platform::AuthError{AuthErrorCode::EmailAlreadyInUse, "the e-mail address is already in use"};
+    }
+    transaction.commit();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return platform::AuthError{AuthErrorCode::Failure, failure(error)};
+  }
+}
+
+std::optional<std::string> PostgresStore::renameAccount(std::string_view id, std::string_view displayName) {
+  try {
+    Lease lease(*this);
+    pqxx::work transaction(*lease);
+    const std::string name(displayName);
+    if (!transaction.exec_prepared("name_holder", std::string(id), name).empty()) {
+      return fmt::format("the display name \"{}\" belongs to another account", name);
+    }
+    if (transaction.exec_prepared("rename_account", std::string(id), name).affected_rows() == 0) {
+      return "there is no such account";
+    }
+    transaction.commit();
+    return std::nullopt;
+  } catch (const pqxx::unique_violation&) {
+    return fmt::format("the display name \"{}\" belongs to another account", displayName);
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
+std::optional<std::string> PostgresStore::addSession(std::string_view tokenHash, std::string_view accountId,
+                                                     platform::Timestamp expiresAt) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    transaction.exec_prepared("add_session", std::string(tokenHash), std::string(accountId),
+                              micros(expiresAt));
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
+SessionCheck PostgresStore::checkSession(std::string_view tokenHash, platform::Timestamp now) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    const std::string hash(tokenHash);
+    const auto rows = transaction.exec_prepared("session_account", hash);
+    std::optional<platform::StoredSession> session;
+    if (!rows.empty()) {
+      session = platform::StoredSession{
+          rows[0][0].as<std::string>(),
+          platform::Timestamp(std::chrono::microseconds(rows[0][4].as<std::int64_t>()))};
+    }
+    if (auto refusal = platform::refuseSession(session, now))
+      return {std::nullopt, std::move(refusal), std::nullopt};
+    if (sessionDueForRenewal(session->expiresAt, now)) {
+      transaction.exec_prepared("renew_session", hash, micros(platform::sessionExpiryAfterUse(now)));
+    }
+    return {accountIn(rows).account, std::nullopt, std::nullopt};
+  } catch (const std::exception& error) {
+    return {std::nullopt, std::nullopt, failure(error)};
+  }
+}
+
+platform::WriteResult PostgresStore::write(const std::string& collection, const std::string& id,
+                                           platform::Fields fields, const WriteRule& rule) {
+  if (unavailable_) return {id, *unavailable_};
+  PendingWrite pending{collection, id, fields, rule, {id, std::nullopt}, false};
+  std::unique_lock lock(writeMutex_);
+  writes_.push_back(&pending);
+  writeQueued_.notify_one();
+  writeDone_.wait(lock, [&] { return pending.done; });
+  return std::move(pending.result);
+}
+
+void PostgresStore::commitWrites() {
+  std::unique_lock lock(writeMutex_);
+  for (;;) {
+    writeQueued_.wait(lock, [this] { return stopping_ || !writes_.empty(); });
+    if (writes_.empty()) return;  // stopping, and every write is answered
+    std::vector<PendingWrite*> batch;
+    while (!writes_.empty() && batch.size() < kMaxBatch) {
+      batch.push_back(writes_.front());
+      writes_.pop_front();
+    }
+    lock.unlock();
+    commitBatch(batch);
+    lock.lock();
+    for (auto* pending : batch) pending->done = true;
+    writeDone_.notify_all();
+  }
+}
+
+void PostgresStore::commitBatch(std::vector<PendingWrite*>& batch) {
+  // Documents are locked in one order by every batch, so two batches never wait for each other in
+  // a circle; writes of one document keep their order.
+  std::stable_sort(batch.begin(), batch.end(), [](const PendingWrite* a, const PendingWrite* b) {
+    return std::tie(a->collection, a->id) < std::tie(b->collection, b->id);
+  });
+  std::set<std::string> scoreCollections;
+  try {
+    Lease lease(*this);
+    pqxx::work transaction(*lease);
+    for (auto* pending : batch) {
+      pending->result.error = applyWrite(transaction, *pending);
+      if (!pending->result.error && platform::isScoreCollection(pending->collection))
+        scoreCollections.insert(pending->collection);
+    }
+    transaction.commit();
+  } catch (const std::exception& error) {
+    // Nothing of the batch was written: every write in it fails, none is acknowledged.
+    for (auto* pending : batch) pending->result.error = failure(error);
+    return;
+  }
+  if (scoreCollections.empty()) return;
+  {
+    std::lock_guard lock(announceMutex_);
+    toAnnounce_.merge(scoreCollections);
+  }
+  announceWake_.notify_one();
+}
+
+std::optional<std::string> PostgresStore::applyWrite(pqxx::transaction_base& transaction,
+                                                     PendingWrite& pending) {
+  const auto& collection = pending.collection;
+  const auto& id = pending.id;
+  const auto stored = transaction.exec_prepared("lock_and_read", collection, id);
+  std::optional<platform::Document> current;
+  if (!stored.empty() && !stored[0][1].is_null()) {
+    auto storedFields = fieldsOf(stored[0][1].as<std::string>());
+    if (!storedFields) return fmt::format("document \"{}\" of \"{}\" is damaged", id, collection);
+    current = platform::Document{id, std::move(*storedFields)};
+  }
+  if (auto refusal = pending.rule(current ? &*current : nullptr)) return refusal;
+  auto& fields = pending.fields;
+  platform::resolveServerTimestamps(fields, platform::timestampNow());
+  transaction.exec_prepared("put_document", collection, id, platform::wire::toJson(fields).dump());
+  for (const auto& field : fields) {
+    if (!platform::isIndexedField(collection, field.name)) continue;
+    if (const auto number = numberOf(field.value)) {
+      transaction.exec_prepared("index_number", collection, id, field.name, number->first, number->second);
+    } else if (const auto* text = std::get_if<std::string>(&field.value)) {
+      transaction.exec_prepared("index_text", collection, id, field.name, *text);
+    } else {
+      transaction.exec_prepared("index_null", collection, id, field.name);
+    }
+  }
+  return std::nullopt;
+}
+
+QueryResult PostgresStore::query(const platform::Query& query) {
+  // The same shapes as the SQLite store serves, each from the index.
+  const auto indexed = [&](const std::string& field) {
+    return platform::isIndexedField(query.collection, field);
+  };
+  if (query.whereEqual) {
+    if (query.orderByDescending && *query.orderByDescending != query.whereEqual->name)
+      return {{}, "a query can filter and order on one field only"};
+    if (std::holds_alternative<platform::ServerTimestamp>(query.whereEqual->value))
+      return {{}, "a query cannot compare with the server-timestamp marker"};
+  }
+  const auto* field = query.whereEqual ? &query.whereEqual->name
+                                       : (query.orderByDescending ? &*query.orderByDescending : nullptr);
+  if (field && !indexed(*field)) {
+    return {
+        {},
+        fmt::format("the store has no index on \"{}\" in \"{}\" for this query", *field, query.collection)};
+  }
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    const auto limit = limitOf(query);
+    pqxx::result rows;
+    if (query.whereEqual) {
+      const auto& value = query.whereEqual->value;
+      if (const auto number = numberOf(value)) {
+        rows = transaction.exec_prepared("equal_number", query.collection, *field, number->first,
+                                         number->second, limit);
+      } else if (const auto* text = std::get_if<std::string>(&value)) {
+        rows = transaction.exec_prepared("equal_text", query.collection, *field, *text, limit);
+      } else {
+        rows = transaction.exec_prepared("equal_null", query.collection, *field, limit);
+      }
+    } else if (field) {
+      rows = transaction.exec_prepared("ordered", query.collection, *field, limit);
+    } else {
+      rows = transaction.exec_prepared("all_by_id", query.collection, limit);
+    }
+    return documentsIn(rows, query.collection);
+  } catch (const std::exception& error) {
+    return {{}, failure(error)};
+  }
+}
+
+platform::QueryResult PostgresStore::get(const std::string& collection, const std::string& id) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    const auto rows = transaction.exec_prepared("stored_document", collection, id);
+    if (rows.empty()) return {};
+    auto fields = fieldsOf(rows[0][0].as<std::string>());
+    if (!fields) return {{}, fmt::format("document \"{}\" of \"{}\" is damaged", id, collection)};
+    return {{platform::Document{id, std::move(*fields)}}, std::nullopt};
+  } catch (const std::exception& error) {
+    return {{}, failure(error)};
+  }
+}
+
+namespace {
+
+class ScoreChannel final : public pqxx::notification_receiver {
+ public:
+  ScoreChannel(pqxx::connection_base& connection, const std::string& instance,
+               const std::function<void(const std::string&)>& changed)
+      : pqxx::notification_receiver(connection, kChannel), ownPrefix_(instance + " "), changed_(changed) {}
+  void operator()(const std::string& payload, int) override {
+    if (payload.starts_with(ownPrefix_)) return;
+    const auto space = payload.find(' ');
+    changed_(space == std::string::npos ? payload : payload.substr(space + 1));
+  }
+
+ private:
+  const std::string ownPrefix_;
+  const std::function<void(const std::string&)>& changed_;
+};
+
+}  // namespace
+
+void PostgresStore::watchChanges(std::function<void(const std::string& collection)> changed) {
+  if (listener_.joinable() || unavailable_) return;
+  changed_ = std::move(changed);
+  listener_ = std::thread([this] { listen(); });
+}
+
+void PostgresStore::listen() {
+  static constexpr std::array<const char*, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
+  while (!stopping_) {
+    try {
+      pqxx::connection connection(address_);
+      ScoreChannel channel(connection, instance_, changed_);
+      // Whatever was announced while no one listened is unknown: every ranking is read again.
+      for (const auto* collection : kScoreCollections) changed_(collection);
+      while (!stopping_) connection.await_notification(0, 200'000);
+    } catch (const std::exception&) {
+      // The database went away: try again shortly, for as long as the store is open.
+      for (int i = 0; i < 10 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+}
+
+}  // namespace server

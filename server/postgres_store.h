@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/store.h"
+
+namespace pqxx {
+class connection_base;
+class transaction_base;
+}  // namespace pqxx
+
+namespace server {
+
+// The competition kept in PostgreSQL (libpqxx), for many server processes at once. The schema is
+// made or brought up to date when the store opens (under a lock, so servers starting together do
+// it once). Connections come from a pool, each with every statement prepared; a connection that
+// breaks is replaced. After writes to a score collection commit, the store announces
+// "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
+// 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
+// `watchChanges` hears the announcements of other instances there. Writes that arrive together
+// commit together: a few committer threads each take the waiting writes, judge and apply them one
+// by one in one transaction, and answer them all once it has committed (or failed, with nothing
+// written), so many devices share each flush to disk.
+class PostgresStore final : public Store {
+ public:
+  PostgresStore(std::string address, std::size_t poolSize = 16);
+  ~PostgresStore() override;
+
+  std::optional<std::string> unavailable() const override;
+  platform::AccountLookup accountByEmail(std::string_view email) override;
+  platform::AccountLookup accountById(std::string_view id) override;
+  std::optional<platform::AuthError> addAccount(const platform::StoredAccount& account,
+                                                platform::Timestamp createdAt) override;
+  std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) override;
+  std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
+                                        platform::Timestamp expiresAt) override;
+  SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) override;
+  platform::WriteResult write(const std::string& collection, const std::string& id, platform::Fields fields,
+                              const WriteRule& rule) override;
+  platform::QueryResult query(const platform::Query& query) override;
+  platform::QueryResult get(const std::string& collection, const std::string& id) override;
+  void watchChanges(std::function<void(const std::string& collection)> changed) override;
+
+ private:
+  class Lease;
+  struct PendingWrite {
+    const std::string& collection;
+    const std::string& id;
+    platform::Fields& fields;
+    const WriteRule& rule;
+    platform::WriteResult result;
+    bool done;
+  };
+
+  std::unique_ptr<pqxx::connection_base> connect();
+  void commitWrites();
+  void commitBatch(std::vector<PendingWrite*>& batch);
+  std::optional<std::string> applyWrite(pqxx::transaction_base& transaction, PendingWrite& pending);
+  void listen();
+  void announce();
+
+  const std::string address_;
+  const std::string instance_;  // names this store's own announcements, which it need not hear
+  const std::size_t poolSize_;
+  std::optional<std::string> unavailable_;
+  std::mutex poolMutex_;
+  std::condition_variable returned_;
+  std::vector<std::unique_ptr<pqxx::connection_base>> idle_;
+  std::size_t open_ = 0;  // connections made and not broken, idle or lent
+
+  std::function<void(const std::string&)> changed_;
+  std::atomic<bool> stopping_{false};
+  std::thread listener_;
+
+  std::mutex writeMutex_;
+  std::condition_variable writeQueued_;
+  std::condition_variable writeDone_;
+  std::deque<PendingWrite*> writes_;
+  std::vector<std::thread> committers_;
+
+  std::mutex announceMutex_;
+  std::condition_variable announceWake_;
+  std::set<std::string> toAnnounce_;
+  std::thread announcer_;  // last: started once everything it uses exists
+};
+
+}  // namespace server

@@ -1,0 +1,71 @@
+#include "server/routes.h"
+
+#include <string_view>
+
+namespace server {
+
+namespace {
+
+using platform::wire::Json;
+
+constexpr std::string_view kDocuments = "/v1/documents/";
+
+Reply problem(unsigned status, std::string_view message) {
+  return {status, platform::wire::errorBody(1, message)};
+}
+
+std::string_view pathOf(const Request& request) {
+  std::string_view path = request.target;
+  return path.substr(0, path.find('?'));
+}
+
+}  // namespace
+
+Lane laneOf(const Request& request) {
+  const auto path = pathOf(request);
+  if (request.method == "POST" && (path == "/v1/accounts" || path == "/v1/sessions")) return Lane::Hashing;
+  if (request.method == "POST" && path == "/v1/queries") return Lane::Reads;
+  return Lane::Store;
+}
+
+std::optional<Reply> routeFromMemory(CompetitionService& service, const Request& request) {
+  if (request.method != "POST" || pathOf(request) != "/v1/queries") return std::nullopt;
+  const auto body = platform::wire::parse(request.body);
+  if (!body) return std::nullopt;
+  return service.queryFromMemory(*body);
+}
+
+Reply route(CompetitionService& service, const Request& request) {
+  const auto path = pathOf(request);
+  const auto& method = request.method;
+  if (method == "GET" && path == "/v1/health") return {200, {{"ok", true}}};
+  if (method == "GET" && path == "/v1/accounts/me") return service.currentAccount(request.bearer);
+  if ((method == "GET" || method == "PUT") && path.starts_with(kDocuments)) {
+    const auto rest = path.substr(kDocuments.size());
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos || rest.find('/', slash + 1) != std::string_view::npos)
+      return problem(404, "a document path is /v1/documents/COLLECTION/ID");
+    const auto collection = platform::wire::decodePathSegment(rest.substr(0, slash));
+    const auto id = platform::wire::decodePathSegment(rest.substr(slash + 1));
+    if (!collection || !id) return problem(400, "the document path has a malformed escape");
+    if (method == "GET") return service.read(request.bearer, *collection, *id);
+    auto body = platform::wire::parse(request.body);
+    if (!body) return problem(400, "the request body is not JSON");
+    return service.write(request.bearer, *collection, *id, *body);
+  }
+
+  Json body;
+  if (method == "POST" || method == "PUT") {
+    auto parsed = platform::wire::parse(request.body);
+    if (!parsed) return problem(400, "the request body is not JSON");
+    body = std::move(*parsed);
+  }
+  if (method == "POST" && path == "/v1/accounts") return service.createAccount(body, request.address);
+  if (method == "POST" && path == "/v1/sessions") return service.signIn(body, request.address);
+  if (method == "PUT" && path == "/v1/accounts/me/display-name")
+    return service.setDisplayName(request.bearer, body);
+  if (method == "POST" && path == "/v1/queries") return service.query(request.bearer, body);
+  return problem(404, "no such path");
+}
+
+}  // namespace server

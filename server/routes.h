@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "server/competition_service.h"
+
+namespace server {
+
+// One HTTP request as the service's routes see it.
+struct Request {
+  std::string method;  // "GET", "PUT", "POST", ...
+  std::string target;  // path (and query string, which no route uses)
+  std::string bearer;  // the session secret of an "Authorization: Bearer ..." header, or empty
+  std::string body;
+  std::string address;  // the client's address
+};
+
+// Where a request runs. Sign-up and sign-in hash passwords and are slow on purpose; they run on a
+// pool of their own so that a flood of them cannot hold up score writes and ranking reads. Queries
+// (rankings, mostly answered from memory) have their own pool too, so they never queue behind
+// writes waiting for the disk.
+enum class Lane { Store, Reads, Hashing };
+
+Lane laneOf(const Request& request);
+
+// The paths of version 1 of the protocol:
+//   POST /v1/accounts                     {"email", "password"}  -> {"account", "session"}
+//   POST /v1/sessions                     {"email", "password"}  -> {"account", "session"}
+//   GET  /v1/accounts/me                                          -> {"account"}
+//   PUT  /v1/accounts/me/display-name     {"displayName"}         -> {"account"}
+//   PUT  /v1/documents/COLLECTION/ID      {"fields": [...]}       -> {"id"}
+//   GET  /v1/documents/COLLECTION/ID                              -> {"document"}
+//   POST /v1/queries                      a query (see wire.h)    -> {"documents": [...]}
+//   GET  /v1/health                                               -> {"ok": true}
+// Collection and id are percent-encoded path segments. Failures carry {"error": {"code", "message"}}.
+Reply route(CompetitionService& service, const Request& request);
+
+// The answer when it needs nothing but memory (see CompetitionService::queryFromMemory): the I/O
+// thread may give it at once.
+std::optional<Reply> routeFromMemory(CompetitionService& service, const Request& request);
+
+}  // namespace server

@@ -1,0 +1,92 @@
+#include "server/simulated_device.h"
+
+#include <fmt/format.h>
+
+#include "platform/remote/wire.h"
+
+namespace server {
+
+namespace {
+
+using platform::wire::Json;
+
+std::string documentPath(const std::string& collection, const std::string& id) {
+  return fmt::format("/v1/documents/{}/{}", platform::wire::encodePathSegment(collection),
+                     platform::wire::encodePathSegment(id));
+}
+
+}  // namespace
+
+SimulatedDevice::SimulatedDevice(const platform::CloudUrl& url, std::chrono::milliseconds timeout)
+    : client_(url, timeout) {}
+
+SimulatedDevice::Outcome SimulatedDevice::exchange(const char* method, const std::string& path,
+                                                   const std::string& body) {
+  const auto started = std::chrono::steady_clock::now();
+  auto outcome = client_.send(method, path, body, token_);
+  Outcome result;
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!outcome.reply) {
+    result.error = outcome.error;
+  } else if (outcome.reply->status != 200) {
+    result.error = fmt::format("HTTP {}: {}", outcome.reply->status, outcome.reply->body);
+  } else {
+    result.ok = true;
+    lastBody_ = std::move(outcome.reply->body);
+  }
+  return result;
+}
+
+SimulatedDevice::Outcome SimulatedDevice::signUp(const std::string& nickname, const std::string& password) {
+  nickname_ = nickname;
+  email_ = nickname + "@load.example";
+  auto created = exchange("POST", "/v1/accounts", Json{{"email", email_}, {"password", password}}.dump());
+  if (!created.ok) return created;
+  const auto answer = platform::wire::parse(lastBody_);
+  if (!answer || !answer->contains("session"))
+    return {false, "the sign-up answer has no session", created.seconds};
+  token_ = (*answer)["session"].get<std::string>();
+  auto named = exchange("PUT", "/v1/accounts/me/display-name", Json{{"displayName", nickname}}.dump());
+  named.seconds += created.seconds;
+  return named;
+}
+
+SimulatedDevice::Outcome SimulatedDevice::signIn(const std::string& password) {
+  auto result = exchange("POST", "/v1/sessions", Json{{"email", email_}, {"password", password}}.dump());
+  if (!result.ok) return result;
+  const auto answer = platform::wire::parse(lastBody_);
+  if (!answer || !answer->contains("session"))
+    return {false, "the sign-in answer has no session", result.seconds};
+  token_ = (*answer)["session"].get<std::string>();
+  return result;
+}
+
+SimulatedDevice::Outcome SimulatedDevice::writeBest(const std::string& collection, std::int32_t score) {
+  const platform::Fields fields = {
+      {"nickname", nickname_}, {"email", email_}, {"score", score}, {"gametime", std::int32_t{60}}};
+  return exchange("PUT", documentPath(collection, nickname_),
+                  Json{{"fields", platform::wire::toJson(fields)}}.dump());
+}
+
+SimulatedDevice::Outcome SimulatedDevice::readTopTen(const std::string& collection) {
+  const platform::Query query{.collection = collection, .orderByDescending = "score", .limit = 10};
+  return exchange("POST", "/v1/queries", platform::wire::toJson(query).dump());
+}
+
+std::optional<std::int32_t> SimulatedDevice::storedBest(const std::string& collection, std::string& why) {
+  const auto read = exchange("GET", documentPath(collection, nickname_), "");
+  if (!read.ok) {
+    why = read.error;
+    return std::nullopt;
+  }
+  const auto answer = platform::wire::parse(lastBody_);
+  auto document = answer && answer->contains("document")
+                      ? platform::wire::readDocument((*answer)["document"], why)
+                      : std::nullopt;
+  if (!document) return why = "the answer has no document", std::nullopt;
+  const auto* score = std::get_if<std::int32_t>(document->find("score"));
+  if (!score) return why = "the document has no score", std::nullopt;
+  return *score;
+}
+
+}  // namespace server

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/remote/cloud_url.h"
+#include "platform/remote/http_client.h"
+
+namespace server {
+
+// One device as the load tool and the server's tests play it: its own keep-alive connection, its
+// own account, and the requests a device makes, each timed. Not for the app (which goes through
+// the platform interfaces); this speaks the protocol directly to measure it.
+class SimulatedDevice {
+ public:
+  struct Outcome {
+    bool ok = false;
+    std::string error;  // why not, when not ok
+    double seconds = 0;
+  };
+
+  SimulatedDevice(const platform::CloudUrl& url, std::chrono::milliseconds timeout);
+
+  // Creates the account (e-mail NICKNAME@load.example, the given password) and names it.
+  Outcome signUp(const std::string& nickname, const std::string& password);
+  Outcome signIn(const std::string& password);
+  // Writes the device's score document in `collection` with this best.
+  Outcome writeBest(const std::string& collection, std::int32_t score);
+  Outcome readTopTen(const std::string& collection);
+  // The best stored for this device, or nothing (with the reason in `why`).
+  std::optional<std::int32_t> storedBest(const std::string& collection, std::string& why);
+
+  const std::string& nickname() const { return nickname_; }
+
+ private:
+  Outcome exchange(const char* method, const std::string& path, const std::string& body);
+
+  platform::HttpClient client_;
+  std::string nickname_;
+  std::string email_;
+  std::string token_;
+  std::string lastBody_;
+};
+
+}  // namespace server

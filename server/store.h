@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/cloud/account_table.h"
+#include "platform/cloud/auth.h"
+#include "platform/cloud/document_store.h"
+#include "platform/cloud/session_token.h"
+
+namespace server {
+
+// The account a presented session signs in, or why it signs in no one (see platform::refuseSession),
+// or the store's failure.
+struct SessionCheck {
+  std::optional<platform::StoredAccount> account;
+  std::optional<std::string> refusal;
+  std::optional<std::string> error;
+};
+
+// A session is renewed on use, to platform::sessionExpiryAfterUse, but at most once an hour: a
+// 30-day lifetime does not need a write for every request.
+inline bool sessionDueForRenewal(platform::Timestamp expiresAt, platform::Timestamp now) {
+  return platform::sessionExpiryAfterUse(now) - expiresAt > std::chrono::hours(1);
+}
+
+// Given the document as stored now (null when there is none), why the write must not happen.
+using WriteRule = std::function<std::optional<std::string>(const platform::Document* stored)>;
+
+// Where the competition server keeps accounts, sessions and documents. Every call is synchronous
+// and safe from any thread; each write is durable when it returns. Nothing here checks who may do
+// what: that is the service's job (and the rule handed to `write`).
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Why the store cannot be used, when it cannot.
+  virtual std::optional<std::string> unavailable() const = 0;
+  // What was found damaged (and moved aside) when the store opened, if anything.
+  virtual std::optional<std::string> damageReport() const { return std::nullopt; }
+
+  virtual platform::AccountLookup accountByEmail(std::string_view email) = 0;
+  virtual platform::AccountLookup accountById(std::string_view id) = 0;
+  // Fails with EmailAlreadyInUse when the address (in any letter case) has an account already.
+  virtual std::optional<platform::AuthError> addAccount(const platform::StoredAccount& account,
+                                                        platform::Timestamp createdAt) = 0;
+  // Fails when another account has that display name.
+  virtual std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) = 0;
+
+  // Sessions are kept by the hash of their secret only.
+  virtual std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
+                                                platform::Timestamp expiresAt) = 0;
+  // Checks the session of this hash at `now`, renewing it when due.
+  virtual SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) = 0;
+
+  // Writes `fields` (checked already, server timestamps resolved here) as the whole document,
+  // when `rule` allows it: the stored document is read, judged and replaced in one transaction.
+  virtual platform::WriteResult write(const std::string& collection, const std::string& id,
+                                      platform::Fields fields, const WriteRule& rule) = 0;
+  virtual platform::QueryResult query(const platform::Query& query) = 0;
+  // The document, when it exists, as the only entry of the result.
+  virtual platform::QueryResult get(const std::string& collection, const std::string& id) = 0;
+
+  // Calls `changed(collection)` (on a thread of the store's) whenever a score collection may have
+  // changed through another process sharing the store. Stores shared by no other process never call.
+  virtual void watchChanges(std::function<void(const std::string& collection)> changed) = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "tests/server/served_cloud.h"
+#include "tests/server/store_kinds.h"
+
+namespace server {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Device;
+using testing::scoreFields;
+using testing::ServedCloud;
+
+class ScaleOutTest : public ::testing::TestWithParam<const char*> {};
+
+bool ranks(Device& reader, const std::string& nickname, std::int32_t score) {
+  const auto ranking = reader.query({.collection = "lanedash", .orderByDescending = "score", .limit = 10});
+  for (const auto& document : ranking.documents) {
+    const auto* stored = std::get_if<std::int32_t>(document.find("score"));
+    if (document.id == nickname && stored && *stored == score) return true;
+  }
+  return false;
+}
+
+// Two servers share one store; each keeps its rankings in memory. A best written through one is
+// in the top ten read through the other within a second.
+TEST_P(ScaleOutTest, AScoreWrittenThroughOneServerIsRankedByTheOther) {
+  testing_support::TempFolder folder;
+  std::string skip;
+  auto store = testing::makeStore(GetParam(), folder.path(), skip);
+  if (!store) GTEST_SKIP() << skip;
+  // PostgreSQL announces each change, so there the second server is made to trust its memory for a
+  // minute: only the announcement can bring the new score in time. SQLite announces nothing; there
+  // the ranking's age limit of a second does it.
+  auto options = ServedCloud::cheapOptions();
+  if (std::string(GetParam()) == "postgresql") options.rankingMaxAge = 60s;
+  ServedCloud first(std::move(store));
+  ServedCloud second(testing::reopenStore(GetParam(), folder.path()), options);
+  Device writer(first.url(), folder.path() / "writer");
+  Device reader(second.url(), folder.path() / "reader");
+  writer.signUp("Ayla");
+
+  for (std::int32_t score : {10, 20}) {
+    EXPECT_FALSE(ranks(reader, "Ayla", score));  // the second server's ranking is in memory now
+    ASSERT_TRUE(writer.write("lanedash", "Ayla", scoreFields("Ayla", score)).ok());
+    const auto written = std::chrono::steady_clock::now();
+    while (!ranks(reader, "Ayla", score) && std::chrono::steady_clock::now() - written < 2s) {
+      std::this_thread::sleep_for(20ms);
+    }
+    const auto seen = std::chrono::steady_clock::now() - written;
+    EXPECT_LT(seen, 1100ms) << "score " << score << " took "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(seen).count() << " ms";
+  }
+  // The writing server ranks its own write at once.
+  EXPECT_TRUE(ranks(writer, "Ayla", 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScaleOutTest, ::testing::ValuesIn(testing::kStoreKinds));
+
+}  // namespace
+}  // namespace server
