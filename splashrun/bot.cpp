@@ -170,7 +170,7 @@ void SplashrunBot::steer(Level_Manager_Script& manager, Player_Script& runner) {
       if (!bonus) hazard(*root);
     } else if (root->compareTag(tags::kWaterBaloon)) {
       pickUp(*root);
-    } else {
+    } else if (!root->children().empty() && root->children().front()->compareTag(tags::kWaterBaloon)) {
       for (const engine::Object* child : root->children()) {
         if (child->compareTag(tags::kWaterBaloon) && child->activeInHierarchy()) pickUp(*child);
       }
