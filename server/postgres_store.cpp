@@ -222,7 +222,7 @@ class PostgresStore::Lease {
   }
 
   PostgresStore& store_;
-  std::unique_ptr<pqxx::connection_base> connection_;
+  PostgresConnection connection_;
   bool released_ = false;
 };
 
@@ -268,7 +268,7 @@ PostgresStore::~PostgresStore() {
 }
 
 void PostgresStore::announce() {
-  std::unique_ptr<pqxx::connection_base> connection;
+  PostgresConnection connection;
   std::unique_lock lock(announceMutex_);
   for (;;) {
     announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
@@ -291,8 +291,12 @@ void PostgresStore::announce() {
   }
 }
 
-std::unique_ptr<pqxx::connection_base> PostgresStore::connect() {
-  auto connection = std::make_unique<pqxx::connection>(address_);
+void PostgresConnectionDeleter::operator()(pqxx::connection_base* connection) const {
+  delete static_cast<pqxx::connection*>(connection);
+}
+
+PostgresConnection PostgresStore::connect() {
+  PostgresConnection connection(new pqxx::connection(address_));
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;
 }
