@@ -222,7 +222,7 @@ class PostgresStore::Lease {
   }
 
   PostgresStore& store_;
-  std::unique_ptr<pqxx::connection_base> connection_;
+  PostgresConnection connection_;
   bool released_ = false;
 };
 
@@ -268,7 +268,7 @@ PostgresStore::~PostgresStore() {
 }
 
 void PostgresStore::announce() {
-  std::unique_ptr<pqxx::connection_base> connection;
+  PostgresConnection connection;
   std::unique_lock lock(announceMutex_);
   for (;;) {
     announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
@@ -291,8 +291,12 @@ void PostgresStore::announce() {
   }
 }
 
-std::unique_ptr<pqxx::connection_base> PostgresStore::connect() {
-  auto connection = std::make_unique<pqxx::connection>(address_);
+void PostgresConnectionDeleter::operator()(pqxx::connection_base* connection) const {
+  delete static_cast<pqxx::connection*>(connection);
+}
+
+PostgresConnection PostgresStore::connect() {
+  PostgresConnection connection(new pqxx::connection(address_));
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;
 }
@@ -561,23 +565,30 @@ class ScoreChannel final : public pqxx::notification_receiver {
 }  // namespace
 
 void PostgresStore::watchChanges(std::function<void(const std::string& collection)> changed) {
+  if (!changed) {
+    listening_ = false;
+    if (listener_.joinable()) listener_.join();
+    return;
+  }
   if (listener_.joinable() || unavailable_) return;
   changed_ = std::move(changed);
+  listening_ = true;
   listener_ = std::thread([this] { listen(); });
 }
 
 void PostgresStore::listen() {
   static constexpr std::array<const char*, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
-  while (!stopping_) {
+  while (listening_ && !stopping_) {
     try {
       pqxx::connection connection(address_);
       ScoreChannel channel(connection, instance_, changed_);
       // Whatever was announced while no one listened is unknown: every ranking is read again.
       for (const auto* collection : kScoreCollections) changed_(collection);
-      while (!stopping_) connection.await_notification(0, 200'000);
+      while (listening_ && !stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {
       // The database went away: try again shortly, for as long as the store is open.
-      for (int i = 0; i < 10 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < 10 && listening_ && !stopping_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
 }

@@ -33,6 +33,7 @@ class ServedCloud {
   ~ServedCloud() {
     http_.stop();
     thread_.join();
+    store_->watchChanges({});
   }
 
   static ServiceOptions cheapOptions() {
