@@ -245,23 +245,23 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   m.newGameTimerText =
       ui::label(rt, "newGameTimerText", info, {{0.5f, 0}, {0, 215}, {880, 50}}, "", 38, colors::kSun, true);
 
-  ui::button(rt, "PlayButton", menu, {{0.5f, 1}, {0, -560}, {560, 190}}, "OYNA", colors::kGood,
+  ui::button(rt, "PlayButton", menu, {{0.5f, 1}, {0, -700}, {560, 170}}, "OYNA", colors::kGood,
              call(m, &Level_Manager_Script::Click_Play_Button), 86);
-  ui::button(rt, "ShopButton", menu, {{0.5f, 1}, {-265, -360}, {500, 140}}, "KARAKTER & ŞEHİR",
+  ui::button(rt, "ShopButton", menu, {{0.5f, 1}, {-265, -530}, {500, 140}}, "KARAKTER & ŞEHİR",
              colors::kWater, call(m, &Level_Manager_Script::Click_Shop_Button), 40);
-  ui::button(rt, "RankButton", menu, {{0.5f, 1}, {265, -360}, {500, 140}}, "SIRALAMA", colors::kWater,
+  ui::button(rt, "RankButton", menu, {{0.5f, 1}, {265, -530}, {500, 140}}, "SIRALAMA", colors::kWater,
              call(m, &Level_Manager_Script::RankButton), 44);
-  m.Yarisma_Button = ui::button(rt, "Yarisma_Button", menu, {{0.5f, 1}, {-265, -200}, {500, 140}}, "YARIŞMA",
+  m.Yarisma_Button = ui::button(rt, "Yarisma_Button", menu, {{0.5f, 1}, {-265, -370}, {500, 140}}, "YARIŞMA",
                                 colors::kSun, call(m, &Level_Manager_Script::Click_Yarisma_Button), 44)
                          .object();
-  Object& prizes = ui::group(rt, "Odul_Button", menu, {{0.5f, 1}, {-265, -200}, {500, 140}});
+  Object& prizes = ui::group(rt, "Odul_Button", menu, {{0.5f, 1}, {-265, -370}, {500, 140}});
   ui::button(rt, "OdullerButton", prizes, {{0, 0.5f}, {180, 0}, {360, 140}}, "ÖDÜLLER", colors::kSun,
              call(m, &Level_Manager_Script::OdullerButton), 44);
   ui::button(rt, "ReturnBackButton", prizes, {{1, 0.5f}, {-60, 0}, {120, 140}}, "↩", colors::kQuiet,
              call(m, &Level_Manager_Script::return_back), 50);
   prizes.setActive(false);
   m.Odul_Button = prizes;
-  ui::button(rt, "RegisterButton", menu, {{0.5f, 1}, {265, -200}, {500, 140}}, "KAYDOL", colors::kQuiet,
+  ui::button(rt, "RegisterButton", menu, {{0.5f, 1}, {265, -370}, {500, 140}}, "KAYDOL", colors::kQuiet,
              call(m, &Level_Manager_Script::RegisterButton), 44);
   m.Voice_Turn_On = ui::button(rt, "Voice_Turn_On", menu, {{0, 0}, {100, 110}, {140, 130}}, "SES\nAÇIK",
                                colors::kQuiet, call(m, &Level_Manager_Script::Close_Voice), 30)
@@ -274,22 +274,22 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   ui::button(rt, "InstagramButton", menu, {{1, 0}, {-100, 110}, {140, 130}}, "@", colors::kQuiet,
              call(m, &Level_Manager_Script::OpenInstagram), 60);
   ui::button(
-      rt, "LanedashButton", menu, {{0.5f, 1}, {0, -70}, {640, 110}}, "◀ LANEDASH", colors::kQuiet,
+      rt, "LanedashButton", menu, {{1, 0}, {-260, 110}, {150, 130}}, "◀\nLANEDASH", colors::kQuiet,
       [&rt] {
         rt.setTimeScale(1);
         rt.loadScene("MainMenu");
       },
-      40);
+      26);
 
   // The bonus characters, each behind a rewarded video.
   Object& adds =
-      ui::panel(rt, "Adds_Panel", menu, {{0.5f, 1}, {0, -775}, {1000, 230}}, colors::kShade).object();
+      ui::panel(rt, "Adds_Panel", menu, {{0.5f, 0}, {0, 1020}, {1000, 210}}, colors::kShade).object();
   ui::label(rt, "AddsCaption", adds, {{0.5f, 0}, {0, 36}, {900, 50}}, "BONUS KARAKTER (REKLAM İZLE)", 36,
             colors::kSun, true);
   for (int i = 0; i < 6; ++i) {
     ui::button(
         rt, "Bonus_Character_Button_" + std::to_string(i + 1), adds,
-        {{0, 0}, {95 + static_cast<float>(i) * 162, 145}, {150, 130}}, kBonusNames[i], kBonusColors[i],
+        {{0, 0}, {95 + static_cast<float>(i) * 162, 135}, {150, 120}}, kBonusNames[i], kBonusColors[i],
         [mr = Ref<Level_Manager_Script>(m), i] {
           if (mr) mr->Bonus_Character_Button(i);
         },

@@ -215,7 +215,7 @@ void buildCamera(engine::Runtime& rt) {
   camera.fogStart = 0.55f;
   camera.backgroundColor = Color::rgb(150, 205, 245);
   auto& follow = holder.add<Camera_Script>();
-  follow.Camera_Position = {0, 9.5f, -24};
+  follow.Camera_Position = {0, 10, -44};
   follow.Shop_Camera_Position = {0, 13, -24};
   follow.SmoothFactor = 0.5f;
   holder.transform().localPosition = follow.Camera_Position;
