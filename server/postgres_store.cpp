@@ -565,30 +565,23 @@ class ScoreChannel final : public pqxx::notification_receiver {
 }  // namespace
 
 void PostgresStore::watchChanges(std::function<void(const std::string& collection)> changed) {
-  if (!changed) {
-    listening_ = false;
-    if (listener_.joinable()) listener_.join();
-    return;
-  }
   if (listener_.joinable() || unavailable_) return;
   changed_ = std::move(changed);
-  listening_ = true;
   listener_ = std::thread([this] { listen(); });
 }
 
 void PostgresStore::listen() {
   static constexpr std::array<const char*, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
-  while (listening_ && !stopping_) {
+  while (!stopping_) {
     try {
       pqxx::connection connection(address_);
       ScoreChannel channel(connection, instance_, changed_);
       // Whatever was announced while no one listened is unknown: every ranking is read again.
       for (const auto* collection : kScoreCollections) changed_(collection);
-      while (listening_ && !stopping_) connection.await_notification(0, 200'000);
+      while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {
       // The database went away: try again shortly, for as long as the store is open.
-      for (int i = 0; i < 10 && listening_ && !stopping_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < 10 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
 }

@@ -85,7 +85,6 @@ class PostgresStore final : public Store {
 
   std::function<void(const std::string&)> changed_;
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> listening_{false};
   std::thread listener_;
 
   std::mutex writeMutex_;

@@ -33,7 +33,6 @@ class ServedCloud {
   ~ServedCloud() {
     http_.stop();
     thread_.join();
-    store_->watchChanges({});
   }
 
   static ServiceOptions cheapOptions() {
