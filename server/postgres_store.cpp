@@ -222,7 +222,7 @@ class PostgresStore::Lease {
   }
 
   PostgresStore& store_;
-  PostgresConnection connection_;
+  std::unique_ptr<pqxx::connection_base> connection_;
   bool released_ = false;
 };
 
@@ -268,7 +268,7 @@ PostgresStore::~PostgresStore() {
 }
 
 void PostgresStore::announce() {
-  PostgresConnection connection;
+  std::unique_ptr<pqxx::connection_base> connection;
   std::unique_lock lock(announceMutex_);
   for (;;) {
     announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
@@ -291,12 +291,8 @@ void PostgresStore::announce() {
   }
 }
 
-void PostgresConnectionDeleter::operator()(pqxx::connection_base* connection) const {
-  delete static_cast<pqxx::connection*>(connection);
-}
-
-PostgresConnection PostgresStore::connect() {
-  PostgresConnection connection(new pqxx::connection(address_));
+std::unique_ptr<pqxx::connection_base> PostgresStore::connect() {
+  auto connection = std::make_unique<pqxx::connection>(address_);
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;
 }

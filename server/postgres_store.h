@@ -19,13 +19,6 @@ class transaction_base;
 
 namespace server {
 
-// libpqxx's connection base has no virtual destructor: a pooled connection is deleted as the
-// pqxx::connection it was made as.
-struct PostgresConnectionDeleter {
-  void operator()(pqxx::connection_base* connection) const;
-};
-using PostgresConnection = std::unique_ptr<pqxx::connection_base, PostgresConnectionDeleter>;
-
 // The competition kept in PostgreSQL (libpqxx), for many server processes at once. The schema is
 // made or brought up to date when the store opens (under a lock, so servers starting together do
 // it once). Connections come from a pool, each with every statement prepared; a connection that
@@ -67,7 +60,7 @@ class PostgresStore final : public Store {
     bool done;
   };
 
-  PostgresConnection connect();
+  std::unique_ptr<pqxx::connection_base> connect();
   void commitWrites();
   void commitBatch(std::vector<PendingWrite*>& batch);
   std::optional<std::string> applyWrite(pqxx::transaction_base& transaction, PendingWrite& pending);
@@ -80,7 +73,7 @@ class PostgresStore final : public Store {
   std::optional<std::string> unavailable_;
   std::mutex poolMutex_;
   std::condition_variable returned_;
-  std::vector<PostgresConnection> idle_;
+  std::vector<std::unique_ptr<pqxx::connection_base>> idle_;
   std::size_t open_ = 0;  // connections made and not broken, idle or lent
 
   std::function<void(const std::string&)> changed_;
