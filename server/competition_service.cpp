@@ -16,15 +16,6 @@ using platform::AuthError;
 using platform::AuthErrorCode;
 using platform::wire::Json;
 
-constexpr std::size_t kAccountIdLength = 28;
-
-std::string randomAccountId() {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string id(kAccountIdLength, ' ');
-  for (auto& c : id) c = kAlphabet[randombytes_uniform(sizeof(kAlphabet) - 1)];
-  return id;
-}
-
 unsigned statusOf(AuthErrorCode code) {
   switch (code) {
     case AuthErrorCode::EmailAlreadyInUse:
@@ -112,7 +103,7 @@ Reply CompetitionService::createAccount(const Json& body, std::string_view addre
   if (auto refusal = limited(address)) return *refusal;
   const auto hash = platform::hashPassword(credentials->password, options_.hashCost);
   if (!hash) return failed(500, "cannot hash the password: not enough memory");
-  const platform::StoredAccount account{randomAccountId(), credentials->email, "", *hash};
+  const platform::StoredAccount account{platform::newAccountId(), credentials->email, "", *hash};
   if (auto error = store_.addAccount(account, platform::timestampNow())) return failed(*error);
   return openSession(account);
 }
