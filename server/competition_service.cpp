@@ -211,9 +211,12 @@ std::optional<Reply> CompetitionService::queryFromMemory(const Json& body) {
   std::string why;
   const auto query = platform::wire::readQuery(body, why);
   if (!query || !TopTenCache::serves(*query)) return std::nullopt;
-  auto result = rankings_.peek(*query);
-  if (!result) return std::nullopt;
-  return Reply{200, {{"documents", documentsJson(result->documents, query->collection, std::nullopt)}}};
+  auto text = rankings_.peekRendered(*query, [&](std::vector<platform::Document> documents) {
+    return Json{{"documents", documentsJson(documents, query->collection, std::nullopt)}}.dump(
+        -1, ' ', false, Json::error_handler_t::replace);
+  });
+  if (!text) return std::nullopt;
+  return Reply{200, {}, std::move(text)};
 }
 
 Reply CompetitionService::query(std::string_view bearer, const Json& body) {

@@ -540,6 +540,37 @@ platform::QueryResult PostgresStore::get(const std::string& collection, const st
   }
 }
 
+std::optional<std::string> PostgresStore::fullCheck() {
+  if (unavailable_) return unavailable_;
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    std::string findings;
+    const auto count = [&](const char* sql) { return transaction.exec(sql)[0][0].as<std::int64_t>(); };
+    if (const auto n =
+            count("SELECT count(*) FROM field_index AS f WHERE NOT EXISTS (SELECT 1 FROM documents AS d "
+                  "WHERE d.collection = f.collection AND d.id = f.id)")) {
+      findings += fmt::format("{} index entries of documents that are not there; ", n);
+    }
+    if (const auto n =
+            count("SELECT count(*) FROM documents AS d WHERE d.collection IN ('skyhoop', 'lanedash', "
+                  "'splashrun2') AND NOT EXISTS (SELECT 1 FROM field_index AS f WHERE f.collection = "
+                  "d.collection AND f.id = d.id AND f.field = 'score')")) {
+      findings += fmt::format("{} score documents missing from the ranking index; ", n);
+    }
+    std::int64_t unreadable = 0;
+    for (const auto& row : transaction.exec("SELECT body FROM documents")) {
+      if (!fieldsOf(row[0].as<std::string>())) ++unreadable;
+    }
+    if (unreadable > 0) findings += fmt::format("{} documents whose body does not read; ", unreadable);
+    if (findings.empty()) return std::nullopt;
+    findings.resize(findings.size() - 2);
+    return findings;
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
 namespace {
 
 class ScoreChannel final : public pqxx::notification_receiver {

@@ -49,6 +49,10 @@ class PostgresStore final : public Store {
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
   void watchChanges(std::function<void(const std::string& collection)> changed) override;
 
+  // What a full check of the stored data finds wrong (documents and the index that must agree,
+  // bodies that do not read), or nothing.
+  std::optional<std::string> fullCheck();
+
  private:
   class Lease;
   struct PendingWrite {
