@@ -576,8 +576,10 @@ namespace {
 class ScoreChannel final : public pqxx::notification_receiver {
  public:
   ScoreChannel(pqxx::connection_base& connection, const std::string& instance,
-               const std::function<void(const std::string&)>& changed)
-      : pqxx::notification_receiver(connection, kChannel), ownPrefix_(instance + " "), changed_(changed) {}
+               std::function<void(const std::string&)> changed)
+      : pqxx::notification_receiver(connection, kChannel),
+        ownPrefix_(instance + " "),
+        changed_(std::move(changed)) {}
   void operator()(const std::string& payload, int) override {
     if (payload.starts_with(ownPrefix_)) return;
     const auto space = payload.find(' ');
@@ -586,15 +588,22 @@ class ScoreChannel final : public pqxx::notification_receiver {
 
  private:
   const std::string ownPrefix_;
-  const std::function<void(const std::string&)>& changed_;
+  const std::function<void(const std::string&)> changed_;
 };
 
 }  // namespace
 
 void PostgresStore::watchChanges(std::function<void(const std::string& collection)> changed) {
-  if (listener_.joinable() || unavailable_) return;
-  changed_ = std::move(changed);
-  listener_ = std::thread([this] { listen(); });
+  {
+    std::lock_guard lock(changedMutex_);
+    changed_ = std::move(changed);
+  }
+  if (!listener_.joinable() && !unavailable_) listener_ = std::thread([this] { listen(); });
+}
+
+void PostgresStore::changed(const std::string& collection) {
+  std::lock_guard lock(changedMutex_);
+  if (changed_) changed_(collection);
 }
 
 void PostgresStore::listen() {
@@ -602,9 +611,10 @@ void PostgresStore::listen() {
   while (!stopping_) {
     try {
       pqxx::connection connection(address_);
-      ScoreChannel channel(connection, instance_, changed_);
+      ScoreChannel channel(connection, instance_,
+                           [this](const std::string& collection) { changed(collection); });
       // Whatever was announced while no one listened is unknown: every ranking is read again.
-      for (const auto* collection : kScoreCollections) changed_(collection);
+      for (const auto* collection : kScoreCollections) changed(collection);
       while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {
       // The database went away: try again shortly, for as long as the store is open.

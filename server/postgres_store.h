@@ -80,6 +80,9 @@ class PostgresStore final : public Store {
   std::vector<std::unique_ptr<pqxx::connection_base>> idle_;
   std::size_t open_ = 0;  // connections made and not broken, idle or lent
 
+  void changed(const std::string& collection);
+
+  std::mutex changedMutex_;
   std::function<void(const std::string&)> changed_;
   std::atomic<bool> stopping_{false};
   std::thread listener_;
