@@ -211,7 +211,7 @@ class PostgresStore::Lease {
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
 
-  pqxx::connection_base& operator*() { return *connection_; }
+  pqxx::connection& operator*() { return *connection_; }
 
  private:
   void broken() {
@@ -222,7 +222,7 @@ class PostgresStore::Lease {
   }
 
   PostgresStore& store_;
-  std::unique_ptr<pqxx::connection_base> connection_;
+  std::unique_ptr<pqxx::connection> connection_;
   bool released_ = false;
 };
 
@@ -268,7 +268,7 @@ PostgresStore::~PostgresStore() {
 }
 
 void PostgresStore::announce() {
-  std::unique_ptr<pqxx::connection_base> connection;
+  std::unique_ptr<pqxx::connection> connection;
   std::unique_lock lock(announceMutex_);
   for (;;) {
     announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
@@ -291,7 +291,7 @@ void PostgresStore::announce() {
   }
 }
 
-std::unique_ptr<pqxx::connection_base> PostgresStore::connect() {
+std::unique_ptr<pqxx::connection> PostgresStore::connect() {
   auto connection = std::make_unique<pqxx::connection>(address_);
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;

@@ -5,17 +5,14 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <pqxx/connection>
+#include <pqxx/transaction_base>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server/store.h"
-
-namespace pqxx {
-class connection_base;
-class transaction_base;
-}  // namespace pqxx
 
 namespace server {
 
@@ -64,7 +61,7 @@ class PostgresStore final : public Store {
     bool done;
   };
 
-  std::unique_ptr<pqxx::connection_base> connect();
+  std::unique_ptr<pqxx::connection> connect();
   void commitWrites();
   void commitBatch(std::vector<PendingWrite*>& batch);
   std::optional<std::string> applyWrite(pqxx::transaction_base& transaction, PendingWrite& pending);
@@ -77,7 +74,7 @@ class PostgresStore final : public Store {
   std::optional<std::string> unavailable_;
   std::mutex poolMutex_;
   std::condition_variable returned_;
-  std::vector<std::unique_ptr<pqxx::connection_base>> idle_;
+  std::vector<std::unique_ptr<pqxx::connection>> idle_;
   std::size_t open_ = 0;  // connections made and not broken, idle or lent
 
   void changed(const std::string& collection);
