@@ -94,6 +94,11 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   server::CompetitionService competition(*store, service);
   store->watchChanges(
       [&competition](const std::string& collection) { competition.collectionChanged(collection); });
+  // The service goes before the store: the store's calls into it stop first, on every way out.
+  struct StopWatching {
+    server::Store& store;
+    ~StopWatching() { store.watchChanges({}); }
+  } stopWatching{*store};
 
   // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
   sigset_t stopSignals;

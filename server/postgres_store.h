@@ -5,17 +5,14 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <pqxx/connection>
+#include <pqxx/transaction_base>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server/store.h"
-
-namespace pqxx {
-class connection_base;
-class transaction_base;
-}  // namespace pqxx
 
 namespace server {
 
@@ -49,6 +46,10 @@ class PostgresStore final : public Store {
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
   void watchChanges(std::function<void(const std::string& collection)> changed) override;
 
+  // What a full check of the stored data finds wrong (documents and the index that must agree,
+  // bodies that do not read), or nothing.
+  std::optional<std::string> fullCheck();
+
  private:
   class Lease;
   struct PendingWrite {
@@ -60,7 +61,7 @@ class PostgresStore final : public Store {
     bool done;
   };
 
-  std::unique_ptr<pqxx::connection_base> connect();
+  std::unique_ptr<pqxx::connection> connect();
   void commitWrites();
   void commitBatch(std::vector<PendingWrite*>& batch);
   std::optional<std::string> applyWrite(pqxx::transaction_base& transaction, PendingWrite& pending);
@@ -73,9 +74,12 @@ class PostgresStore final : public Store {
   std::optional<std::string> unavailable_;
   std::mutex poolMutex_;
   std::condition_variable returned_;
-  std::vector<std::unique_ptr<pqxx::connection_base>> idle_;
+  std::vector<std::unique_ptr<pqxx::connection>> idle_;
   std::size_t open_ = 0;  // connections made and not broken, idle or lent
 
+  void changed(const std::string& collection);
+
+  std::mutex changedMutex_;
   std::function<void(const std::string&)> changed_;
   std::atomic<bool> stopping_{false};
   std::thread listener_;
