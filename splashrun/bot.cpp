@@ -22,6 +22,7 @@ constexpr float kHorizon = 1.6f;        // seconds ahead the bot looks
 constexpr float kChangeTime = 0.45f;    // a lane change needs about this long to clear a hazard
 constexpr float kJumpWithin = 0.34f;    // jump when a hazard in the lane is this near
 constexpr float kSafe = 0.9f;           // a lane whose first hazard is this far off is clear
+constexpr double kVideoWait = 40;       // seconds a continue's video may take
 
 // When a hazard reaches the runner: seconds from now, by the closing speed along the road.
 float arrival(const engine::Object& hazard, const Level_Manager_Script& manager, float runnerZ,
@@ -89,6 +90,7 @@ void SplashrunBot::playScene() {
   if (counted_ != engine::Ref<Level_Manager_Script>(manager)) {
     counted_ = manager;
     overCounted_ = false;
+    continueTried_ = false;
     tutorialStep_ = 0;
   }
   if (shown(manager->Continue_Panel)) {
@@ -96,10 +98,15 @@ void SplashrunBot::playScene() {
       overCounted_ = true;
       stats_.best = std::max(stats_.best, manager->High_Score_Count);
     }
-    if (runner->videoAmount > 0 && press("continueButton")) {
+    // One try at the continue: a video that does not pay out leaves the restart.
+    if (!continueTried_ && runner->videoAmount > 0 && press("continueButton")) {
+      continueTried_ = true;
+      continuePressedAt_ = rt.unscaledTime();
       overCounted_ = false;  // the run goes on: its next game over is counted again
       return;
     }
+    // The video may still be on the screen: its reward gets a while to come.
+    if (runner->videoAmount > 0 && rt.unscaledTime() - continuePressedAt_ < kVideoWait) return;
     ++stats_.games;
     press("RestartButton");
     return;
@@ -163,7 +170,7 @@ void SplashrunBot::steer(Level_Manager_Script& manager, Player_Script& runner) {
       if (!bonus) hazard(*root);
     } else if (root->compareTag(tags::kWaterBaloon)) {
       pickUp(*root);
-    } else {
+    } else if (!root->children().empty() && root->children().front()->compareTag(tags::kWaterBaloon)) {
       for (const engine::Object* child : root->children()) {
         if (child->compareTag(tags::kWaterBaloon) && child->activeInHierarchy()) pickUp(*child);
       }

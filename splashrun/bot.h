@@ -47,6 +47,8 @@ class SplashrunBot : public engine::Component {
   std::optional<engine::Key> held_;
   engine::Ref<Level_Manager_Script> counted_;  // the run whose game over was counted last
   bool overCounted_ = false;
+  bool continueTried_ = false;
+  double continuePressedAt_ = 0;
   int tutorialStep_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "splashrun/level_manager_script.h"
 
+#include <limits>
 #include <string>
 
 #include "account/fire_store_manager.h"
@@ -26,6 +27,8 @@ constexpr double kPlacedLifetime = 60;
 constexpr double kCarStep = 0.03;
 // Placed copies this far behind the runner are out of play (and out of the camera's view).
 constexpr float kLeftBehind = 60;
+// Duels aim at enemies at most some 150 ahead: a thrown balloon this far ahead hits nothing more.
+constexpr float kThrownOutOfPlay = 300;
 
 void setLabel(const engine::Ref<engine::Object>& holder, const std::string& text) {
   if (!holder) return;
@@ -108,15 +111,26 @@ void Level_Manager_Script::Object_Spawner(const engine::Template& Spawn_Object, 
   placed_.emplace_back(*made);
 }
 
+void Level_Manager_Script::trackThrown(engine::Object& balloon) {
+  thrown_.emplace_back(balloon);
+}
+
 void Level_Manager_Script::Tidy_Behind() {
   if (!Player) return;
-  const float behind = Player->transform().position().z - kLeftBehind;
-  std::erase_if(placed_, [behind](const engine::Ref<engine::Object>& copy) {
-    if (!copy) return true;
-    if (copy->transform().position().z >= behind) return false;
-    copy->setActive(false);
-    return true;
-  });
+  const float z = Player->transform().position().z;
+  // Placed copies are out of play once behind the runner; thrown balloons also once far past
+  // any enemy a duel aims at.
+  const auto switchOff = [](std::vector<engine::Ref<engine::Object>>& list, float from, float to) {
+    std::erase_if(list, [from, to](const engine::Ref<engine::Object>& copy) {
+      if (!copy) return true;
+      const float at = copy->transform().position().z;
+      if (at >= from && at <= to) return false;
+      copy->setActive(false);
+      return true;
+    });
+  };
+  switchOff(placed_, z - kLeftBehind, std::numeric_limits<float>::max());
+  switchOff(thrown_, z - kLeftBehind, z + kThrownOutOfPlay);
 }
 
 float Level_Manager_Script::laneX(int lane) const {

@@ -165,6 +165,9 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   void MultipleScoreButton();
   void MultipleScore_Reward();
 
+  // Lets a thrown balloon be switched off, like the placed copies, once it is out of play.
+  void trackThrown(engine::Object& balloon);
+
   // Shows the balloons carried, and the score, on their labels.
   void showBalloonCount();
   void showScore();
@@ -184,6 +187,7 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   // until their removal, so that physics and the frame only deal with the road ahead.
   void Tidy_Behind();
   std::vector<engine::Ref<engine::Object>> placed_;
+  std::vector<engine::Ref<engine::Object>> thrown_;
   double lastCarMove_ = -1;
   double lastMagnetTick_ = -1;
 };

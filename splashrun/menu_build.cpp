@@ -283,13 +283,13 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
 
   // The bonus characters, each behind a rewarded video.
   Object& adds =
-      ui::panel(rt, "Adds_Panel", menu, {{0.5f, 0.5f}, {0, -120}, {1000, 300}}, colors::kShade).object();
-  ui::label(rt, "AddsCaption", adds, {{0.5f, 0}, {0, 45}, {900, 60}}, "BONUS KARAKTER (REKLAM İZLE)", 36,
+      ui::panel(rt, "Adds_Panel", menu, {{0.5f, 1}, {0, -775}, {1000, 230}}, colors::kShade).object();
+  ui::label(rt, "AddsCaption", adds, {{0.5f, 0}, {0, 36}, {900, 50}}, "BONUS KARAKTER (REKLAM İZLE)", 36,
             colors::kSun, true);
   for (int i = 0; i < 6; ++i) {
     ui::button(
         rt, "Bonus_Character_Button_" + std::to_string(i + 1), adds,
-        {{0, 0}, {95 + static_cast<float>(i) * 162, 185}, {150, 150}}, kBonusNames[i], kBonusColors[i],
+        {{0, 0}, {95 + static_cast<float>(i) * 162, 145}, {150, 130}}, kBonusNames[i], kBonusColors[i],
         [mr = Ref<Level_Manager_Script>(m), i] {
           if (mr) mr->Bonus_Character_Button(i);
         },

@@ -168,6 +168,7 @@ void Player_Script::throwBalloon() {
     body->addForce(push * (300 * kNominalFrame));
   }
   rt.destroy(balloon, kThrownLifetime);
+  if (Level_Manager_Script* manager = Level_Manager_Script::instance(rt)) manager->trackThrown(balloon);
   playSound(rt, Sound::Throw);
 }
 

@@ -40,6 +40,9 @@ constexpr float kRoadLength = 591.1f;
 constexpr float kRoadWidth = 16;
 constexpr float kLane = 5;  // the side lanes' distance from the middle, as placed objects use
 constexpr float kRunnerStartInPiece = 40;
+// How far into a piece the runner is when the piece behind leaps ahead: far enough that the
+// camera behind the runner no longer sees the piece that leaps.
+constexpr float kGateInPiece = 80;
 
 void surface(engine::Runtime& rt, Object& parent, std::string name, float x, float y, float width,
              Color color, int tilesX) {
@@ -57,12 +60,12 @@ void buildRoadPiece(engine::Runtime& rt, const char* name, float centreZ) {
   auto& ground = piece.add<engine::BoxCollider>();
   ground.size = {60, 2, kRoadLength};
   ground.center = {0, -1, 0};
-  // The runner passing the start of this piece sends the other piece ahead of it. The gate is
-  // deep enough that a runner at top speed (over 4 units a physics step) cannot skip it.
+  // The runner passing the gate near the start of this piece sends the other piece ahead of it.
+  // The gate is deep enough that a runner at top speed (over 4 units a physics step) cannot skip it.
   auto& gate = piece.add<engine::BoxCollider>();
   gate.isTrigger = true;
   gate.size = {60, 40, 20};
-  gate.center = {0, 20, -kRoadLength / 2 + 14};
+  gate.center = {0, 20, -kRoadLength / 2 + kGateInPiece};
   surface(rt, piece, "Asphalt", 0, 0, kRoadWidth, Color::rgb(70, 76, 88), 3);
   for (float x : {-kLane / 2, kLane / 2})
     surface(rt, piece, "LaneLine", x, 0.03f, 0.35f, Color::rgb(235, 235, 220), 1);
@@ -212,7 +215,7 @@ void buildCamera(engine::Runtime& rt) {
   camera.fogStart = 0.55f;
   camera.backgroundColor = Color::rgb(150, 205, 245);
   auto& follow = holder.add<Camera_Script>();
-  follow.Camera_Position = {0, 8, -15};
+  follow.Camera_Position = {0, 9.5f, -24};
   follow.Shop_Camera_Position = {0, 13, -24};
   follow.SmoothFactor = 0.5f;
   holder.transform().localPosition = follow.Camera_Position;
