@@ -63,6 +63,7 @@ class FilledServer {
     service = std::make_unique<server::CompetitionService>(*store, serviceOptions);
     server::ServerOptions options;
     options.port = 0;
+    options.ioThreads = 1;
     http = std::make_unique<server::HttpServer>(*service, options);
     if (auto problem = http->listen()) std::abort();
     thread = std::thread([this] { http->run(); });

@@ -10,6 +10,7 @@
 #include "platform/sqlite/sqlite_database.h"
 #include "server/open_store.h"
 #include "server/operator_access.h"
+#include "server/postgres_store.h"
 
 namespace hubcloud {
 
@@ -171,6 +172,19 @@ int users(const std::filesystem::path& cloudDir, std::span<const std::string> ar
 int check(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
           std::ostream& err) {
   if (wrongCount(args, 0, "check with no arguments", err)) return kUsage;
+  if (server::isPostgresAddress(cloudDir.string())) {
+    server::PostgresStore store(cloudDir.string(), 1);
+    if (auto problem = store.unavailable()) {
+      err << "hubcloud: cannot open the cloud: " << *problem << '\n';
+      return kStoreFailed;
+    }
+    if (auto findings = store.fullCheck()) {
+      err << "hubcloud: the PostgreSQL store is damaged: " << *findings << '\n';
+      return kStoreFailed;
+    }
+    out << "the PostgreSQL store passed the full check\n";
+    return kOk;
+  }
   const auto file = platform::cloudDatabaseFile(cloudDir);
   if (!std::filesystem::exists(file)) {
     err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';

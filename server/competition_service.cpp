@@ -16,15 +16,6 @@ using platform::AuthError;
 using platform::AuthErrorCode;
 using platform::wire::Json;
 
-constexpr std::size_t kAccountIdLength = 28;
-
-std::string randomAccountId() {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string id(kAccountIdLength, ' ');
-  for (auto& c : id) c = kAlphabet[randombytes_uniform(sizeof(kAlphabet) - 1)];
-  return id;
-}
-
 unsigned statusOf(AuthErrorCode code) {
   switch (code) {
     case AuthErrorCode::EmailAlreadyInUse:
@@ -112,7 +103,7 @@ Reply CompetitionService::createAccount(const Json& body, std::string_view addre
   if (auto refusal = limited(address)) return *refusal;
   const auto hash = platform::hashPassword(credentials->password, options_.hashCost);
   if (!hash) return failed(500, "cannot hash the password: not enough memory");
-  const platform::StoredAccount account{randomAccountId(), credentials->email, "", *hash};
+  const platform::StoredAccount account{platform::newAccountId(), credentials->email, "", *hash};
   if (auto error = store_.addAccount(account, platform::timestampNow())) return failed(*error);
   return openSession(account);
 }
@@ -220,9 +211,12 @@ std::optional<Reply> CompetitionService::queryFromMemory(const Json& body) {
   std::string why;
   const auto query = platform::wire::readQuery(body, why);
   if (!query || !TopTenCache::serves(*query)) return std::nullopt;
-  auto result = rankings_.peek(*query);
-  if (!result) return std::nullopt;
-  return Reply{200, {{"documents", documentsJson(result->documents, query->collection, std::nullopt)}}};
+  auto text = rankings_.peekRendered(*query, [&](std::vector<platform::Document> documents) {
+    return Json{{"documents", documentsJson(documents, query->collection, std::nullopt)}}.dump(
+        -1, ' ', false, Json::error_handler_t::replace);
+  });
+  if (!text) return std::nullopt;
+  return Reply{200, {}, std::move(text)};
 }
 
 Reply CompetitionService::query(std::string_view bearer, const Json& body) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ namespace server {
 struct Reply {
   unsigned status = 200;
   platform::wire::Json body;
+  std::shared_ptr<const std::string> rendered = nullptr;  // when set, the body's text, made already
 };
 
 struct ServiceOptions {

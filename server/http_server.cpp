@@ -122,7 +122,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     response_.version(11);
     response_.set(http::field::content_type, "application/json");
     response_.keep_alive(keepAlive_);
-    response_.body() = reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    response_.body() = reply.rendered
+                           ? *reply.rendered
+                           : reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     response_.prepare_payload();
     beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
     http::async_write(stream_, response_,

@@ -211,7 +211,7 @@ class PostgresStore::Lease {
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
 
-  pqxx::connection_base& operator*() { return *connection_; }
+  pqxx::connection& operator*() { return *connection_; }
 
  private:
   void broken() {
@@ -222,7 +222,7 @@ class PostgresStore::Lease {
   }
 
   PostgresStore& store_;
-  PostgresConnection connection_;
+  std::unique_ptr<pqxx::connection> connection_;
   bool released_ = false;
 };
 
@@ -268,7 +268,7 @@ PostgresStore::~PostgresStore() {
 }
 
 void PostgresStore::announce() {
-  PostgresConnection connection;
+  std::unique_ptr<pqxx::connection> connection;
   std::unique_lock lock(announceMutex_);
   for (;;) {
     announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
@@ -291,12 +291,8 @@ void PostgresStore::announce() {
   }
 }
 
-void PostgresConnectionDeleter::operator()(pqxx::connection_base* connection) const {
-  delete static_cast<pqxx::connection*>(connection);
-}
-
-PostgresConnection PostgresStore::connect() {
-  PostgresConnection connection(new pqxx::connection(address_));
+std::unique_ptr<pqxx::connection> PostgresStore::connect() {
+  auto connection = std::make_unique<pqxx::connection>(address_);
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;
 }
@@ -544,13 +540,46 @@ platform::QueryResult PostgresStore::get(const std::string& collection, const st
   }
 }
 
+std::optional<std::string> PostgresStore::fullCheck() {
+  if (unavailable_) return unavailable_;
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    std::string findings;
+    const auto count = [&](const char* sql) { return transaction.exec(sql)[0][0].as<std::int64_t>(); };
+    if (const auto n =
+            count("SELECT count(*) FROM field_index AS f WHERE NOT EXISTS (SELECT 1 FROM documents AS d "
+                  "WHERE d.collection = f.collection AND d.id = f.id)")) {
+      findings += fmt::format("{} index entries of documents that are not there; ", n);
+    }
+    if (const auto n =
+            count("SELECT count(*) FROM documents AS d WHERE d.collection IN ('skyhoop', 'lanedash', "
+                  "'splashrun2') AND NOT EXISTS (SELECT 1 FROM field_index AS f WHERE f.collection = "
+                  "d.collection AND f.id = d.id AND f.field = 'score')")) {
+      findings += fmt::format("{} score documents missing from the ranking index; ", n);
+    }
+    std::int64_t unreadable = 0;
+    for (const auto& row : transaction.exec("SELECT body FROM documents")) {
+      if (!fieldsOf(row[0].as<std::string>())) ++unreadable;
+    }
+    if (unreadable > 0) findings += fmt::format("{} documents whose body does not read; ", unreadable);
+    if (findings.empty()) return std::nullopt;
+    findings.resize(findings.size() - 2);
+    return findings;
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
 namespace {
 
 class ScoreChannel final : public pqxx::notification_receiver {
  public:
   ScoreChannel(pqxx::connection_base& connection, const std::string& instance,
-               const std::function<void(const std::string&)>& changed)
-      : pqxx::notification_receiver(connection, kChannel), ownPrefix_(instance + " "), changed_(changed) {}
+               std::function<void(const std::string&)> changed)
+      : pqxx::notification_receiver(connection, kChannel),
+        ownPrefix_(instance + " "),
+        changed_(std::move(changed)) {}
   void operator()(const std::string& payload, int) override {
     if (payload.starts_with(ownPrefix_)) return;
     const auto space = payload.find(' ');
@@ -559,36 +588,37 @@ class ScoreChannel final : public pqxx::notification_receiver {
 
  private:
   const std::string ownPrefix_;
-  const std::function<void(const std::string&)>& changed_;
+  const std::function<void(const std::string&)> changed_;
 };
 
 }  // namespace
 
 void PostgresStore::watchChanges(std::function<void(const std::string& collection)> changed) {
-  if (!changed) {
-    listening_ = false;
-    if (listener_.joinable()) listener_.join();
-    return;
+  {
+    std::lock_guard lock(changedMutex_);
+    changed_ = std::move(changed);
   }
-  if (listener_.joinable() || unavailable_) return;
-  changed_ = std::move(changed);
-  listening_ = true;
-  listener_ = std::thread([this] { listen(); });
+  if (!listener_.joinable() && !unavailable_) listener_ = std::thread([this] { listen(); });
+}
+
+void PostgresStore::changed(const std::string& collection) {
+  std::lock_guard lock(changedMutex_);
+  if (changed_) changed_(collection);
 }
 
 void PostgresStore::listen() {
   static constexpr std::array<const char*, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
-  while (listening_ && !stopping_) {
+  while (!stopping_) {
     try {
       pqxx::connection connection(address_);
-      ScoreChannel channel(connection, instance_, changed_);
+      ScoreChannel channel(connection, instance_,
+                           [this](const std::string& collection) { changed(collection); });
       // Whatever was announced while no one listened is unknown: every ranking is read again.
-      for (const auto* collection : kScoreCollections) changed_(collection);
-      while (listening_ && !stopping_) connection.await_notification(0, 200'000);
+      for (const auto* collection : kScoreCollections) changed(collection);
+      while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {
       // The database went away: try again shortly, for as long as the store is open.
-      for (int i = 0; i < 10 && listening_ && !stopping_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < 10 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <pqxx/connection>
+#include <pqxx/transaction_base>
 #include <set>
 #include <string>
 #include <thread>
@@ -12,19 +14,7 @@
 
 #include "server/store.h"
 
-namespace pqxx {
-class connection_base;
-class transaction_base;
-}  // namespace pqxx
-
 namespace server {
-
-// libpqxx's connection base has no virtual destructor: a pooled connection is deleted as the
-// pqxx::connection it was made as.
-struct PostgresConnectionDeleter {
-  void operator()(pqxx::connection_base* connection) const;
-};
-using PostgresConnection = std::unique_ptr<pqxx::connection_base, PostgresConnectionDeleter>;
 
 // The competition kept in PostgreSQL (libpqxx), for many server processes at once. The schema is
 // made or brought up to date when the store opens (under a lock, so servers starting together do
@@ -56,6 +46,10 @@ class PostgresStore final : public Store {
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
   void watchChanges(std::function<void(const std::string& collection)> changed) override;
 
+  // What a full check of the stored data finds wrong (documents and the index that must agree,
+  // bodies that do not read), or nothing.
+  std::optional<std::string> fullCheck();
+
  private:
   class Lease;
   struct PendingWrite {
@@ -67,7 +61,7 @@ class PostgresStore final : public Store {
     bool done;
   };
 
-  PostgresConnection connect();
+  std::unique_ptr<pqxx::connection> connect();
   void commitWrites();
   void commitBatch(std::vector<PendingWrite*>& batch);
   std::optional<std::string> applyWrite(pqxx::transaction_base& transaction, PendingWrite& pending);
@@ -80,12 +74,14 @@ class PostgresStore final : public Store {
   std::optional<std::string> unavailable_;
   std::mutex poolMutex_;
   std::condition_variable returned_;
-  std::vector<PostgresConnection> idle_;
+  std::vector<std::unique_ptr<pqxx::connection>> idle_;
   std::size_t open_ = 0;  // connections made and not broken, idle or lent
 
+  void changed(const std::string& collection);
+
+  std::mutex changedMutex_;
   std::function<void(const std::string&)> changed_;
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> listening_{false};
   std::thread listener_;
 
   std::mutex writeMutex_;

@@ -65,8 +65,8 @@ class Store {
 
   // Calls `changed(collection)` (on a thread of the store's) whenever a score collection may have
   // changed through another process sharing the store. Stores shared by no other process never call.
-  // An empty `changed` stops the calls, and returns once none is running: whoever the calls reach
-  // says so before it goes away.
+  // An empty function stops the calls, waiting for one in progress: do so before whatever the
+  // function uses is gone.
   virtual void watchChanges(std::function<void(const std::string& collection)> changed) = 0;
 };
 

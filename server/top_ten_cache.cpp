@@ -47,6 +47,7 @@ platform::QueryResult TopTenCache::read(
       entry.filled = true;
       entry.loadedAt = now;
       entry.top = top;
+      entry.rendered.clear();
     }
   }
   return firstOf(*top, *query.limit);
@@ -56,6 +57,7 @@ void TopTenCache::written(const std::string& collection, const platform::Documen
   std::lock_guard lock(mutex_);
   auto& entry = entries_[collection];
   ++entry.version;  // a load that read the store before this write must not be kept
+  entry.rendered.clear();
   if (!entry.filled) return;
   const auto scoreOf = [](const platform::Document& d) { return std::get_if<std::int32_t>(d.find("score")); };
   const auto* score = scoreOf(document);
@@ -83,12 +85,25 @@ void TopTenCache::written(const std::string& collection, const platform::Documen
   entry.top = std::make_shared<const std::vector<platform::Document>>(std::move(top));
 }
 
-std::optional<platform::QueryResult> TopTenCache::peek(const platform::Query& query) {
+std::shared_ptr<const std::string> TopTenCache::peekRendered(
+    const platform::Query& query, const std::function<std::string(std::vector<platform::Document>)>& render) {
+  std::shared_ptr<const std::vector<platform::Document>> top;
+  std::uint64_t version = 0;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(query.collection);
+    if (it == entries_.end() || !it->second.filled || Clock::now() - it->second.loadedAt >= maxAge_)
+      return nullptr;
+    if (const auto text = it->second.rendered.find(*query.limit); text != it->second.rendered.end())
+      return text->second;
+    top = it->second.top;
+    version = it->second.version;
+  }
+  auto text = std::make_shared<const std::string>(render(firstOf(*top, *query.limit).documents));
   std::lock_guard lock(mutex_);
-  const auto it = entries_.find(query.collection);
-  if (it == entries_.end() || !it->second.filled || Clock::now() - it->second.loadedAt >= maxAge_)
-    return std::nullopt;
-  return firstOf(*it->second.top, *query.limit);
+  auto& entry = entries_[query.collection];
+  if (entry.version == version && entry.top == top) entry.rendered[*query.limit] = text;
+  return text;
 }
 
 void TopTenCache::invalidate(const std::string& collection) {
@@ -96,6 +111,7 @@ void TopTenCache::invalidate(const std::string& collection) {
   auto& entry = entries_[collection];
   ++entry.version;
   entry.filled = false;
+  entry.rendered.clear();
 }
 
 }  // namespace server

@@ -33,8 +33,11 @@ class TopTenCache {
   // entry must be filled, with the query for the whole top ten.
   platform::QueryResult read(const platform::Query& query,
                              const std::function<platform::QueryResult(const platform::Query&)>& load);
-  // The answer when the entry is filled and fresh, without ever loading it.
-  std::optional<platform::QueryResult> peek(const platform::Query& query);
+  // The answer's text when the entry is filled and fresh, without ever loading it: `render` turns
+  // the documents into the text the first time, and the text is kept with the entry until it changes.
+  std::shared_ptr<const std::string> peekRendered(
+      const platform::Query& query,
+      const std::function<std::string(std::vector<platform::Document>)>& render);
   void invalidate(const std::string& collection);
   // A document this server has just written: a filled entry takes it in place (scores only rise,
   // so the entry stays exact); anything it cannot place makes the entry load again.
@@ -47,6 +50,7 @@ class TopTenCache {
     bool filled = false;
     Clock::time_point loadedAt;
     std::shared_ptr<const std::vector<platform::Document>> top;
+    std::map<std::size_t, std::shared_ptr<const std::string>> rendered;  // by limit, for `top`
   };
 
   const std::chrono::milliseconds maxAge_;

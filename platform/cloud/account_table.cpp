@@ -1,10 +1,19 @@
 #include "platform/cloud/account_table.h"
 
 #include <fmt/format.h>
+#include <sodium.h>
 
 #include "platform/cloud/credential_checks.h"
 
 namespace platform {
+
+std::string newAccountId() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::size_t kLength = 28;
+  std::string id(kLength, ' ');
+  for (auto& c : id) c = kAlphabet[randombytes_uniform(sizeof(kAlphabet) - 1)];
+  return id;
+}
 
 namespace {
 

@@ -16,6 +16,9 @@ struct StoredAccount {
   std::string passwordHash;  // libsodium's encoded Argon2id string, never the password
 };
 
+// A new account id: 28 random letters and digits (libsodium must be initialised).
+std::string newAccountId();
+
 struct AccountLookup {
   std::optional<StoredAccount> account;  // empty when there is no such account
   std::optional<std::string> error;      // the lookup itself failed

@@ -10,15 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kAccountIdLength = 28;
-
-std::string randomAccountId() {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string id(kAccountIdLength, ' ');
-  for (auto& c : id) c = kAlphabet[randombytes_uniform(sizeof(kAlphabet) - 1)];
-  return id;
-}
-
 AuthResult failure(std::string message) {
   return {std::nullopt, AuthError{AuthErrorCode::Failure, std::move(message)}};
 }
@@ -144,7 +135,7 @@ AuthResult LocalAuth::create(const std::string& email, const std::string& passwo
     return {std::nullopt,
             AuthError{AuthErrorCode::EmailAlreadyInUse, "the e-mail address is already in use"}};
   }
-  const StoredAccount account{randomAccountId(), email, "", *hash};
+  const StoredAccount account{newAccountId(), email, "", *hash};
   if (auto error = accounts_.insert(account, timestampNow())) return failure(*error);
   if (!transaction.commit()) return failure(database_->error());
   return {publicPart(account), std::nullopt};

@@ -27,8 +27,6 @@ RemoteAnswer answerOf(const HttpOutcome& outcome) {
     }
     return answer;
   }
-  answer.unauthorised =
-      status == 401 && !(body && body->contains("error") && (*body)["error"].value("code", 1) != 1);
   answer.error = fmt::format("the cloud server refused the request (HTTP {})", status);
   if (body && body->is_object() && body->contains("error") && (*body)["error"].is_object()) {
     const auto& error = (*body)["error"];
@@ -38,6 +36,9 @@ RemoteAnswer answerOf(const HttpOutcome& outcome) {
       answer.code = static_cast<AuthErrorCode>(error["code"].get<int>());
     }
   }
+  // 401 with a code of its own is a sign-in that failed (a wrong password); without one, the
+  // session was refused.
+  answer.unauthorised = status == 401 && answer.code == AuthErrorCode::Failure;
   return answer;
 }
 

@@ -33,7 +33,7 @@ class ServedCloud {
   ~ServedCloud() {
     http_.stop();
     thread_.join();
-    store_->watchChanges({});
+    store_->watchChanges({});  // the service goes before the store
   }
 
   static ServiceOptions cheapOptions() {

@@ -87,4 +87,5 @@ SCRIPT
 expect 0 "nickname Çağrı" -- app --data-dir "$work/second" --script "$work/ranking.script"
 # The operator's tool reads the same store.
 expect 0 "1. Çağrı" -- "$hubcloud" --store "$store" top lanedash
+expect 0 "passed the full check" -- "$hubcloud" --store "$store" check
 echo "two devices share one ranking through $url"
