@@ -1,5 +1,6 @@
 #include "skyhoop/ad_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "account/fire_store_manager.h"
@@ -18,6 +19,14 @@ namespace skyhoop {
 namespace {
 constexpr const char* kMenuScene = "Start";
 }  // namespace
+
+void AdController::onEnable() {
+  auto* move = player ? player->get<BallMove>() : nullptr;
+  const int score = move ? move->score : 0;
+  const int best = std::max(score, runtime().settings().getInt(hub::keys::kSkyhoopHighscore));
+  if (roundScoreText) roundScoreText->text = std::to_string(score);
+  if (bestText) bestText->text = "EN İYİ SKOR: " + std::to_string(best);
+}
 
 template <class Action>
 void AdController::requestRewarded(Action action) {

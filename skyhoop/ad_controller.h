@@ -2,6 +2,7 @@
 
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "engine/ui/label.h"
 
 namespace platform {
 struct Reward;
@@ -23,6 +24,12 @@ class AdController : public engine::Component {
   engine::Ref<engine::Object> player;
   engine::Ref<engine::Object> threeTimesButton;
   engine::Ref<engine::Object> startMenu;
+  // The card's lines for this round's score and the best so far, this round included.
+  engine::Ref<engine::Label> roundScoreText;
+  engine::Ref<engine::Label> bestText;
+
+  // Each time the panel is shown it writes this round's score and best into the card.
+  void onEnable() override;
 
   void PlayAd();
   void RewardAndPlay(const platform::Reward& reward);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "account/rank_canvas.h"
+#include "account/ranking_rows.h"
 #include "engine/render/camera.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
@@ -28,6 +29,8 @@ constexpr const char* kLockedLabel = "İZLE";
 // An item in use cannot be pressed again; its entry then glows green instead of greying out.
 constexpr Color kInUseTint{0.55f, 1, 0.62f, 1};
 constexpr Color kEntryColor{0.86f, 0.9f, 1, 1};
+// Captions drawn straight on the sky: dark enough to read on its light blue.
+constexpr Color kDeepText{0.08f, 0.16f, 0.36f, 1};
 
 using Operation = void (UIController::*)();
 
@@ -78,11 +81,11 @@ void buildSkinTab(engine::Runtime& rt, engine::Object& card, UIController& menu)
                 skins[static_cast<std::size_t>(i)].sprite, skins[static_cast<std::size_t>(i)].color);
     menu.characterButtons.emplace_back(item);
   }
-  ui::label(rt, "WingsCaption", panel, {{0.5f, 0}, {0, 770}, {900, 60}}, "KANATLAR", 44, colors::kText, true);
+  ui::label(rt, "WingsCaption", panel, {{0.5f, 0}, {0, 800}, {900, 60}}, "KANATLAR", 44, colors::kText, true);
   const auto wings = wingLooks(130);
   for (int w = 0; w < kWings; ++w) {
     const int slot = UIController::kFirstWingSlot + w;
-    const Vec2 at{120 + 240.0f * static_cast<float>(w), 800};
+    const Vec2 at{120 + 240.0f * static_cast<float>(w), 840};
     engine::Object& item =
         entry(rt, slots, slot, at, kSize, selecting(self, &UIController::SelectWing, slot));
     ui::picture(rt, "Picture", item, {{0.5f, 0.4f}, {0, 0}, {130, 70}},
@@ -174,25 +177,39 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, UIController& men
   engine::Object& card =
       ui::card(rt, "RankingCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1500}}, colors::kCard);
   ui::label(rt, "RankingTitle", card, {{0.5f, 0}, {0, 100}, {900, 110}}, "SIRALAMA", 80, colors::kSun, true);
-  // Each entry takes its line and a blank one; the place numbers keep the same rhythm.
-  constexpr float kRow = 96, kTop = 210;
-  std::string places;
-  for (int place = 1; place <= 10; ++place) places += std::to_string(place) + ".\n\n";
-  auto column = [&](std::string name, float left, float width, float top, float rows, std::string text,
-                    Color color) {
-    engine::Label& l = ui::label(rt, std::move(name), card,
-                                 {{0, 0}, {left + width / 2, top + rows * kRow / 2}, {width, rows * kRow}},
-                                 std::move(text), 40, color);
+  // One row an entry: place, name and score on one line, columns placed by their left edge.
+  constexpr float kRow = 90, kTop = 210, kTextSize = 40;
+  auto cell = [&](std::string name, float left, float width, float top, std::string text, Color color) {
+    engine::Label& l =
+        ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + kRow / 2}, {width, kRow}},
+                  std::move(text), kTextSize, color);
     l.align = engine::TextAlign::Left;
     return Ref<engine::Label>(l);
   };
-  column("PlaceNumbers", 50, 110, kTop, 10, places, colors::kSoft);
+  constexpr float kPlacesLeft = 50, kPlacesWidth = 110, kNamesLeft = 170, kNamesWidth = 500;
+  constexpr float kScoresLeft = 690, kScoresWidth = 230;
   auto& rank = panel.add<account::RankCanvas>();
-  rank.rankingTexts[0] = column("FirstPlaceText", 170, 500, kTop, 1, "", colors::kSun);
-  rank.rankingTexts[1] = column("SecondPlaceText", 170, 500, kTop + kRow, 1, "", colors::kText);
-  rank.rankingTexts[2] = column("ThirdPlaceText", 170, 500, kTop + 2 * kRow, 1, "", colors::kText);
-  rank.rankingTexts[3] = column("OtherPlacesText", 170, 500, kTop + 3 * kRow, 7, "", colors::kSoft);
-  rank.scoreTexts = column("ScoresText", 690, 230, kTop, 10, "", colors::kText);
+  auto& rows = panel.add<account::RankingRows>();
+  rows.source = rank;
+  for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
+    const float top = kTop + static_cast<float>(row) * kRow;
+    const std::string place = std::to_string(row + 1);
+    const Color nameColor = row == 0 ? colors::kSun : row < 3 ? colors::kText : colors::kSoft;
+    cell("Place" + place, kPlacesLeft, kPlacesWidth, top, place + ".", colors::kSoft);
+    rows.names[row] = cell("Name" + place, kNamesLeft, kNamesWidth, top, "", nameColor);
+    rows.scores[row] = cell("Score" + place, kScoresLeft, kScoresWidth, top, "", colors::kText);
+  }
+  // The store fills these; the rows above show their entries, so they draw no ink themselves.
+  auto source = [&](std::string name) {
+    engine::Label& l =
+        ui::label(rt, std::move(name), card, {{0, 0}, {0, 0}, {0, 0}}, "", kTextSize, Color::clear());
+    return Ref<engine::Label>(l);
+  };
+  rank.rankingTexts[0] = source("FirstPlaceText");
+  rank.rankingTexts[1] = source("SecondPlaceText");
+  rank.rankingTexts[2] = source("ThirdPlaceText");
+  rank.rankingTexts[3] = source("OtherPlacesText");
+  rank.scoreTexts = source("ScoresText");
   ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kSoft);
   rank.playerText =
@@ -267,32 +284,32 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
   ui::label(rt, "Subtitle", main, {{0.5f, 0}, {0, 440}, {1000, 60}},
             "Kanatlı topu engellerin arasından uçur!", 40, colors::kText);
   buildPreview(rt, main);
-  ui::label(rt, "HighscoreCaption", main, {{0.5f, 0}, {0, 830}, {800, 60}}, "EN YÜKSEK SKOR", 42,
-            colors::kSoft);
+  ui::label(rt, "HighscoreCaption", main, {{0.5f, 0}, {0, 830}, {800, 60}}, "EN YÜKSEK SKOR", 44, kDeepText,
+            true);
   menu.highscoreText =
       ui::label(rt, "HighscoreText", main, {{0.5f, 0}, {0, 910}, {800, 110}}, "0", 100, colors::kSun, true)
           .object();
-  ui::button(rt, "PlayButton", main, {{0.5f, 0}, {0, 1090}, {640, 200}}, "OYNA", colors::kGo,
+  ui::button(rt, "PlayButton", main, {{0.5f, 0}, {0, 1060}, {640, 180}}, "OYNA", colors::kGo,
              calling(self, &UIController::StartGame), 96);
   ui::button(rt, "RankingButton", shopRow, {{0.5f, 0.5f}, {0, 0}, {310, 150}}, "SIRALAMA", colors::kSky,
              calling(self, &UIController::OpenRanking), 44);
   ui::button(rt, "RewardsButton", shopRow, {{0.5f, 0.5f}, {340, 0}, {310, 150}}, "ÖDÜLLER", colors::kSky,
              calling(self, &UIController::OpenRewardsPanel), 44);
-  ui::button(rt, "RegisterButton", main, {{0.5f, 0}, {-250, 1480}, {460, 120}}, "KAYDOL / GİRİŞ",
+  ui::button(rt, "RegisterButton", main, {{0.5f, 0}, {-250, 1405}, {460, 110}}, "KAYDOL / GİRİŞ",
              colors::kSun, calling(self, &UIController::RegisterButton), 40);
-  ui::button(rt, "StorePageButton", main, {{0.5f, 0}, {250, 1480}, {460, 120}}, "BİZİ DEĞERLENDİR",
+  ui::button(rt, "StorePageButton", main, {{0.5f, 0}, {250, 1405}, {460, 110}}, "BİZİ DEĞERLENDİR",
              colors::kPlain, calling(self, &UIController::OpenStorePage), 38);
-  ui::button(rt, "InstagramButton", main, {{0.5f, 0}, {-250, 1620}, {460, 120}}, "BİZİ TAKİP ET",
+  ui::button(rt, "InstagramButton", main, {{0.5f, 0}, {-250, 1530}, {460, 110}}, "BİZİ TAKİP ET",
              colors::kPlain, calling(self, &UIController::OpenInstagram), 38);
   Ref<hub::SceneLoader> loaderRef(loader);
   ui::button(
-      rt, "LanedashButton", main, {{0.5f, 0}, {250, 1620}, {460, 120}}, "◀ LANEDASH", colors::kPlain,
+      rt, "LanedashButton", main, {{0.5f, 0}, {250, 1530}, {460, 110}}, "◀ LANEDASH", colors::kPlain,
       [loaderRef] {
         if (loaderRef) loaderRef->goToScene("MainMenu");
       },
       40);
-  ui::button(rt, "ResetButton", main, {{0.5f, 1}, {0, -70}, {360, 80}}, "AYARLARI SIFIRLA", colors::kHot,
-             calling(self, &UIController::ResetPerfs), 30);
+  ui::button(rt, "ResetButton", main, {{0.5f, 1}, {0, -(ui::kBannerHeight + 80)}, {400, 80}},
+             "AYARLARI SIFIRLA", colors::kHot, calling(self, &UIController::ResetPerfs), 30);
 }
 }  // namespace
 
@@ -309,7 +326,7 @@ void buildMenuScene(engine::Runtime& rt) {
   auto& loader = rt.createObject("SceneLoader").add<hub::SceneLoader>();
   engine::Object& main = ui::group(rt, "MainMenu", canvas, {{0.5f, 0.5f}, {0, 0}, {1080, 1920}});
   menu.mainMenu = main;
-  engine::Object& row = ui::group(rt, "MenuButtons", main, {{0.5f, 0}, {0, 1310}, {1040, 160}});
+  engine::Object& row = ui::group(rt, "MenuButtons", main, {{0.5f, 0}, {0, 1250}, {1040, 160}});
   buildMainMenu(rt, menu, row, loader);
 
   // The panels come after the menu's controls: drawn over them, they take the presses.

@@ -8,7 +8,6 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "engine/ui/slider.h"
-#include "hub/settings_keys.h"
 #include "skyhoop/ad_controller.h"
 #include "skyhoop/background_loop.h"
 #include "skyhoop/ball_move.h"
@@ -243,33 +242,37 @@ engine::Object& timerBar(engine::Runtime& rt, engine::Object& canvas, const char
 
 void buildGameOver(engine::Runtime& rt, AdController& controller) {
   engine::Object& screen = controller.object();
+  // Top to bottom: the title, this round's score and the best, then the buttons one under the
+  // other. The multiplier shows once the continues are used up, in the row kept for it above the
+  // social page.
   engine::Object& card =
-      ui::card(rt, "GameOverCard", screen, {{0.5f, 0.55f}, {0, 0}, {880, 1080}}, colors::kCard);
-  ui::label(rt, "GameOverTitle", card, {{0.5f, 0}, {0, 110}, {820, 120}}, "OYUN BİTTİ", 92, colors::kHot,
+      ui::card(rt, "GameOverCard", screen, {{0.5f, 0.5f}, {0, -60}, {880, 1240}}, colors::kCard);
+  ui::label(rt, "GameOverTitle", card, {{0.5f, 0}, {0, 100}, {820, 120}}, "OYUN BİTTİ", 92, colors::kHot,
             true);
-  ui::label(rt, "BestText", card, {{0.5f, 0}, {0, 210}, {820, 60}},
-            "EN İYİ SKOR: " + std::to_string(rt.settings().getInt(hub::keys::kSkyhoopHighscore)), 40,
-            colors::kSoft);
+  controller.roundScoreText =
+      ui::label(rt, "RoundScoreText", card, {{0.5f, 0}, {0, 250}, {820, 140}}, "0", 130, colors::kText, true);
+  controller.bestText =
+      ui::label(rt, "BestText", card, {{0.5f, 0}, {0, 365}, {820, 60}}, "", 44, colors::kSun, true);
   Ref<AdController> self(controller);
   auto call = [self](void (AdController::*operation)()) {
     return [self, operation] {
       if (self) (self.get()->*operation)();
     };
   };
-  ui::label(rt, "ContinueCaption", card, {{0.5f, 0}, {0, 320}, {820, 56}},
+  ui::label(rt, "ContinueCaption", card, {{0.5f, 0}, {0, 460}, {820, 56}},
             "REKLAM İZLE, KALDIĞIN YERDEN DEVAM ET", 34, colors::kSoft);
-  engine::Object& resume = ui::button(rt, "ContinueButton", card, {{0.5f, 0}, {0, 430}, {560, 150}}, "3/3",
+  engine::Object& resume = ui::button(rt, "ContinueButton", card, {{0.5f, 0}, {0, 565}, {560, 140}}, "3/3",
                                       colors::kGo, call(&AdController::PlayAd), 64)
                                .object();
   resume.findChild("Text")->setName("ContinueText");
-  engine::Object& triple = ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 620}, {720, 150}},
+  engine::Object& triple = ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 905}, {720, 140}},
                                       "REKLAM İZLE: SKOR x3", colors::kSun, call(&AdController::Multiply), 48)
                                .object();
   triple.setActive(false);
   controller.threeTimesButton = triple;
-  ui::button(rt, "RestartButton", card, {{0.5f, 1}, {0, -250}, {560, 140}}, "MENÜYE DÖN", colors::kPlain,
+  ui::button(rt, "RestartButton", card, {{0.5f, 0}, {0, 735}, {560, 140}}, "MENÜYE DÖN", colors::kPlain,
              call(&AdController::Restart), 50);
-  ui::button(rt, "InstagramButton", card, {{0.5f, 1}, {0, -100}, {460, 100}}, "BİZİ TAKİP ET", colors::kPlain,
+  ui::button(rt, "InstagramButton", card, {{0.5f, 0}, {0, 1075}, {460, 100}}, "BİZİ TAKİP ET", colors::kPlain,
              call(&AdController::OpenInstagram), 36);
 }
 

@@ -17,6 +17,9 @@ class Runtime;
 // Builders of the Skyhoop screens' interface, in the portrait reference layout (1080 x 1920).
 namespace skyhoop::ui {
 
+// The ad banner covers the bottom of every screen; no control may reach into it.
+inline constexpr float kBannerHeight = 160;
+
 // Where an element sits in its parent: the anchor point, the offset of its centre from it, its size.
 struct Place {
   engine::Vec2 anchor{0.5f, 0.5f};

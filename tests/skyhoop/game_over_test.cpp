@@ -106,6 +106,35 @@ TEST(GameOverTest, EndingTheRoundKeepsOnlyABetterScoreAndSendsIt) {
   }
 }
 
+TEST(GameOverTest, TheCardShowsThisRoundsScoreAndTheBestIncludingIt) {
+  struct Case {
+    int storedBest;
+    int score;
+    const char* best;
+  };
+  for (const Case& c : {Case{0, 1, "EN İYİ SKOR: 1"}, Case{20, 7, "EN İYİ SKOR: 20"}}) {
+    SCOPED_TRACE(c.score);
+    FreshProcess f;
+    SkyhoopProcess& p = f.p;
+    f.store.setInt("Highscore", c.storedBest);
+    BallMove& ball = p.startRound();
+    ball.score = c.score;
+    crash(p, ball);
+    EXPECT_EQ(p.labelOn("RoundScoreText"), std::to_string(c.score));
+    EXPECT_EQ(p.labelOn("BestText"), c.best);
+    // A continue and a second crash with more points: the card follows the round.
+    ASSERT_TRUE(p.harness.press("ContinueButton"));
+    ASSERT_TRUE(p.ads.endRewarded(platform::AdOutcome::Finished));
+    p.harness.frames(1);
+    p.tapAway();
+    p.harness.frames(10);
+    ball.score = c.storedBest + 30;
+    crash(p, ball);
+    EXPECT_EQ(p.labelOn("RoundScoreText"), std::to_string(c.storedBest + 30));
+    EXPECT_EQ(p.labelOn("BestText"), "EN İYİ SKOR: " + std::to_string(c.storedBest + 30));
+  }
+}
+
 TEST(GameOverTest, TheSocialPageComesFromTheConfiguration) {
   FreshProcess f;
   SkyhoopProcess& p = f.p;

@@ -1,0 +1,117 @@
+// The Skyhoop screens as laid out for the player: no control under the ad banner, and a
+// ranking whose names and scores share their rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "skyhoop/ui_build.h"
+#include "tests/skyhoop/skyhoop_fixture.h"
+
+namespace skyhoop {
+namespace {
+
+using test::FreshProcess;
+using test::SkyhoopProcess;
+
+// The shown controls that reach into the banner at the bottom of the screen.
+std::vector<std::string> controlsUnderTheBanner(SkyhoopProcess& p) {
+  const float bannerTop = engine::kReferenceHeight - ui::kBannerHeight;
+  std::vector<std::string> found;
+  for (engine::Object* object : p.runtime.ui().drawOrder()) {
+    if (!object->get<engine::Button>()) continue;
+    const engine::Rect r = engine::screenRectOf(*object);
+    if (r.height > 0 && r.y + r.height > bannerTop) found.push_back(object->name());
+  }
+  return found;
+}
+
+engine::Object* findUnder(engine::Object& object, const std::string& name) {
+  if (object.name() == name) return &object;
+  for (std::size_t i = 0; engine::Object* child = object.child(i); ++i) {
+    if (engine::Object* found = findUnder(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+// Shows or hides an object of the scene, active or not.
+void setShown(SkyhoopProcess& p, const char* name, bool shown) {
+  engine::Object* object = nullptr;
+  for (engine::Object* root : p.runtime.roots()) {
+    if (!object) object = findUnder(*root, name);
+  }
+  ASSERT_TRUE(object) << name;
+  object->setActive(shown);
+  p.harness.frames(1);
+}
+
+TEST(LayoutTest, NoControlOnAnySkyhoopScreenReachesIntoTheBanner) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  p.open("Start");
+  setShown(p, "PopUpMenu", false);
+  const std::vector<std::vector<const char*>> menuScreens = {{},
+                                                             {"PopUpMenu"},
+                                                             {"ShopPanel"},
+                                                             {"ShopPanel", "SkinsPanel"},
+                                                             {"ShopPanel", "MapsPanel"},
+                                                             {"ShopPanel", "AccessoriesPanel"},
+                                                             {"RankingPanel"},
+                                                             {"RewardsPanel"},
+                                                             {"ZatenGirisYaptinPanel"}};
+  for (const auto& panels : menuScreens) {
+    SCOPED_TRACE(panels.empty() ? "menu" : panels.back());
+    for (const char* panel : panels) setShown(p, panel, true);
+    EXPECT_EQ(controlsUnderTheBanner(p), std::vector<std::string>{});
+    for (const char* panel : panels) setShown(p, panel, false);
+  }
+
+  p.openRound();
+  EXPECT_EQ(controlsUnderTheBanner(p), std::vector<std::string>{}) << "round before the first tap";
+  setShown(p, "AdScreen", true);
+  setShown(p, "MultiplyButton", true);
+  EXPECT_EQ(controlsUnderTheBanner(p), std::vector<std::string>{}) << "game-over card";
+}
+
+TEST(LayoutTest, RankingNamesAndScoresShareTheirRowsAtAnyNumberOfEntries) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  p.open("Start");
+  setShown(p, "RankingPanel", true);
+  auto text = [&](const std::string& name) -> std::string& {
+    return p.runtime.find(name)->get<engine::Label>()->text;
+  };
+  for (int entries : {1, 5, 10}) {
+    SCOPED_TRACE(entries);
+    // The labels as the store fills them: names of places 1 to 3 one a label, then the rest.
+    const char* sources[] = {"FirstPlaceText", "SecondPlaceText", "ThirdPlaceText", "OtherPlacesText"};
+    for (const char* name : sources) text(name).clear();
+    text("ScoresText").clear();
+    for (int i = 0; i < entries; ++i) {
+      text(sources[i < 3 ? i : 3]) += "oyuncu" + std::to_string(i + 1) + "\n\n";
+      text("ScoresText") += std::to_string(1000 - 37 * i) + "\n\n";
+    }
+    p.harness.frames(1);
+    for (int row = 1; row <= 10; ++row) {
+      SCOPED_TRACE(row);
+      const std::string n = std::to_string(row);
+      const bool filled = row <= entries;
+      EXPECT_EQ(text("Name" + n), filled ? "oyuncu" + n : "");
+      EXPECT_EQ(text("Score" + n), filled ? std::to_string(1000 - 37 * (row - 1)) : "");
+      const engine::Rect place = engine::screenRectOf(*p.runtime.find("Place" + n));
+      for (const char* column : {"Name", "Score"}) {
+        const engine::Rect cell = engine::screenRectOf(*p.runtime.find(column + n));
+        EXPECT_FLOAT_EQ(cell.y, place.y) << column;
+        EXPECT_FLOAT_EQ(cell.height, place.height) << column;
+      }
+    }
+  }
+  // The labels the store writes into draw nothing over the rows.
+  for (const char* name : {"FirstPlaceText", "OtherPlacesText", "ScoresText"})
+    EXPECT_EQ(p.runtime.find(name)->get<engine::Label>()->color.a, 0) << name;
+}
+
+}  // namespace
+}  // namespace skyhoop
