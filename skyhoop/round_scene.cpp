@@ -13,6 +13,7 @@
 #include "skyhoop/ball_move.h"
 #include "skyhoop/course.h"
 #include "skyhoop/course_companions.h"
+#include "skyhoop/game_over_layout.h"
 #include "skyhoop/looks.h"
 #include "skyhoop/prefab_spawner.h"
 #include "skyhoop/scenes.h"
@@ -243,10 +244,10 @@ engine::Object& timerBar(engine::Runtime& rt, engine::Object& canvas, const char
 void buildGameOver(engine::Runtime& rt, AdController& controller) {
   engine::Object& screen = controller.object();
   // Top to bottom: the title, this round's score and the best, then the buttons one under the
-  // other. The multiplier shows once the continues are used up, in the row kept for it above the
-  // social page.
+  // other; the multiplier's row is closed while it is hidden.
+  constexpr float kCardHeight = 1240, kRow = 170;
   engine::Object& card =
-      ui::card(rt, "GameOverCard", screen, {{0.5f, 0.5f}, {0, -60}, {880, 1240}}, colors::kCard);
+      ui::card(rt, "GameOverCard", screen, {{0.5f, 0.5f}, {0, -60}, {880, kCardHeight}}, colors::kCard);
   ui::label(rt, "GameOverTitle", card, {{0.5f, 0}, {0, 100}, {820, 120}}, "OYUN BİTTİ", 92, colors::kHot,
             true);
   controller.roundScoreText =
@@ -265,15 +266,26 @@ void buildGameOver(engine::Runtime& rt, AdController& controller) {
                                       colors::kGo, call(&AdController::PlayAd), 64)
                                .object();
   resume.findChild("Text")->setName("ContinueText");
-  engine::Object& triple = ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 905}, {720, 140}},
+  engine::Object& triple = ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 735}, {720, 140}},
                                       "REKLAM İZLE: SKOR x3", colors::kSun, call(&AdController::Multiply), 48)
                                .object();
   triple.setActive(false);
   controller.threeTimesButton = triple;
-  ui::button(rt, "RestartButton", card, {{0.5f, 0}, {0, 735}, {560, 140}}, "MENÜYE DÖN", colors::kPlain,
-             call(&AdController::Restart), 50);
-  ui::button(rt, "InstagramButton", card, {{0.5f, 0}, {0, 1075}, {460, 100}}, "BİZİ TAKİP ET", colors::kPlain,
-             call(&AdController::OpenInstagram), 36);
+  engine::Object& restart = ui::button(rt, "RestartButton", card, {{0.5f, 0}, {0, 905}, {560, 140}},
+                                       "MENÜYE DÖN", colors::kPlain, call(&AdController::Restart), 50)
+                                .object();
+  engine::Object& social = ui::button(rt, "InstagramButton", card, {{0.5f, 0}, {0, 1075}, {460, 100}},
+                                      "BİZİ TAKİP ET", colors::kPlain, call(&AdController::OpenInstagram), 36)
+                               .object();
+  auto& layout = card.add<GameOverLayout>();
+  layout.rowHeight = kRow;
+  layout.fullCardHeight = kCardHeight;
+  layout.multiplier = triple;
+  layout.card = card;
+  layout.below[0] = restart;
+  layout.below[1] = social;
+  layout.belowTops[0] = 905;
+  layout.belowTops[1] = 1075;
 }
 
 void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, engine::Object& ball) {

@@ -75,6 +75,30 @@ TEST(LayoutTest, NoControlOnAnySkyhoopScreenReachesIntoTheBanner) {
   EXPECT_EQ(controlsUnderTheBanner(p), std::vector<std::string>{}) << "game-over card";
 }
 
+TEST(LayoutTest, TheGameOverButtonsFollowOneAnotherWithOrWithoutTheMultiplier) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  p.openRound();
+  setShown(p, "AdScreen", true);
+  for (bool multiplier : {false, true}) {
+    SCOPED_TRACE(multiplier);
+    setShown(p, "MultiplyButton", multiplier);
+    std::vector<const char*> column = {"ContinueButton", "RestartButton", "InstagramButton"};
+    if (multiplier) column.insert(column.begin() + 1, "MultiplyButton");
+    const engine::Rect card = engine::screenRectOf(*p.runtime.find("GameOverCard"));
+    for (std::size_t i = 0; i + 1 < column.size(); ++i) {
+      const engine::Rect upper = engine::screenRectOf(*p.runtime.find(column[i]));
+      const engine::Rect lower = engine::screenRectOf(*p.runtime.find(column[i + 1]));
+      const float gap = lower.y - (upper.y + upper.height);
+      EXPECT_GT(gap, 0) << column[i + 1] << " overlaps " << column[i];
+      EXPECT_LT(gap, 60) << "a hole above " << column[i + 1];
+    }
+    const engine::Rect last = engine::screenRectOf(*p.runtime.find(column.back()));
+    EXPECT_GT(card.y + card.height, last.y + last.height) << "the card holds its buttons";
+    EXPECT_LT(card.y + card.height - (last.y + last.height), 120) << "no empty foot on the card";
+  }
+}
+
 TEST(LayoutTest, RankingNamesAndScoresShareTheirRowsAtAnyNumberOfEntries) {
   FreshProcess f;
   SkyhoopProcess& p = f.p;
