@@ -78,6 +78,36 @@ scene
 expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${second}" --cloud-dir "${cloud}" --script "${WORK_DIR}/signin.script"
        MATCHES "MainMenu")
 
+# Splashrun on the signed-up device: from the Lanedash menu through the tutorial to a game over,
+# the one continue, a second game over and the restart; the run's best lands in its ranking.
+script(splashrun [=[
+seconds 2
+press SplashrunButton
+wait-until-scene Splashrun 2
+frames 2
+press PopUpClose
+press Start_Panels
+press PlayButton
+frames 5
+key press Left
+frames 3
+key press Right
+frames 3
+key press Up
+seconds 1.5
+key press Down
+wait-until-label GameOverTitle OYUN BİTTİ 180
+press continueButton
+frames 5
+wait-until-label GameOverTitle OYUN BİTTİ 180
+press RestartButton
+seconds 1
+expect-scene Splashrun
+]=])
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/splashrun.script"
+       MATCHES "Skor gönderildi Çağrı")
+expect(0 "${HUBCLOUD}" ARGS top splashrun2 --cloud-dir "${cloud}" MATCHES "Çağrı")
+
 # A script that names a control that is not there stops with a message and a non-zero exit.
 script(broken "frames 2\npress NoSuchButton\n")
 expect(1 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/broken.script"

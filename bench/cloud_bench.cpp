@@ -102,23 +102,53 @@ void BM_NicknameCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_NicknameCheck)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
-// The app's whole path for a new best: a signed-in client's write, checked against the store's
-// rules and the stored best, committed with a full sync to disk, answered through the main queue.
-void BM_ScoreWrite(benchmark::State& state) {
-  auto& cloud = cloudOf(1'000'000);
+// A device signed in to the cloud as "benchplayer", with the store it makes its requests through.
+struct SignedInClient {
+  explicit SignedInClient(const std::filesystem::path& folder)
+      : auth(
+            {folder, folder / "device", std::chrono::milliseconds(0), platform::PasswordHashCost::cheapest()},
+            queue, log),
+        store({folder, std::chrono::milliseconds(0)}, queue, auth) {
+    log.setEcho(false);
+    auth.createAccount("bench@example.org", "secret1", nullptr);
+    auth.flush();
+    queue.drain();
+    if (!auth.currentAccount()) {  // made by an earlier run in the same process
+      auth.signIn("bench@example.org", "secret1", nullptr);
+      auth.flush();
+      queue.drain();
+    }
+    auth.setDisplayName("benchplayer", nullptr);
+    auth.flush();
+    queue.drain();
+  }
+
   engine::MainQueue queue;
   engine::Log log;
-  log.setEcho(false);
-  platform::LocalAuth auth({cloud.folder(), cloud.folder() / "device", std::chrono::milliseconds(0),
-                            platform::PasswordHashCost::cheapest()},
-                           queue, log);
-  platform::LocalDocumentStore store({cloud.folder(), std::chrono::milliseconds(0)}, queue, auth);
-  auth.createAccount("bench@example.org", "secret1", nullptr);
-  auth.flush();
-  queue.drain();  // signed in once the answer is delivered
-  auth.setDisplayName("benchplayer", nullptr);
-  auth.flush();
-  queue.drain();
+  platform::LocalAuth auth;
+  platform::LocalDocumentStore store;
+};
+
+// The ranking as the app reads it: through the store's session check and the rules that cut each
+// document to what others may see, answered through the main queue.
+void BM_ClientRankingTop10(benchmark::State& state) {
+  SignedInClient client(cloudOf(state.range(0)).folder());
+  const platform::Query top{.collection = "skyhoop", .orderByDescending = "score", .limit = 10};
+  std::size_t received = 0;
+  for (auto _ : state) {
+    client.store.query(top, [&](const platform::QueryResult& result) { received = result.documents.size(); });
+    client.store.flush();
+    client.queue.drain();
+    if (received != 10) state.SkipWithError("the ranking did not return ten documents");
+  }
+}
+BENCHMARK(BM_ClientRankingTop10)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The app's whole path for a new best: a signed-in client's write, its session checked and
+// renewed, checked against the store's rules and the stored best, committed with a full sync to
+// disk, answered through the main queue.
+void BM_ScoreWrite(benchmark::State& state) {
+  SignedInClient client(cloudOf(1'000'000).folder());
 
   // The store keeps the best across the benchmark's repeated runs, and a cloud best never goes
   // down: every write, in every run, must beat the one before.
@@ -127,10 +157,10 @@ void BM_ScoreWrite(benchmark::State& state) {
   for (auto _ : state) {
     const Fields fields = {
         {"nickname", "benchplayer"}, {"email", "bench@example.org"}, {"score", ++score}, {"gametime", 42}};
-    store.set("skyhoop", "benchplayer", fields,
-              [&](const platform::WriteResult& result) { failed |= !result.ok(); });
-    store.flush();
-    queue.drain();
+    client.store.set("skyhoop", "benchplayer", fields,
+                     [&](const platform::WriteResult& result) { failed |= !result.ok(); });
+    client.store.flush();
+    client.queue.drain();
   }
   if (failed) state.SkipWithError("a score write failed");
 }

@@ -3,6 +3,7 @@
 // drawn frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,11 +13,14 @@
 #include "desktop/renderer.h"
 #include "desktop/screenshot.h"
 #include "engine/harness.h"
+#include "engine/render/curved_world.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_system.h"
 #include "lanedash/game_manager_lanedash.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
 #include "skyhoop/ball_move.h"
+#include "splashrun/level_manager_script.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -114,6 +118,35 @@ void BM_DrawSkyhoopFrame(benchmark::State& state) {
   state.counters["live_objects"] = static_cast<double>(runtime.liveObjectCount());
 }
 BENCHMARK(BM_DrawSkyhoopFrame)->Unit(benchmark::kMillisecond);
+
+// A Splashrun run in play with the road bent: the bot runs from the Lanedash menu through the
+// tutorial until a bend change is under way (every 100 points) and the run is not over.
+void BM_DrawSplashrunFrame(benchmark::State& state) {
+  StartedHub started;
+  engine::Runtime& runtime = started.hub.runtime();
+  started.harness.frames(2);
+  app::playSplashrun(started.harness, 14);
+  const auto inPlay = [&runtime] {
+    const auto* manager = splashrun::Level_Manager_Script::instance(runtime);
+    const engine::Vec2 bend = engine::CurvedWorld::current(runtime);
+    return manager && manager->Is_Start && runtime.timeScale() > 0 &&
+           std::abs(bend.x) + std::abs(bend.y) > 0.05f;
+  };
+  for (int wait = 0; wait < 600 && !inPlay(); ++wait) started.harness.frames(1);
+  SoftwareTarget target;
+  if (!inPlay() || !target.ok()) {
+    state.SkipWithError("no bent Splashrun run in play");
+    return;
+  }
+  desktop::Renderer& renderer = target.renderer();
+  for (auto _ : state) {
+    renderer.draw(runtime);
+    benchmark::ClobberMemory();
+  }
+  state.counters["live_objects"] = static_cast<double>(runtime.liveObjectCount());
+  state.counters["meshes"] = static_cast<double>(runtime.findObjectsOfType<engine::MeshRenderer>().size());
+}
+BENCHMARK(BM_DrawSplashrunFrame)->Unit(benchmark::kMillisecond);
 
 // The Lanedash menu, the screen the hub opens on and the one players see most.
 void BM_DrawMainMenuFrame(benchmark::State& state) {

@@ -70,6 +70,20 @@ std::vector<float> music() {
   return out;
 }
 
+// The bonus stage's tune: a quicker, higher loop over a driving bass, four bars at 150 beats a
+// minute.
+std::vector<float> bossMusic() {
+  constexpr double kBeat = 0.4;
+  const double arpeggio[] = {659.3, 784.0, 987.8, 784.0, 698.5, 880.0, 1046.5, 880.0};
+  const double bass[] = {164.8, 174.6, 196.0, 146.8};
+  std::vector<float> out = silence(16 * kBeat);
+  for (int i = 0; i < 32; ++i) {
+    addTone(out, i * kBeat / 2, kBeat / 2, arpeggio[i % 8], arpeggio[i % 8], 0.13f, 5, true);
+  }
+  for (int i = 0; i < 16; ++i) addTone(out, i * kBeat, kBeat, bass[i / 4], bass[i / 4], 0.24f, 3);
+  return out;
+}
+
 bool has(const std::string& name, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(),
                      [&](const char* w) { return name.find(w) != std::string::npos; });
@@ -114,6 +128,8 @@ std::vector<float> synthesizeClip(std::string_view clipName) {
   } else if (name == "throw") {
     out = silence(0.2);
     addTone(out, 0, 0.2, 900, 300, 0.3f, 4);
+  } else if (has(name, {"boss"}) && has(name, {"music", "theme", "song"})) {
+    return bossMusic();
   } else if (has(name, {"music", "theme", "song"})) {
     return music();
   } else if (has(name, {"gameover", "game_over", "lose", "fail", "death"})) {

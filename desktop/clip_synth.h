@@ -17,7 +17,8 @@ inline constexpr std::string_view kClipNames[] = {"button",   "pickup",  "coin",
 
 // Makes a game sound from its clip name, mono float samples in -1..1 at kSampleRate. Names
 // not in kClipNames are matched by what they contain ("bonus", "click", "lose", ...); any
-// other name gets a short blip of its own pitch, so every clip is heard.
+// other name gets a short blip of its own pitch, so every clip is heard. A music name that
+// says "boss" ("boss music") gets a quicker, higher tune of its own.
 std::vector<float> synthesizeClip(std::string_view name);
 
 }  // namespace desktop

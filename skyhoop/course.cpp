@@ -20,6 +20,13 @@ using engine::Vec3;
 
 constexpr int kPieceOrder = 5;
 
+// A see-through colour laid over the colour behind it, as one opaque colour: the software renderer
+// fills opaque shapes much faster than it blends.
+Color over(Color top, Color behind) {
+  const float a = top.a;
+  return {top.r * a + behind.r * (1 - a), top.g * a + behind.g * (1 - a), top.b * a + behind.b * (1 - a), 1};
+}
+
 engine::SpriteRenderer& paint(engine::Object& o, Sprite sprite, Color color, int order) {
   auto& renderer = o.add<engine::SpriteRenderer>();
   renderer.sprite = std::move(sprite);
@@ -45,8 +52,8 @@ engine::Template obstacle(const MapTheme& theme, bool rising, float end, std::st
                   kPieceOrder + 1);
             engine::Object& stripe = rt.createObject("Stripe", &root);
             stripe.transform().localPosition = {-course::kObstacleWidth * 0.22f, 0, 0};
-            paint(stripe, Sprite::rect({course::kObstacleWidth * 0.16f, height}), {1, 1, 1, 0.16f},
-                  kPieceOrder + 1);
+            paint(stripe, Sprite::rect({course::kObstacleWidth * 0.16f, height}),
+                  over({1, 1, 1, 0.16f}, theme.obstacle), kPieceOrder + 1);
           }};
 }
 
@@ -66,19 +73,20 @@ engine::Template pickup(std::string name, const char* tag, float height, Sprite 
           }};
 }
 
-engine::Template coin(std::string name, float height) {
+// The halos of the pickups glow against the map's sky.
+engine::Template coin(const MapTheme& theme, std::string name, float height) {
   return pickup(std::move(name), tags::kCoin, height, Sprite::star(0.62f), Color::rgb(255, 212, 40), 0.34f,
-                true, Color::rgb(255, 240, 160, 90));
+                true, over(Color::rgb(255, 240, 160, 90), theme.sky));
 }
 
-engine::Template shieldBonus(std::string name, float height) {
+engine::Template shieldBonus(const MapTheme& theme, std::string name, float height) {
   return pickup(std::move(name), tags::kBonus, height, Sprite::circle(0.55f), Color::rgb(90, 220, 255), 0.4f,
-                false, Color::rgb(90, 220, 255, 110));
+                false, over(Color::rgb(90, 220, 255, 110), theme.sky));
 }
 
-engine::Template gemBonus(std::string name, float height) {
+engine::Template gemBonus(const MapTheme& theme, std::string name, float height) {
   return pickup(std::move(name), tags::kGemBonus, height, Sprite::diamond({0.55f, 0.75f}),
-                Color::rgb(240, 70, 220), 0.4f, true, Color::rgb(255, 160, 250, 100));
+                Color::rgb(240, 70, 220), 0.4f, true, over(Color::rgb(255, 160, 250, 100), theme.sky));
 }
 }  // namespace
 
@@ -88,11 +96,11 @@ CourseTemplates courseTemplates(const MapTheme& theme) {
                    obstacle(theme, false, 2.4f, "UpObstacle")};
   t.downObstacles = {obstacle(theme, true, 1.4f, "DownObstacleLong"),
                      obstacle(theme, true, 2.4f, "DownObstacle")};
-  t.upPoints = {coin("HighPoint", course::kHighPoint)};
-  t.downPoints = {coin("LowPoint", course::kLowPoint)};
-  t.midPoints = {coin("MidPoint", 0)};
-  t.bonusPoints = {shieldBonus("LowShield", course::kLowPoint), gemBonus("MidGem", 0),
-                   shieldBonus("TopShield", course::kAboveHighPoint)};
+  t.upPoints = {coin(theme, "HighPoint", course::kHighPoint)};
+  t.downPoints = {coin(theme, "LowPoint", course::kLowPoint)};
+  t.midPoints = {coin(theme, "MidPoint", 0)};
+  t.bonusPoints = {shieldBonus(theme, "LowShield", course::kLowPoint), gemBonus(theme, "MidGem", 0),
+                   shieldBonus(theme, "TopShield", course::kAboveHighPoint)};
   return t;
 }
 

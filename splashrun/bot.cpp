@@ -22,6 +22,7 @@ constexpr float kHorizon = 1.6f;        // seconds ahead the bot looks
 constexpr float kChangeTime = 0.45f;    // a lane change needs about this long to clear a hazard
 constexpr float kJumpWithin = 0.34f;    // jump when a hazard in the lane is this near
 constexpr float kSafe = 0.9f;           // a lane whose first hazard is this far off is clear
+constexpr double kVideoWait = 40;       // seconds a continue's video may take
 
 // When a hazard reaches the runner: seconds from now, by the closing speed along the road.
 float arrival(const engine::Object& hazard, const Level_Manager_Script& manager, float runnerZ,
@@ -55,8 +56,8 @@ bool SplashrunBot::press(const char* objectName) {
   return button && button->click();
 }
 
-bool SplashrunBot::shown(const char* objectName) const {
-  return runtime().find(objectName) != nullptr;
+bool SplashrunBot::shown(const engine::Ref<engine::Object>& panel) {
+  return panel && panel->activeInHierarchy();
 }
 
 void SplashrunBot::swipe(engine::Key key) {
@@ -89,30 +90,36 @@ void SplashrunBot::playScene() {
   if (counted_ != engine::Ref<Level_Manager_Script>(manager)) {
     counted_ = manager;
     overCounted_ = false;
+    continueTried_ = false;
     tutorialStep_ = 0;
   }
-  if (manager->Continue_Panel && manager->Continue_Panel->activeInHierarchy()) {
+  if (shown(manager->Continue_Panel)) {
     if (!overCounted_) {
       overCounted_ = true;
       stats_.best = std::max(stats_.best, manager->High_Score_Count);
     }
-    if (runner->videoAmount > 0 && press("continueButton")) {
+    // One try at the continue: a video that does not pay out leaves the restart.
+    if (!continueTried_ && runner->videoAmount > 0 && press("continueButton")) {
+      continueTried_ = true;
+      continuePressedAt_ = rt.unscaledTime();
       overCounted_ = false;  // the run goes on: its next game over is counted again
       return;
     }
+    // The video may still be on the screen: its reward gets a while to come.
+    if (runner->videoAmount > 0 && rt.unscaledTime() - continuePressedAt_ < kVideoWait) return;
     ++stats_.games;
     press("RestartButton");
     return;
   }
-  if (shown("popUpMenu")) {
+  if (shown(manager->popUpMenu)) {
     press("PopUpClose");
     return;
   }
-  if (shown("Pause_Panel")) {
+  if (shown(manager->Pause_Panel)) {
     press("Continue_Game_OnPause");
     return;
   }
-  if (shown("Start_Panel")) {
+  if (shown(manager->Start_Panel)) {
     press("Start_Panels");
     return;
   }
@@ -138,28 +145,35 @@ void SplashrunBot::steer(Level_Manager_Script& manager, Player_Script& runner) {
   std::array<float, 3> danger{kHorizon, kHorizon, kHorizon};
   std::array<float, 3> balloon{0, 0, 0};
   const bool bonus = manager.Is_Take_Bigger_Bonus;
-  const auto consider = [&](const char* tag) {
-    for (engine::Object* hazard : rt.findAllWithTag(tag)) {
-      if (hazard->parent()) continue;
-      const float t = arrival(*hazard, manager, at.z, speed);
-      if (t < -0.05f || t > kHorizon) continue;
-      const float x = hazard->transform().position().x;
-      for (std::size_t lane = 0; lane < 3; ++lane) {
-        if (std::abs(x - lanes[lane]) < kLaneHalfWidth)
-          danger[lane] = std::min(danger[lane], std::max(t, 0.0f));
-      }
+  const auto hazard = [&](const engine::Object& object) {
+    const float t = arrival(object, manager, at.z, speed);
+    if (t < -0.05f || t > kHorizon) return;
+    const float x = object.transform().position().x;
+    for (std::size_t lane = 0; lane < 3; ++lane) {
+      if (std::abs(x - lanes[lane]) < kLaneHalfWidth)
+        danger[lane] = std::min(danger[lane], std::max(t, 0.0f));
     }
   };
-  if (!bonus) {
-    consider(tags::kEnemy);
-    consider(tags::kCars);
-  }
-  for (engine::Object* pickUp : rt.findAllWithTag(tags::kWaterBaloon)) {
-    const float t = (pickUp->transform().position().z - at.z) / std::max(speed, 1.0f);
-    if (t < kChangeTime || t > kHorizon) continue;
-    const float x = pickUp->transform().position().x;
+  const auto pickUp = [&](const engine::Object& object) {
+    const float t = (object.transform().position().z - at.z) / std::max(speed, 1.0f);
+    if (t < kChangeTime || t > kHorizon) return;
+    const float x = object.transform().position().x;
     for (std::size_t lane = 0; lane < 3; ++lane) {
       if (std::abs(x - lanes[lane]) < 2) balloon[lane] = std::max(balloon[lane], 1.0f - t / kHorizon);
+    }
+  };
+  // Everything the run places is a top-level object (a row of balloons holds its pick-ups), so
+  // one look over the top level finds it all.
+  for (const engine::Object* root : rt.roots()) {
+    if (!root->activeInHierarchy() || root->markedForDestruction()) continue;
+    if (root->compareTag(tags::kEnemy) || root->compareTag(tags::kCars)) {
+      if (!bonus) hazard(*root);
+    } else if (root->compareTag(tags::kWaterBaloon)) {
+      pickUp(*root);
+    } else if (!root->children().empty() && root->children().front()->compareTag(tags::kWaterBaloon)) {
+      for (const engine::Object* child : root->children()) {
+        if (child->compareTag(tags::kWaterBaloon) && child->activeInHierarchy()) pickUp(*child);
+      }
     }
   }
   const int lane = runner.desiredLane;

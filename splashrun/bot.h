@@ -9,6 +9,10 @@
 #include "engine/input.h"
 #include "engine/ref.h"
 
+namespace engine {
+class Object;
+}
+
 namespace splashrun {
 
 class Level_Manager_Script;
@@ -37,12 +41,14 @@ class SplashrunBot : public engine::Component {
   void steer(Level_Manager_Script& manager, Player_Script& runner);
   void swipe(engine::Key key);
   bool press(const char* objectName);
-  bool shown(const char* objectName) const;
+  static bool shown(const engine::Ref<engine::Object>& panel);
 
   BotStats stats_;
   std::optional<engine::Key> held_;
   engine::Ref<Level_Manager_Script> counted_;  // the run whose game over was counted last
   bool overCounted_ = false;
+  bool continueTried_ = false;
+  double continuePressedAt_ = 0;
   int tutorialStep_ = 0;
 };
 

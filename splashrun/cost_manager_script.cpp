@@ -32,9 +32,11 @@ Cost_Manager_Script* Cost_Manager_Script::instance(engine::Runtime& runtime) {
 
 void Cost_Manager_Script::awake() {
   becomeLatestInstance(*this);
-  // The stored choice from the start, so the runner's first frames show the right character.
+  // The stored choice from the start, so that the scene's first picture already shows it.
   CharacterIndex = storedIndex(runtime(), keys::kCharacterSelected, CharacterList.size());
   City_Index = storedIndex(runtime(), keys::kCitySelected, CityList.size());
+  showOnly(CharacterList, CharacterIndex);
+  showOnly(CityList, City_Index);
 }
 
 void Cost_Manager_Script::start() {

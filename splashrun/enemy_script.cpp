@@ -100,6 +100,7 @@ void Enemy_Script::Enemy_Shoot_Baloon() {
     body->addForce(push * (200 * kNominalFrame));
   }
   rt.destroy(balloon, balloonLifetime);
+  if (Level_Manager_Script* manager = Level_Manager_Script::instance(rt)) manager->trackThrown(balloon);
 }
 
 }  // namespace splashrun

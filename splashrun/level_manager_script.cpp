@@ -1,5 +1,6 @@
 #include "splashrun/level_manager_script.h"
 
+#include <limits>
 #include <string>
 
 #include "account/fire_store_manager.h"
@@ -24,6 +25,10 @@ constexpr float kWallAhead = 1500;
 constexpr float kPowerUpAhead = 2500;
 constexpr double kPlacedLifetime = 60;
 constexpr double kCarStep = 0.03;
+// Placed copies this far behind the runner are out of play (and out of the camera's view).
+constexpr float kLeftBehind = 60;
+// Duels aim at enemies at most some 150 ahead: a thrown balloon this far ahead hits nothing more.
+constexpr float kThrownOutOfPlay = 300;
 
 void setLabel(const engine::Ref<engine::Object>& holder, const std::string& text) {
   if (!holder) return;
@@ -65,6 +70,8 @@ void Level_Manager_Script::start() {
       "Create_Walls", [this] { Create_Walls(); }, 0, 10);
   invokeRepeating(
       "Creat_Power_Ups", [this] { Creat_Power_Ups(); }, 0, 20);
+  invokeRepeating(
+      "Tidy_Behind", [this] { Tidy_Behind(); }, 0.25, 0.25);
   setLabel(High_Score_Index_Text, std::to_string(High_Score_Index));
   Bonus_Timer_Left = Bonus_Timer;
   if (Tutorial_Index >= 1) Is_Passed_Tutorial = true;
@@ -84,9 +91,7 @@ void Level_Manager_Script::start() {
 void Level_Manager_Script::update() {
   engine::Runtime& rt = runtime();
   if (auto* clock = account::TimeManager::Instance(rt)) setLabel(newGameTimerText, clock->remainTimeText);
-  if (curveDegıstır) {
-    if (auto* bend = rt.findObjectOfType<engine::CurvedWorld>()) bend->bend = shadercurve;
-  }
+  if (curveDegıstır && bendController_) bendController_->bend = shadercurve;
 }
 
 void Level_Manager_Script::showNickname(const std::string& nickname) {
@@ -103,6 +108,29 @@ void Level_Manager_Script::Object_Spawner(const engine::Template& Spawn_Object, 
     made->transform().setPosition({x_Axis, y, z_Axis});
   });
   rt.destroy(*made, kPlacedLifetime);
+  placed_.emplace_back(*made);
+}
+
+void Level_Manager_Script::trackThrown(engine::Object& balloon) {
+  thrown_.emplace_back(balloon);
+}
+
+void Level_Manager_Script::Tidy_Behind() {
+  if (!Player) return;
+  const float z = Player->transform().position().z;
+  // Placed copies are out of play once behind the runner; thrown balloons also once far past
+  // any enemy a duel aims at.
+  const auto switchOff = [](std::vector<engine::Ref<engine::Object>>& list, float from, float to) {
+    std::erase_if(list, [from, to](const engine::Ref<engine::Object>& copy) {
+      if (!copy) return true;
+      const float at = copy->transform().position().z;
+      if (at >= from && at <= to) return false;
+      copy->setActive(false);
+      return true;
+    });
+  };
+  switchOff(placed_, z - kLeftBehind, std::numeric_limits<float>::max());
+  switchOff(thrown_, z - kLeftBehind, z + kThrownOutOfPlay);
 }
 
 float Level_Manager_Script::laneX(int lane) const {

@@ -13,7 +13,8 @@
 
 namespace engine {
 class Object;
-}
+class CurvedWorld;
+}  // namespace engine
 
 namespace splashrun {
 
@@ -164,6 +165,9 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   void MultipleScoreButton();
   void MultipleScore_Reward();
 
+  // Lets a thrown balloon be switched off, like the placed copies, once it is out of play.
+  void trackThrown(engine::Object& balloon);
+
   // Shows the balloons carried, and the score, on their labels.
   void showBalloonCount();
   void showScore();
@@ -178,6 +182,12 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   engine::Object* chosenBonusCharacter() const;
   void spawnTurnEffect(double lifetime);
 
+  engine::Ref<engine::CurvedWorld> bendController_;  // the one the last bend change drives
+  // What was placed and is not yet left behind: copies far behind the runner are switched off
+  // until their removal, so that physics and the frame only deal with the road ahead.
+  void Tidy_Behind();
+  std::vector<engine::Ref<engine::Object>> placed_;
+  std::vector<engine::Ref<engine::Object>> thrown_;
   double lastCarMove_ = -1;
   double lastMagnetTick_ = -1;
 };

@@ -233,17 +233,17 @@ void buildPrizes(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
 
 void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   Object& menu = ui::group(rt, "Play_Panel", canvas, {{0.5f, 0.5f}, {0, 0}, {1080, 1920}});
-  ui::label(rt, "Title", menu, {{0.5f, 0}, {0, 230}, {1000, 160}}, "SPLASHRUN", 130, colors::kWater, true);
-  ui::label(rt, "BestCaption", menu, {{0.5f, 0}, {-150, 350}, {400, 60}}, "EN YÜKSEK", 40, colors::kCard,
-            true);
-  m.High_Score_Index_Text = ui::label(rt, "High_Score_Index_Text", menu, {{0.5f, 0}, {150, 350}, {300, 70}},
-                                      "0", 56, colors::kCard, true);
-  m.nicknameText = ui::label(rt, "nicknameText", menu, {{0.5f, 0}, {0, 430}, {800, 70}}, "PLAYER", 48,
+  ui::label(rt, "Title", menu, {{0.5f, 0}, {0, 300}, {1000, 160}}, "SPLASHRUN", 130, colors::kText, true);
+  Object& info = ui::panel(rt, "InfoCard", menu, {{0.5f, 0}, {0, 520}, {900, 250}}, colors::kShade).object();
+  ui::label(rt, "BestCaption", info, {{0.5f, 0}, {-150, 50}, {400, 60}}, "EN YÜKSEK", 40, colors::kDim, true);
+  m.High_Score_Index_Text = ui::label(rt, "High_Score_Index_Text", info, {{0.5f, 0}, {150, 50}, {300, 70}},
+                                      "0", 56, colors::kSun, true);
+  m.nicknameText = ui::label(rt, "nicknameText", info, {{0.5f, 0}, {0, 115}, {800, 60}}, "PLAYER", 46,
                              colors::kText, true);
-  ui::label(rt, "TimerCaption", menu, {{0.5f, 0}, {0, 505}, {800, 50}}, "YARIŞMANIN BİTMESİNE", 32,
-            colors::kCard);
+  ui::label(rt, "TimerCaption", info, {{0.5f, 0}, {0, 170}, {800, 40}}, "YARIŞMANIN BİTMESİNE", 28,
+            colors::kDim);
   m.newGameTimerText =
-      ui::label(rt, "newGameTimerText", menu, {{0.5f, 0}, {0, 555}, {900, 60}}, "", 44, colors::kCard, true);
+      ui::label(rt, "newGameTimerText", info, {{0.5f, 0}, {0, 215}, {880, 50}}, "", 38, colors::kSun, true);
 
   ui::button(rt, "PlayButton", menu, {{0.5f, 1}, {0, -560}, {560, 190}}, "OYNA", colors::kGood,
              call(m, &Level_Manager_Script::Click_Play_Button), 86);
@@ -283,13 +283,13 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
 
   // The bonus characters, each behind a rewarded video.
   Object& adds =
-      ui::panel(rt, "Adds_Panel", menu, {{0.5f, 0.5f}, {0, -120}, {1000, 300}}, colors::kShade).object();
-  ui::label(rt, "AddsCaption", adds, {{0.5f, 0}, {0, 45}, {900, 60}}, "BONUS KARAKTER (REKLAM İZLE)", 36,
+      ui::panel(rt, "Adds_Panel", menu, {{0.5f, 1}, {0, -775}, {1000, 230}}, colors::kShade).object();
+  ui::label(rt, "AddsCaption", adds, {{0.5f, 0}, {0, 36}, {900, 50}}, "BONUS KARAKTER (REKLAM İZLE)", 36,
             colors::kSun, true);
   for (int i = 0; i < 6; ++i) {
     ui::button(
         rt, "Bonus_Character_Button_" + std::to_string(i + 1), adds,
-        {{0, 0}, {95 + static_cast<float>(i) * 162, 185}, {150, 150}}, kBonusNames[i], kBonusColors[i],
+        {{0, 0}, {95 + static_cast<float>(i) * 162, 145}, {150, 130}}, kBonusNames[i], kBonusColors[i],
         [mr = Ref<Level_Manager_Script>(m), i] {
           if (mr) mr->Bonus_Character_Button(i);
         },
@@ -376,7 +376,7 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
 }
 
 void buildStart(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
-  Object& start = ui::cover(rt, "Start_Panel", canvas, {0.05f, 0.3f, 0.55f, 0.55f}).object();
+  Object& start = ui::cover(rt, "Start_Panel", canvas, {0.05f, 0.3f, 0.55f, 0.92f}).object();
   ui::label(rt, "StartTitle", start, {{0.5f, 0.3f}, {0, 0}, {1000, 180}}, "SPLASHRUN", 150, colors::kText,
             true);
   ui::label(rt, "StartHint", start, {{0.5f, 0.4f}, {0, 0}, {1000, 140}},
@@ -430,8 +430,8 @@ void buildInterface(engine::Runtime& rt, Level_Manager_Script& manager, Cost_Man
   buildPrizes(rt, canvas, manager);
   buildPause(rt, canvas, manager);
   buildContinue(rt, canvas, manager, runner);
-  buildNotices(rt, canvas, manager);
   buildStart(rt, canvas, manager);
+  buildNotices(rt, canvas, manager);  // the first visit's pop-up lies over the start panel
 }
 
 }  // namespace splashrun

@@ -51,6 +51,41 @@ void hat(engine::Runtime& rt, engine::Object& head, const Look& look) {
 }
 }  // namespace
 
+void MeshBatch::add(const engine::Mesh& mesh, engine::Vec3 at, engine::Quat turn) {
+  const auto first = static_cast<std::uint32_t>(vertices_.size());
+  for (const engine::Vec3& v : mesh.vertices) vertices_.push_back(at + turn * v);
+  for (const auto& t : mesh.triangles) triangles_.push_back({t[0] + first, t[1] + first, t[2] + first});
+}
+
+MeshBatch& MeshBatch::box(engine::Vec3 at, engine::Vec3 size) {
+  add(*engine::Mesh::box(size), at, {});
+  return *this;
+}
+
+MeshBatch& MeshBatch::ball(engine::Vec3 at, float diameter) {
+  add(*engine::Mesh::sphere(diameter / 2, 12, 6), at, {});
+  return *this;
+}
+
+MeshBatch& MeshBatch::cylinder(engine::Vec3 at, float radius, float height, engine::Quat turn) {
+  add(*engine::Mesh::cylinder(radius, height, 10), at, turn);
+  return *this;
+}
+
+MeshBatch& MeshBatch::capsule(engine::Vec3 at, float radius, float height) {
+  add(*engine::Mesh::capsule(radius, height, 8, 2), at, {});
+  return *this;
+}
+
+std::shared_ptr<const engine::Mesh> MeshBatch::build() const {
+  return engine::Mesh::fromTriangles(vertices_, triangles_);
+}
+
+engine::Object& solid(engine::Runtime& rt, engine::Object& parent, const MeshBatch& batch,
+                      engine::Color color, std::string name) {
+  return solid(rt, parent, {}, batch.build(), color, std::move(name));
+}
+
 engine::Object& box(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, engine::Vec3 size,
                     engine::Color color, std::string name) {
   return solid(rt, parent, at, engine::Mesh::box(size), color, std::move(name));
@@ -81,18 +116,22 @@ engine::Object& character(engine::Runtime& rt, engine::Object& parent, const Loo
   engine::Object& body = pivot(rt, root, "Body", {0, 2.4f, 0});
   box(rt, body, {0, 1.1f, 0}, {1.9f, 2.2f, 1.1f}, look.shirt, "Torso");
   engine::Object& head = ball(rt, body, {0, 2.95f, 0}, 1.5f, look.skin, "Head");
-  box(rt, head, {-0.3f, 0.1f, 0.7f}, {0.2f, 0.25f, 0.1f}, engine::Color::black(), "EyeL");
-  box(rt, head, {0.3f, 0.1f, 0.7f}, {0.2f, 0.25f, 0.1f}, engine::Color::black(), "EyeR");
+  solid(
+      rt, head,
+      MeshBatch().box({-0.3f, 0.1f, 0.7f}, {0.2f, 0.25f, 0.1f}).box({0.3f, 0.1f, 0.7f}, {0.2f, 0.25f, 0.1f}),
+      engine::Color::black(), "Eyes");
   hat(rt, head, look);
 
-  engine::Object& armL = pivot(rt, body, "ArmL", {-1.25f, 2.0f, 0});
-  capsule(rt, armL, {0, -0.9f, 0}, 0.3f, 2.0f, look.skin, "Arm");
-  engine::Object& armR = pivot(rt, body, "ArmR", {1.25f, 2.0f, 0});
-  capsule(rt, armR, {0, -0.9f, 0}, 0.3f, 2.0f, look.skin, "Arm");
-  engine::Object& legL = pivot(rt, body, "LegL", {-0.5f, 0, 0});
-  capsule(rt, legL, {0, -1.2f, 0}, 0.4f, 2.4f, look.pants, "Leg");
-  engine::Object& legR = pivot(rt, body, "LegR", {0.5f, 0, 0});
-  capsule(rt, legR, {0, -1.2f, 0}, 0.4f, 2.4f, look.pants, "Leg");
+  // Each limb turns about its joint: the joint object draws the limb hanging from it.
+  const auto limb = [&](const char* name, engine::Vec3 joint, float radius, float length,
+                        engine::Color color) -> engine::Object& {
+    return solid(rt, body, joint,
+                 MeshBatch().capsule({0, -length / 2 + radius / 2, 0}, radius, length).build(), color, name);
+  };
+  engine::Object& armL = limb("ArmL", {-1.25f, 2.0f, 0}, 0.3f, 2.0f, look.skin);
+  engine::Object& armR = limb("ArmR", {1.25f, 2.0f, 0}, 0.3f, 2.0f, look.skin);
+  engine::Object& legL = limb("LegL", {-0.5f, 0, 0}, 0.4f, 2.4f, look.pants);
+  engine::Object& legR = limb("LegR", {0.5f, 0, 0}, 0.4f, 2.4f, look.pants);
 
   poser.body = body;
   poser.leftArm = armL;

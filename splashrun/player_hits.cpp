@@ -21,6 +21,8 @@ namespace {
 constexpr double kThrowPeriod = 0.06;
 constexpr double kThrownLifetime = 5;
 constexpr float kTooHigh = 20;
+// Light enough that a knock-away sends an obstacle well over the runner's head.
+constexpr float kKnockedMass = 0.5f;
 
 void removeAllWithTag(engine::Runtime& rt, const char* tag) {
   for (engine::Object* object : rt.findAllWithTag(tag)) rt.destroy(*object);
@@ -166,6 +168,7 @@ void Player_Script::throwBalloon() {
     body->addForce(push * (300 * kNominalFrame));
   }
   rt.destroy(balloon, kThrownLifetime);
+  if (Level_Manager_Script* manager = Level_Manager_Script::instance(rt)) manager->trackThrown(balloon);
   playSound(rt, Sound::Throw);
 }
 
@@ -191,7 +194,11 @@ void Player_Script::knockAway(engine::Object& hit) {
   auto* popUpAnimation = popUp ? popUp->get<engine::Animator>() : nullptr;
   if (popUpAnimation) popUpAnimation->play("Empty");
   auto* body = hit.get<engine::Rigidbody>();
-  if (!body) body = &hit.add<engine::Rigidbody>();
+  if (!body) {
+    body = &hit.add<engine::Rigidbody>();
+    body->mass = kKnockedMass;
+  }
+  body->useGravity = true;  // a car driven along by code flies off and falls like the rest
   const float a = static_cast<float>(rt.random().range(-90000, 90000));
   const float b = static_cast<float>(rt.random().range(30000, 70000));
   body->addForce(engine::Vec3{a, b, 250000} * kNominalFrame);

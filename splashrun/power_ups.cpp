@@ -203,6 +203,7 @@ void Level_Manager_Script::CurvedWorld() {
   engine::Runtime& rt = runtime();
   auto* controller = rt.findObjectOfType<engine::CurvedWorld>();
   if (!controller) return;
+  bendController_ = controller;
   curveDegıstır = true;
   shadercurve = controller->bend;
   rt.log().info(fmt::format("({:.2f}, {:.2f})", shadercurve.x, shadercurve.y));

@@ -40,6 +40,9 @@ constexpr float kRoadLength = 591.1f;
 constexpr float kRoadWidth = 16;
 constexpr float kLane = 5;  // the side lanes' distance from the middle, as placed objects use
 constexpr float kRunnerStartInPiece = 40;
+// How far into a piece the runner is when the piece behind leaps ahead: far enough that the
+// camera behind the runner no longer sees the piece that leaps.
+constexpr float kGateInPiece = 80;
 
 void surface(engine::Runtime& rt, Object& parent, std::string name, float x, float y, float width,
              Color color, int tilesX) {
@@ -57,12 +60,12 @@ void buildRoadPiece(engine::Runtime& rt, const char* name, float centreZ) {
   auto& ground = piece.add<engine::BoxCollider>();
   ground.size = {60, 2, kRoadLength};
   ground.center = {0, -1, 0};
-  // The runner passing the start of this piece sends the other piece ahead of it. The gate is
-  // deep enough that a runner at top speed (over 4 units a physics step) cannot skip it.
+  // The runner passing the gate near the start of this piece sends the other piece ahead of it.
+  // The gate is deep enough that a runner at top speed (over 4 units a physics step) cannot skip it.
   auto& gate = piece.add<engine::BoxCollider>();
   gate.isTrigger = true;
   gate.size = {60, 40, 20};
-  gate.center = {0, 20, -kRoadLength / 2 + 14};
+  gate.center = {0, 20, -kRoadLength / 2 + kGateInPiece};
   surface(rt, piece, "Asphalt", 0, 0, kRoadWidth, Color::rgb(70, 76, 88), 3);
   for (float x : {-kLane / 2, kLane / 2})
     surface(rt, piece, "LaneLine", x, 0.03f, 0.35f, Color::rgb(235, 235, 220), 1);
@@ -87,6 +90,9 @@ Object& buildCity(engine::Runtime& rt, Object& runner, const CityStyle& style) {
   auto& follower = city.add<City_Follower>();
   follower.runner = runner;
   follower.period = 120;
+  // The buildings of one colour make one solid, the roofs another.
+  std::array<models::MeshBatch, 3> walls;
+  models::MeshBatch roofs;
   for (int period = -1; period < 6; ++period) {
     for (int side : {-1, 1}) {
       for (int i = 0; i < 3; ++i) {
@@ -96,12 +102,15 @@ Object& buildCity(engine::Runtime& rt, Object& runner, const CityStyle& style) {
         const float z = static_cast<float>(period) * follower.period + static_cast<float>(i) * 40;
         const float x =
             static_cast<float>(side) * (kRoadWidth / 2 + 10 + width / 2 + static_cast<float>(i % 2) * 6);
-        const Color wall = style.walls[static_cast<std::size_t>((i + (side > 0 ? 1 : 0)) % 3)];
-        models::box(rt, city, {x, height / 2, z}, {width, height, 26}, wall, "Building");
-        models::box(rt, city, {x, height + 0.6f, z}, {width + 1, 1.2f, 27}, style.roof, "Roof");
+        walls[static_cast<std::size_t>((i + (side > 0 ? 1 : 0)) % 3)].box({x, height / 2, z},
+                                                                          {width, height, 26});
+        roofs.box({x, height + 0.6f, z}, {width + 1, 1.2f, 27});
       }
     }
   }
+  for (std::size_t i = 0; i < walls.size(); ++i)
+    models::solid(rt, city, walls[i], style.walls[i], "Buildings");
+  models::solid(rt, city, roofs, style.roof, "Roofs");
   return city;
 }
 
@@ -187,7 +196,7 @@ Runner buildRunner(engine::Runtime& rt) {
   trail.setEnabled(false);
 
   auto& script = player.add<Player_Script>();
-  script.Jump_force = 5.6f;
+  script.Jump_force = 4;
   script.laneDistance = kLane;
   script.Water_Baloons = templates::thrownBalloon();
   script.Water_Shooter = shooter;
@@ -206,7 +215,7 @@ void buildCamera(engine::Runtime& rt) {
   camera.fogStart = 0.55f;
   camera.backgroundColor = Color::rgb(150, 205, 245);
   auto& follow = holder.add<Camera_Script>();
-  follow.Camera_Position = {0, 8, -15};
+  follow.Camera_Position = {0, 9.5f, -24};
   follow.Shop_Camera_Position = {0, 13, -24};
   follow.SmoothFactor = 0.5f;
   holder.transform().localPosition = follow.Camera_Position;
@@ -233,12 +242,13 @@ AudioManager& buildMusic(engine::Runtime& rt) {
 
 void buildSplashrunScene(engine::Runtime& rt) {
   engine::Physics3D::of(rt).setGravity({0, -50, 0});
-  buildSounds(rt);
+  RunSounds& sounds = buildSounds(rt);
   buildCamera(rt);
   buildRoadPiece(rt, tags::kRoadFirst, kRoadLength / 2 - kRunnerStartInPiece);
   buildRoadPiece(rt, tags::kRoadSecond, kRoadLength * 1.5f - kRunnerStartInPiece);
   Runner runner = buildRunner(rt);
   AudioManager& music = buildMusic(rt);
+  sounds.music = music;
   rt.createObject("SwipeManager").add<Swipe_Manager_Script>();
 
   auto& selector = rt.createObject("CostManager").add<Cost_Manager_Script>();
@@ -258,7 +268,6 @@ void buildSplashrunScene(engine::Runtime& rt) {
   manager.Left = -kLane;
   manager.Right = kLane;
   manager.Middle = 0;
-  manager.Power_Up_Jump_Force = 12;
   manager.new_Track_Boss = "boss music";
   manager.old_Track = "music";
   manager.audio_man = music;

@@ -4,6 +4,7 @@
 
 #include "engine/runtime.h"
 #include "splashrun/audio_manager.h"
+#include "splashrun/latest_instance.h"
 
 namespace splashrun {
 
@@ -27,10 +28,13 @@ constexpr std::array<SoundEntry, static_cast<std::size_t>(Sound::Count)> kSounds
 }};
 }  // namespace
 
+void RunSounds::awake() {
+  becomeLatestInstance(*this);
+}
+
 void RunSounds::play(Sound sound) {
   engine::AudioSource* source = sources_[static_cast<std::size_t>(sound)].get();
   if (!source) return;
-  const auto* music = runtime().findObjectOfType<AudioManager>();
   source->mute = music && music->Background_Music && music->Background_Music->volume <= 0;
   source->play();
 }
@@ -49,7 +53,7 @@ RunSounds& buildSounds(engine::Runtime& runtime) {
 }
 
 void playSound(engine::Runtime& runtime, Sound sound) {
-  if (auto* sounds = runtime.findObjectOfType<RunSounds>()) sounds->play(sound);
+  if (auto* sounds = latestInstance<RunSounds>(runtime)) sounds->play(sound);
 }
 
 }  // namespace splashrun

@@ -16,8 +16,14 @@ namespace splashrun {
 // names are those the front end makes sounds from.
 enum class Sound { Button, Swipe, Jump, Roll, Pickup, PowerUp, Throw, Splash, Crash, Count };
 
+class AudioManager;
+
 class RunSounds : public engine::Component {
  public:
+  // The scene's music: while it is switched off, the sounds are too.
+  engine::Ref<AudioManager> music;
+
+  void awake() override;
   // Plays the sound, silently while the music is switched off (the menu's sound button).
   void play(Sound sound);
 

@@ -1,7 +1,12 @@
 #include "splashrun/templates.h"
 
+#include <array>
+#include <cmath>
+
 #include "engine/physics3d/collider3d.h"
 #include "engine/physics3d/rigidbody.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/runtime.h"
 #include "splashrun/burst.h"
 #include "splashrun/enemy_script.h"
@@ -58,6 +63,22 @@ void enemyLooks(Object& object, Color color, float size) {
   models::character(rt, object, look, "Shoot").transform().setRotation(engine::Quat::euler(0, 180, 0));
 }
 
+// A lane enemy: a horned blob, each colour one solid.
+void blobLooks(Object& object, Color color) {
+  engine::Runtime& rt = object.runtime();
+  models::solid(rt, object, models::MeshBatch().box({0, 2.2f, 0}, {3.2f, 4.4f, 2.2f}), color, "Body");
+  models::solid(rt, object, models::MeshBatch().ball({0, 5, 0}, 2.2f), Color::rgb(120, 200, 110), "Head");
+  models::solid(
+      rt, object,
+      models::MeshBatch().box({-0.8f, 6.1f, 0}, {0.35f, 1, 0.35f}).box({0.8f, 6.1f, 0}, {0.35f, 1, 0.35f}),
+      Color::rgb(250, 240, 200), "Horns");
+  models::solid(rt, object,
+                models::MeshBatch()
+                    .box({-0.45f, 5.2f, -1.05f}, {0.35f, 0.4f, 0.1f})
+                    .box({0.45f, 5.2f, -1.05f}, {0.35f, 0.4f, 0.1f}),
+                Color::black(), "Eyes");
+}
+
 void armEnemy(Object& object) {
   auto& script = object.add<Enemy_Script>();
   script.Enemy_Water_Baloons = enemyBalloon();
@@ -70,6 +91,7 @@ engine::Template waterBalloonPickUp() {
             engine::Runtime& rt = o.runtime();
             o.transform().localPosition = {0, kBalloonHeight, 0};
             // A short row along the lane: each balloon of it is one pick-up.
+            const auto balloonMesh = engine::Mesh::sphere(1, 12, 6);
             for (int i = 0; i < kBalloonsInRow; ++i) {
               Object& balloon = rt.createObject("Water_Baloon", &o);
               balloon.setTag(tags::kWaterBaloon);
@@ -77,8 +99,9 @@ engine::Template waterBalloonPickUp() {
               auto& area = balloon.add<engine::SphereCollider>();
               area.radius = 1.6f;
               area.isTrigger = true;
-              models::ball(rt, balloon, {0, 0, 0}, 2.0f, kBalloonBlue, "Balloon");
-              models::box(rt, balloon, {0, 1.1f, 0}, {0.3f, 0.4f, 0.3f}, Color::rgb(30, 110, 200), "Knot");
+              auto& look = balloon.add<engine::MeshRenderer>();
+              look.mesh = balloonMesh;
+              look.color = kBalloonBlue;
             }
           }};
 }
@@ -88,7 +111,7 @@ engine::Template enemy() {
             o.setTag(tags::kEnemy);
             boxArea(o, {3.6f, 6, 2.5f}, {0, 3, 0}, true);
             armEnemy(o);
-            enemyLooks(o, kEnemyRed, 1);
+            blobLooks(o, kEnemyRed);
           }};
 }
 
@@ -97,9 +120,13 @@ engine::Template bar() {
             engine::Runtime& rt = o.runtime();
             o.setTag(tags::kEnemy);
             boxArea(o, {4.4f, 3.2f, 1.2f}, {0, 4.4f, 0}, true);
-            models::box(rt, o, {0, 4.4f, 0}, {4.6f, 1.6f, 1}, Color::rgb(250, 200, 40), "Beam");
-            models::box(rt, o, {-2.2f, 2.4f, 0}, {0.4f, 4.8f, 0.4f}, Color::rgb(90, 90, 100), "PostL");
-            models::box(rt, o, {2.2f, 2.4f, 0}, {0.4f, 4.8f, 0.4f}, Color::rgb(90, 90, 100), "PostR");
+            models::solid(rt, o, models::MeshBatch().box({0, 4.4f, 0}, {4.6f, 1.6f, 1}),
+                          Color::rgb(250, 200, 40), "Beam");
+            models::solid(rt, o,
+                          models::MeshBatch()
+                              .box({-2.2f, 2.4f, 0}, {0.4f, 4.8f, 0.4f})
+                              .box({2.2f, 2.4f, 0}, {0.4f, 4.8f, 0.4f}),
+                          Color::rgb(90, 90, 100), "Posts");
           }};
 }
 
@@ -115,30 +142,35 @@ engine::Template boss() {
 }
 
 engine::Template car() {
-  return {
-      "Car", [](Object& o) {
-        engine::Runtime& rt = o.runtime();
-        o.setTag(tags::kCars);
-        // Turned to drive down the road towards the runner.
-        o.transform().setRotation(engine::Quat::euler(0, 180, 0));
-        auto& body = o.add<engine::Rigidbody>();
-        body.isKinematic = true;
-        boxArea(o, {3.8f, 3.6f, 7}, {0, 1.8f, 0}, true);
-        const Color paint = Color::rgb(255, 120, 40);
-        models::box(rt, o, {0, 1.4f, 0}, {3.6f, 1.8f, 7}, paint, "Chassis");
-        models::box(rt, o, {0, 3, -0.5f}, {3.2f, 1.4f, 3.6f}, Color::rgb(170, 220, 250), "Cabin");
-        for (float x : {-1.8f, 1.8f}) {
-          for (float z : {-2.3f, 2.3f}) {
-            auto& wheel = models::cylinder(rt, o, {x, 0.7f, z}, 0.7f, 0.6f, Color::rgb(30, 30, 30), "Wheel");
-            wheel.transform().localRotation = engine::Quat::euler(0, 0, 90);
-          }
-        }
-        // The plough in front of the car sweeps away the enemies in its lane.
-        Object& sweeper = rt.createObject("Sweeper", &o);
-        sweeper.setTag(tags::kDestroyCar);
-        sweeper.transform().localPosition = {0, 0, 4};
-        boxArea(sweeper, {3.6f, 4, 1}, {0, 2, 0}, true);
-      }};
+  return {"Car", [](Object& o) {
+            engine::Runtime& rt = o.runtime();
+            o.setTag(tags::kCars);
+            // Turned to drive down the road towards the runner.
+            o.transform().setRotation(engine::Quat::euler(0, 180, 0));
+            // Driven by code; its body (without gravity until a knock-away) makes it report
+            // against the enemies its plough sweeps away.
+            auto& body = o.add<engine::Rigidbody>();
+            body.mass = 0.5f;
+            body.useGravity = false;
+            body.freezeRotation = engine::AxisLock::all();
+            boxArea(o, {3.8f, 3.4f, 7}, {0, 2.1f, 0}, true);  // clear of the road, so it rubs on nothing
+            const Color paint = Color::rgb(255, 120, 40);
+            models::solid(rt, o, models::MeshBatch().box({0, 1.4f, 0}, {3.6f, 1.8f, 7}), paint, "Chassis");
+            models::solid(rt, o, models::MeshBatch().box({0, 3, -0.5f}, {3.2f, 1.4f, 3.6f}),
+                          Color::rgb(170, 220, 250), "Cabin");
+            models::MeshBatch wheels;
+            for (float x : {-1.8f, 1.8f}) {
+              for (float z : {-2.3f, 2.3f}) {
+                wheels.cylinder({x, 0.7f, z}, 0.7f, 0.6f, engine::Quat::euler(0, 0, 90));
+              }
+            }
+            models::solid(rt, o, wheels, Color::rgb(30, 30, 30), "Wheels");
+            // The plough in front of the car sweeps away the enemies in its lane.
+            Object& sweeper = rt.createObject("Sweeper", &o);
+            sweeper.setTag(tags::kDestroyCar);
+            sweeper.transform().localPosition = {0, 0, 4};
+            boxArea(sweeper, {3.6f, 3.4f, 1}, {0, 2.1f, 0}, true);
+          }};
 }
 
 engine::Template wall() {
@@ -146,10 +178,11 @@ engine::Template wall() {
             engine::Runtime& rt = o.runtime();
             o.setTag(tags::kWalls);
             boxArea(o, {kRoadWidth, 12, 2}, {0, 6, 0}, false);
-            for (int row = 0; row < 4; ++row) {
-              const Color brick = row % 2 ? Color::rgb(190, 80, 60) : Color::rgb(170, 65, 50);
-              models::box(rt, o, {0, 1.5f + row * 3.0f, 0}, {kRoadWidth, 2.9f, 2}, brick, "Bricks");
-            }
+            std::array<models::MeshBatch, 2> rows;
+            for (int row = 0; row < 4; ++row)
+              rows[row % 2].box({0, 1.5f + row * 3.0f, 0}, {kRoadWidth, 2.9f, 2});
+            models::solid(rt, o, rows[0], Color::rgb(170, 65, 50), "Bricks");
+            models::solid(rt, o, rows[1], Color::rgb(190, 80, 60), "Bricks");
             zone(o, tags::kEnemyWall, {0, 0, -26}, {kRoadWidth, 20, 50});
           }};
 }
@@ -164,10 +197,13 @@ engine::Template jumper() {
             area.add<engine::SphereCollider>().isTrigger = true;
             area.get<engine::SphereCollider>()->radius = 2;
             const Color green = Color::rgb(60, 220, 120);
-            models::box(rt, o, {-0.6f, 0, 0}, {0.9f, 1.8f, 0.9f}, green, "BootL");
-            models::box(rt, o, {-0.6f, -0.7f, 0.5f}, {0.9f, 0.5f, 1.6f}, green, "ToeL");
-            models::box(rt, o, {0.6f, 0, 0}, {0.9f, 1.8f, 0.9f}, green, "BootR");
-            models::box(rt, o, {0.6f, -0.7f, 0.5f}, {0.9f, 0.5f, 1.6f}, green, "ToeR");
+            models::solid(rt, o,
+                          models::MeshBatch()
+                              .box({-0.6f, 0, 0}, {0.9f, 1.8f, 0.9f})
+                              .box({-0.6f, -0.7f, 0.5f}, {0.9f, 0.5f, 1.6f})
+                              .box({0.6f, 0, 0}, {0.9f, 1.8f, 0.9f})
+                              .box({0.6f, -0.7f, 0.5f}, {0.9f, 0.5f, 1.6f}),
+                          green, "Boots");
           }};
 }
 
@@ -181,11 +217,17 @@ engine::Template magnet() {
             area.add<engine::SphereCollider>().isTrigger = true;
             area.get<engine::SphereCollider>()->radius = 2;
             const Color red = Color::rgb(230, 40, 50);
-            models::box(rt, o, {-0.9f, 0, 0}, {0.7f, 2.2f, 0.7f}, red, "PoleL");
-            models::box(rt, o, {0.9f, 0, 0}, {0.7f, 2.2f, 0.7f}, red, "PoleR");
-            models::box(rt, o, {0, -1.1f, 0}, {2.5f, 0.7f, 0.7f}, red, "Yoke");
-            models::box(rt, o, {-0.9f, 1.3f, 0}, {0.7f, 0.5f, 0.7f}, Color::rgb(230, 230, 235), "TipL");
-            models::box(rt, o, {0.9f, 1.3f, 0}, {0.7f, 0.5f, 0.7f}, Color::rgb(230, 230, 235), "TipR");
+            models::solid(rt, o,
+                          models::MeshBatch()
+                              .box({-0.9f, 0, 0}, {0.7f, 2.2f, 0.7f})
+                              .box({0.9f, 0, 0}, {0.7f, 2.2f, 0.7f})
+                              .box({0, -1.1f, 0}, {2.5f, 0.7f, 0.7f}),
+                          red, "Horseshoe");
+            models::solid(rt, o,
+                          models::MeshBatch()
+                              .box({-0.9f, 1.3f, 0}, {0.7f, 0.5f, 0.7f})
+                              .box({0.9f, 1.3f, 0}, {0.7f, 0.5f, 0.7f}),
+                          Color::rgb(230, 230, 235), "Tips");
           }};
 }
 
@@ -215,11 +257,12 @@ engine::Template breakEffect() {
   return {"Break_Effect", [](Object& o) {
             engine::Runtime& rt = o.runtime();
             o.add<Burst>();
+            models::MeshBatch drops;
             for (int i = 0; i < 6; ++i) {
               const float a = static_cast<float>(i) * 1.047f;
-              models::ball(rt, o, {std::cos(a) * 2.5f, 3 + std::sin(a * 2) * 1.5f, std::sin(a) * 2.5f}, 1.4f,
-                           kBalloonBlue, "Drop");
+              drops.ball({std::cos(a) * 2.5f, 3 + std::sin(a * 2) * 1.5f, std::sin(a) * 2.5f}, 1.4f);
             }
+            models::solid(rt, o, drops, kBalloonBlue, "Drops");
           }};
 }
 

@@ -37,6 +37,16 @@ class Collider3D : public Component {
   enum class Shape { Box, Sphere, Capsule };
   virtual Shape shape() const = 0;
 
+  // A copy of the shape and its settings, outside the world until it is enabled.
+  std::unique_ptr<Component> clone() const final {
+    std::unique_ptr<Collider3D> copy = cloneShape();
+    copy->entry_ = nullptr;
+    return copy;
+  }
+
+ protected:
+  virtual std::unique_ptr<Collider3D> cloneShape() const = 0;
+
  private:
   friend class Physics3D;
   // The world's record of this collider while it takes part.
@@ -47,12 +57,18 @@ class BoxCollider final : public Collider3D {
  public:
   Vec3 size{1, 1, 1};
   Shape shape() const override { return Shape::Box; }
+
+ protected:
+  std::unique_ptr<Collider3D> cloneShape() const override { return std::make_unique<BoxCollider>(*this); }
 };
 
 class SphereCollider final : public Collider3D {
  public:
   float radius = 0.5f;
   Shape shape() const override { return Shape::Sphere; }
+
+ protected:
+  std::unique_ptr<Collider3D> cloneShape() const override { return std::make_unique<SphereCollider>(*this); }
 };
 
 // A cylinder with half spheres at its ends. `height` is the whole length, caps included
@@ -64,6 +80,9 @@ class CapsuleCollider final : public Collider3D {
   float height = 2;
   Axis direction = Axis::Y;
   Shape shape() const override { return Shape::Capsule; }
+
+ protected:
+  std::unique_ptr<Collider3D> cloneShape() const override { return std::make_unique<CapsuleCollider>(*this); }
 };
 
 struct ContactPoint {

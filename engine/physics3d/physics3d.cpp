@@ -296,13 +296,9 @@ struct Physics3D::World {
   }
 
   void pushShapes() {
+    // A new mass, like a new shape, needs the body out of the world for Bullet to file it right.
     for (auto& entry : bodies) {
-      if (entry->shapeDirty) {
-        refile(*entry);
-      } else if (entry->massDirty) {
-        // A new mass needs the body out of the world for Bullet to file it right.
-        refile(*entry);
-      }
+      if (entry->shapeDirty || entry->massDirty) refile(*entry);
     }
     retired.clear();
     retiredCompounds.clear();

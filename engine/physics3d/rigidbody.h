@@ -43,6 +43,14 @@ class Rigidbody : public Component {
   void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
 
+  // A copy joins the world at rest, as a new body does.
+  std::unique_ptr<Component> clone() const override {
+    auto copy = std::make_unique<Rigidbody>(*this);
+    copy->entry_ = nullptr;
+    copy->hasPendingVelocity_ = false;
+    copy->pendingVelocity_ = {};
+    return copy;
+  }
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;

@@ -20,6 +20,8 @@ class CurvedWorld : public Component {
 
   Vec2 bend;
 
+  std::unique_ptr<Component> clone() const override { return std::make_unique<CurvedWorld>(*this); }
+
   // A point in the camera's view space (x right, y up, z ahead) as the bend draws it.
   static Vec3 bent(Vec3 view, Vec2 bend) {
     if (view.z <= 0) return view;

@@ -13,6 +13,8 @@ class DirectionalLight : public Component {
   Color color = Color::white();
   float intensity = 0.75f;
   Color ambient = Color::rgb(90, 90, 100);
+
+  std::unique_ptr<Component> clone() const override { return std::make_unique<DirectionalLight>(*this); }
 };
 
 }  // namespace engine

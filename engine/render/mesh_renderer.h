@@ -13,6 +13,8 @@ class MeshRenderer : public Component {
  public:
   std::shared_ptr<const Mesh> mesh;
   Color color = Color::white();
+
+  std::unique_ptr<Component> clone() const override { return std::make_unique<MeshRenderer>(*this); }
 };
 
 }  // namespace engine

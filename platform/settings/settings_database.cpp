@@ -41,21 +41,17 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::filesystem::path&
   close();
   values.clear();
   database_ = std::make_unique<SqliteDatabase>(file, SqliteOptions{kBusyTimeout, foreignLayout});
-  OpenResult result;
-  const auto fail = [&](std::string_view step) {
-    result.reason = fmt::format("{}: {}", step, database_->error());
-    values.clear();
-    close();
-    return result;
-  };
-  if (!database_->ok()) return fail("opening");
-  result.damageReport = database_->damageReport();
-
-  if (!createLayout()) return fail("creating the settings table");
-  if (!prepareStatements()) return fail("preparing the statements");
-  if (!load(values, result.unusableValues)) return fail("reading the settings");
-  result.opened = true;
-  return result;
+  int unusable = 0;
+  const char* failedStep = !database_->ok()          ? "opening"
+                           : !createLayout()         ? "creating the settings table"
+                           : !prepareStatements()    ? "preparing the statements"
+                           : !load(values, unusable) ? "reading the settings"
+                                                     : nullptr;
+  if (failedStep == nullptr) return {true, {}, database_->damageReport(), unusable};
+  std::string reason = fmt::format("{}: {}", failedStep, database_->error());
+  values.clear();
+  close();
+  return {false, std::move(reason), std::nullopt, 0};
 }
 
 void SettingsDatabase::close() {

@@ -142,17 +142,7 @@ SqliteDatabase::Opened SqliteDatabase::open(std::string& damage) {
   {
     SqliteStatement check = prepare("PRAGMA quick_check(1)");
     auto run = check.run();
-    if (!check.valid() || run.step() != StepResult::Row) {
-      const int code = sqlite3_extended_errcode(connection);
-      const std::string message = sqlite3_errmsg(connection);
-      if (isDamageCode(code)) {
-        damage = message;
-        return Opened::Damaged;
-      }
-      error_ = fmt::format("cannot check {}: {}", file_.string(), message);
-      connection_.reset();
-      return Opened::Failed;
-    }
+    if (!check.valid() || run.step() != StepResult::Row) return failedOpening("check", damage);
     verdict = std::string(run.columnText(0));
   }
   if (verdict != "ok") {
@@ -165,18 +155,22 @@ SqliteDatabase::Opened SqliteDatabase::open(std::string& damage) {
       return Opened::Damaged;
     }
   }
-  if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=FULL")) {
-    const int code = sqlite3_extended_errcode(connection);
-    if (isDamageCode(code)) {
-      damage = error_;
-      return Opened::Damaged;
-    }
-    error_ = fmt::format("cannot set up {}: {}", file_.string(), error_);
-    connection_.reset();
-    return Opened::Failed;
-  }
+  if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=FULL"))
+    return failedOpening("set up", damage);
   sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return Opened::Ready;
+}
+
+// A step of opening failed: the file is damaged when SQLite says so, and cannot be used otherwise.
+SqliteDatabase::Opened SqliteDatabase::failedOpening(std::string_view doing, std::string& damage) {
+  const std::string message = sqlite3_errmsg(connection_.get());
+  if (isDamageCode(sqlite3_extended_errcode(connection_.get()))) {
+    damage = message;
+    return Opened::Damaged;
+  }
+  error_ = fmt::format("cannot {} {}: {}", doing, file_.string(), message);
+  connection_.reset();
+  return Opened::Failed;
 }
 
 bool SqliteDatabase::moveAsideAndReopen(const std::string& damage) {

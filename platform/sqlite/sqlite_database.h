@@ -97,6 +97,7 @@ class SqliteDatabase {
  private:
   enum class Opened { Ready, Damaged, Failed };
   Opened open(std::string& damage);
+  Opened failedOpening(std::string_view doing, std::string& damage);
   bool moveAsideAndReopen(const std::string& damage);
 
   struct Closer {

@@ -181,6 +181,16 @@ inline SDL_Event typed(const std::string& utf8) {
   return event;
 }
 
+// The window's new inside size, as SDL reports a resize.
+inline SDL_Event resizedTo(int width, int height) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  event.window.data1 = width;
+  event.window.data2 = height;
+  return event;
+}
+
 inline SDL_Event key(Uint32 type, SDL_Keycode code) {
   SDL_Event event{};
   event.type = type;

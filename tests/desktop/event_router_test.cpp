@@ -94,12 +94,7 @@ TEST(PointerMappingResize, FollowsTheWindowSize) {
     placed(rt, "Button", buttonRect).add<engine::Button>().onClick = [&clicks] { ++clicks; };
   });
   EventRouter router(scene.runtime(), nullptr, 540, 960);
-  SDL_Event resized{};
-  resized.type = SDL_WINDOWEVENT;
-  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  resized.window.data1 = 1600;
-  resized.window.data2 = 900;
-  router.handle(resized);
+  router.handle(resizedTo(1600, 900));
   Vec2 at = Letterbox::fit(1600, 900).toWindow(buttonRect.center());
   router.handle(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y)));
   router.handle(mouseButton(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y)));
@@ -223,12 +218,7 @@ TEST(WideWindow, HoldingEitherHalfTurnsAfterAResizeAndAPause) {
   EventRouter router(hub.runtime(), &hub.ads(), kWidth, kHeight);
   closeOpeningInterstitial(hub, router);
   click(hub, router, engine::screenRectOf(hub.harness().button("StartButton")->object()).center());
-  SDL_Event resized{};
-  resized.type = SDL_WINDOWEVENT;
-  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  resized.window.data1 = 1600;
-  resized.window.data2 = 900;
-  router.handle(resized);
+  router.handle(resizedTo(1600, 900));
   for (SDL_Keycode code : {SDLK_p, SDLK_p}) {  // pause and resume
     router.handle(key(SDL_KEYDOWN, code));
     hub.frames(1);

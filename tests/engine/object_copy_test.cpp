@@ -5,7 +5,11 @@
 #include "engine/physics2d/collider2d.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/physics2d/rigidbody2d.h"
+#include "engine/physics3d/collider3d.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/physics3d/rigidbody.h"
 #include "engine/render/audio_source.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "tests/engine/probe.h"
@@ -116,6 +120,25 @@ TEST_F(ObjectCopyTest, ACopiedBodyAndColliderJoinThePhysicsWorldOnTheirOwn) {
   harness.frames(60);
   EXPECT_LT(second.transform().position().y, 3) << "the copied wall stands in the world too";
   (void)wallCopy;
+}
+
+TEST_F(ObjectCopyTest, ThreeDimensionalBodiesCollidersAndMeshesAreCopiedToo) {
+  Physics3D::of(runtime);
+  Object& crate = runtime.createObject("crate");
+  crate.transform().localPosition = {0, 10, 0};
+  crate.add<Rigidbody>();
+  crate.add<BoxCollider>().size = {2, 1, 1};
+  crate.add<MeshRenderer>().color = Color::rgb(200, 120, 40);
+  harness.frames(10);
+  Object& copy = copyObject(crate, {5, 10, 0}, Quat::identity());
+  ASSERT_NE(copy.get<Rigidbody>(), nullptr);
+  ASSERT_NE(copy.get<BoxCollider>(), nullptr);
+  EXPECT_EQ(copy.get<BoxCollider>()->size, (Vec3{2, 1, 1}));
+  EXPECT_EQ(copy.get<MeshRenderer>()->color, Color::rgb(200, 120, 40));
+  EXPECT_EQ(copy.get<Rigidbody>()->velocity(), (Vec3{0, 0, 0})) << "a copied body starts at rest";
+  harness.frames(10);
+  EXPECT_LT(copy.transform().position().y, 10) << "the copy falls in the world on its own";
+  EXPECT_LT(crate.transform().position().y, copy.transform().position().y);
 }
 
 }  // namespace

@@ -34,8 +34,12 @@ TEST(DocumentCodecTest, EveryValueComesBackAsWritten) {
 // Far times print by the calendar, where a clock of nanoseconds would overflow after 2262.
 TEST(ValueTextTest, TimestampsPrintAcrossTheWholeCalendar) {
   using namespace std::chrono;
-  const auto at = [](sys_days day, microseconds time) { return Value(Timestamp(day) + time); };
-  const std::pair<Value, std::string> cases[] = {
+  struct Case {
+    Timestamp time;
+    const char* text;
+  };
+  const auto at = [](sys_days day, microseconds time) { return Timestamp(day) + time; };
+  const Case cases[] = {
       {at(year{2024} / 5 / 1, hours(12)), "2024-05-01T12:00:00.000000Z"},
       {at(year{2300} / 1 / 2, hours(3) + minutes(4) + seconds(5) + microseconds(6)),
        "2300-01-02T03:04:05.000006Z"},
@@ -43,9 +47,9 @@ TEST(ValueTextTest, TimestampsPrintAcrossTheWholeCalendar) {
        "9999-12-31T23:59:59.999999Z"},
       {at(year{1969} / 12 / 31, hours(23)), "1969-12-31T23:00:00.000000Z"},
       {at(year{1} / 1 / 1, {}), "0001-01-01T00:00:00.000000Z"},
-      {Value(Timestamp(microseconds(std::numeric_limits<std::int64_t>::max()))), "@9223372036854775807us"},
+      {Timestamp(microseconds(std::numeric_limits<std::int64_t>::max())), "@9223372036854775807us"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(toText(value), text);
+  for (const auto& c : cases) EXPECT_EQ(toText(Value(c.time)), c.text);
 }
 
 TEST(DocumentCodecTest, DamagedPackedBodiesAreRefused) {

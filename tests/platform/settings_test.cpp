@@ -162,6 +162,30 @@ TEST_F(SettingsTest, DeleteAllErasesEverythingDurably) {
   EXPECT_EQ(store->getInt("firstOpen"), 1);
 }
 
+TEST_F(SettingsTest, DeleteKeyErasesOneKeyDurablyEvenWhenTheFileWasBusy) {
+  {
+    auto store = open();
+    store->setInt("LoggedIn", 1);
+    store->setString("username", "Oyuncu");
+    store->setInt("Highscore", 4);
+    store->deleteKey("LoggedIn");
+    EXPECT_FALSE(store->hasKey("LoggedIn"));
+    store->deleteKey("never-set");
+
+    WriteLock lock(storeFile());
+    ASSERT_TRUE(lock.locked());
+    store->deleteKey("username");  // fails on the file, is kept to do
+    EXPECT_FALSE(store->hasKey("username"));
+    EXPECT_EQ(log.lines().size(), 1u);
+    lock.release();
+    store->setInt("Highscore", 5);  // the next write that succeeds erases it too
+  }
+  auto store = open();
+  EXPECT_FALSE(store->hasKey("LoggedIn"));
+  EXPECT_FALSE(store->hasKey("username"));
+  EXPECT_EQ(store->getInt("Highscore"), 5);
+}
+
 TEST_F(SettingsTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
   open()->setInt("Highscore", 1);
 

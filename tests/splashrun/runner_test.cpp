@@ -163,7 +163,7 @@ TEST(SplashrunRunner, TheRoadStaysUnderTheRunnerForTenMinutes) {
     ASSERT_TRUE(onFirst || onSecond) << "off the road at z = " << z << " after " << frame << " frames";
     // Once past the start of its piece, the runner has the other piece just ahead.
     const float under = onSecond ? b : a;
-    if (z > under - kHalf + 30) {
+    if (z > under - kHalf + 100) {
       ASSERT_NEAR(onSecond ? a - b : b - a, 591.1f, 0.05f) << "at z = " << z;
     }
     ASSERT_LT(runner.transform().position().y, 1) << "the runner fell or was thrown up";

@@ -1,0 +1,52 @@
+#include "splashrun/bot.h"
+
+#include <gtest/gtest.h>
+
+#include "splashrun_fixture.h"
+
+namespace splashrun::test {
+namespace {
+
+// The bot on a scripted device whose videos are watched to the end, for `minutes` of play.
+BotStats playFor(std::uint32_t seed, double minutes, int* restarts = nullptr) {
+  SplashrunProcess process(seed);
+  SplashrunBot& bot = addSplashrunBot(process.runtime);
+  process.open();
+  engine::Ref<Level_Manager_Script> run;  // a new run's manager may sit where the last one was
+  int runs = 0;
+  const int frames = static_cast<int>(minutes * 60 * 60);
+  for (int frame = 0; frame < frames; ++frame) {
+    process.harness.frames(1);
+    while (process.ads.endRewarded(platform::AdOutcome::Finished)) {
+    }
+    if (!run || run.get() != process.manager()) {
+      run = process.manager();
+      ++runs;
+    }
+    EXPECT_LE(process.runtime.liveObjectCount(), 2000u);
+  }
+  EXPECT_EQ(process.settings.getInt("High_Score_Index"), bot.stats().best)
+      << "every finished game's best was committed";
+  if (restarts) *restarts = runs - 1;
+  return bot.stats();
+}
+
+TEST(SplashrunBot, PlaysHalfAnHourThroughGamesOversContinuesAndRestarts) {
+  int restarts = 0;
+  const BotStats stats = playFor(1, 30, &restarts);
+  EXPECT_GE(stats.games, 1);
+  EXPECT_EQ(restarts, stats.games) << "each finished game was restarted";
+  EXPECT_GT(stats.best, 300) << "the bot gets well past the tutorial";
+  EXPECT_LT(stats.maxLiveObjects, 2000u);
+}
+
+TEST(SplashrunBot, TheSameSeedPlaysTheSameGames) {
+  const BotStats a = playFor(5, 3);
+  const BotStats b = playFor(5, 3);
+  EXPECT_EQ(a.games, b.games);
+  EXPECT_EQ(a.best, b.best);
+  EXPECT_EQ(a.maxLiveObjects, b.maxLiveObjects);
+}
+
+}  // namespace
+}  // namespace splashrun::test
