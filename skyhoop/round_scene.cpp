@@ -229,14 +229,14 @@ PrefabSpawner& buildSpawner(engine::Runtime& rt, const MapTheme& theme, engine::
 }
 
 engine::Object& timerBar(engine::Runtime& rt, engine::Object& canvas, const char* name, const char* caption,
-                         float x, Color color) {
-  engine::Object& bar = ui::group(rt, name, canvas, {{0.5f, 0}, {x, 300}, {380, 40}});
+                         float x, float y, Color color) {
+  engine::Object& bar = ui::group(rt, name, canvas, {{0.5f, 0}, {x, y}, {340, 36}});
   auto& slider = bar.add<engine::Slider>();
   slider.minValue = 0;
   slider.maxValue = BallMove::kPowerUpSeconds;
   slider.interactable = false;
   slider.setValue(BallMove::kPowerUpSeconds);
-  ui::label(rt, "Caption", bar, {{0.5f, 0}, {0, -30}, {380, 44}}, caption, 32, color, true);
+  ui::label(rt, "Caption", bar, {{0.5f, 0}, {0, -28}, {340, 44}}, caption, 32, color, true);
   bar.setActive(false);
   return bar;
 }
@@ -296,8 +296,10 @@ void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, eng
       ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 170}}, "0", 140, colors::kText, true)
           .object();
   move.scoreText = score;
-  move.bonusTimerUI = timerBar(rt, canvas, "ShieldTimer", "KALKAN", -220, Color::rgb(110, 225, 255));
-  move.gemBonusTimerUI = timerBar(rt, canvas, "GemTimer", "ELMAS", 220, Color::rgb(255, 150, 245));
+  // The ball flies in the left quarter of the screen, under the whole height of it: the timers and
+  // the pause button keep to the right so that nothing of the HUD hides it.
+  move.bonusTimerUI = timerBar(rt, canvas, "ShieldTimer", "KALKAN", 300, 300, Color::rgb(110, 225, 255));
+  move.gemBonusTimerUI = timerBar(rt, canvas, "GemTimer", "ELMAS", 300, 410, Color::rgb(255, 150, 245));
 
   // Taps pass through the start overlay: the ball starts on any tap that is not on a control.
   engine::Object& overlay = ui::cover(rt, "StartMenu", canvas, {0.03f, 0.05f, 0.12f, 0.45f}, false);
@@ -321,7 +323,7 @@ void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, eng
   Ref<AdController> pauser(controller);
   engine::Object& pause =
       ui::button(
-          rt, "PauseButton", canvas, {{0, 0}, {100, 100}, {120, 120}}, "II", colors::kPlain,
+          rt, "PauseButton", canvas, {{1, 0}, {-100, 100}, {120, 120}}, "II", colors::kPlain,
           [pauser] {
             if (pauser) pauser->Pause();
           },

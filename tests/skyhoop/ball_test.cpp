@@ -3,6 +3,8 @@
 #include "engine/physics2d/collider2d.h"
 #include "engine/render/animator.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_rect.h"
 #include "skyhoop/looks.h"
 #include "skyhoop/prefab_spawner.h"
 #include "tests/skyhoop/skyhoop_fixture.h"
@@ -39,7 +41,8 @@ TEST(BallTest, OnlyATapAwayFromTheControlsStartsTheRoundAndItFlapsToo) {
   EXPECT_EQ(ball.gameTimer, 0);
   EXPECT_TRUE(p.shown("StartMenu"));
 
-  p.harness.tap({100, 100});  // on the pause button
+  const engine::Vec2 pauseButton = engine::screenRectOf(*p.runtime.find("PauseButton")).center();
+  p.harness.tap(pauseButton);
   EXPECT_FALSE(ball.started) << "a tap on a control never starts a round";
   EXPECT_EQ(p.runtime.timeScale(), 0);
 
@@ -55,7 +58,7 @@ TEST(BallTest, OnlyATapAwayFromTheControlsStartsTheRoundAndItFlapsToo) {
 
   // Once the round runs, a tap on a control flaps as well (here it also pauses).
   const int flaps = ball.sources[0]->timesPlayed();
-  p.harness.tap({100, 100});
+  p.harness.tap(pauseButton);
   EXPECT_EQ(ball.sources[0]->timesPlayed(), flaps + 1);
   EXPECT_EQ(p.runtime.timeScale(), 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "skyhoop/ui_build.h"
@@ -36,12 +37,16 @@ engine::Object* findUnder(engine::Object& object, const std::string& name) {
   return nullptr;
 }
 
-// Shows or hides an object of the scene, active or not.
-void setShown(SkyhoopProcess& p, const char* name, bool shown) {
-  engine::Object* object = nullptr;
+// An object of the scene, shown or not.
+engine::Object* anyObject(SkyhoopProcess& p, const char* name) {
   for (engine::Object* root : p.runtime.roots()) {
-    if (!object) object = findUnder(*root, name);
+    if (engine::Object* found = findUnder(*root, name)) return found;
   }
+  return nullptr;
+}
+
+void setShown(SkyhoopProcess& p, const char* name, bool shown) {
+  engine::Object* object = anyObject(p, name);
   ASSERT_TRUE(object) << name;
   object->setActive(shown);
   p.harness.frames(1);
@@ -73,6 +78,30 @@ TEST(LayoutTest, NoControlOnAnySkyhoopScreenReachesIntoTheBanner) {
   setShown(p, "AdScreen", true);
   setShown(p, "MultiplyButton", true);
   EXPECT_EQ(controlsUnderTheBanner(p), std::vector<std::string>{}) << "game-over card";
+}
+
+TEST(LayoutTest, NothingOfTheRoundsHudLiesOverTheBallsColumn) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.startRound();
+  const engine::Camera* camera = engine::Camera::main(p.runtime);
+  ASSERT_TRUE(camera);
+  // The ball flies at a fixed place across the screen, anywhere up and down: its body and the
+  // wing that reaches out behind it. The power-up timers count, shown or not.
+  const engine::Vec3 at = ball.transform().position();
+  const float left = camera->worldToScreen({at.x - 1.2f, at.y, 0}).x;
+  const float right = camera->worldToScreen({at.x + 0.5f, at.y, 0}).x;
+  ASSERT_LT(left, right);
+  for (const char* hud : {"PauseButton", "ScoreShade", "ShieldTimer", "GemTimer"}) {
+    engine::Object* object = anyObject(p, hud);
+    ASSERT_TRUE(object) << hud;
+    for (engine::Object* part : {object, object->findChild("Caption")}) {
+      if (!part) continue;
+      const engine::Rect r = engine::screenRectOf(*part);
+      EXPECT_TRUE(r.x >= right || r.x + r.width <= left)
+          << part->name() << " of " << hud << " at " << r.x << ".." << r.x + r.width;
+    }
+  }
 }
 
 TEST(LayoutTest, TheGameOverButtonsFollowOneAnotherWithOrWithoutTheMultiplier) {
