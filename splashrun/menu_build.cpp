@@ -131,16 +131,20 @@ void buildShop(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m, Cos
       if (s) (s.get()->*f)();
     };
   };
-  ui::label(rt, "CharacterCaption", shop, {{0.5f, 0}, {0, 70}, {600, 70}}, "KARAKTER", 50, colors::kText,
+  ui::label(rt, "CharacterCaption", shop, {{0.5f, 0}, {0, 40}, {600, 44}}, "KARAKTER", 30, colors::kDim,
             true);
-  ui::button(rt, "CharacterLeft", shop, {{0, 0}, {110, 70}, {150, 110}}, "◀", colors::kWater,
+  selector.CharacterName_Text =
+      ui::label(rt, "CharacterName", shop, {{0.5f, 0}, {0, 95}, {560, 66}}, "", 50, colors::kText, true);
+  ui::button(rt, "CharacterLeft", shop, {{0, 0}, {110, 75}, {150, 110}}, "◀", colors::kWater,
              op(&Cost_Manager_Script::ToogleLeft_Character), 60);
-  ui::button(rt, "CharacterRight", shop, {{1, 0}, {-110, 70}, {150, 110}}, "▶", colors::kWater,
+  ui::button(rt, "CharacterRight", shop, {{1, 0}, {-110, 75}, {150, 110}}, "▶", colors::kWater,
              op(&Cost_Manager_Script::ToogleRight_Character), 60);
-  ui::label(rt, "CityCaption", shop, {{0.5f, 0}, {0, 220}, {600, 70}}, "ŞEHİR", 50, colors::kText, true);
-  ui::button(rt, "CityLeft", shop, {{0, 0}, {110, 220}, {150, 110}}, "◀", colors::kWater,
+  ui::label(rt, "CityCaption", shop, {{0.5f, 0}, {0, 195}, {600, 44}}, "ŞEHİR", 30, colors::kDim, true);
+  selector.CityName_Text =
+      ui::label(rt, "CityName", shop, {{0.5f, 0}, {0, 250}, {560, 66}}, "", 50, colors::kText, true);
+  ui::button(rt, "CityLeft", shop, {{0, 0}, {110, 230}, {150, 110}}, "◀", colors::kWater,
              op(&Cost_Manager_Script::ToogleLeft_City), 60);
-  ui::button(rt, "CityRight", shop, {{1, 0}, {-110, 220}, {150, 110}}, "▶", colors::kWater,
+  ui::button(rt, "CityRight", shop, {{1, 0}, {-110, 230}, {150, 110}}, "▶", colors::kWater,
              op(&Cost_Manager_Script::ToogleRight_City), 60);
   const Ref<Level_Manager_Script> mr(m);
   ui::button(
@@ -286,7 +290,7 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   ui::button(rt, "InstagramButton", menu, {{1, 0}, {-100, 110}, {140, 130}}, "@", colors::kQuiet,
              call(m, &Level_Manager_Script::OpenInstagram), 60);
   ui::button(
-      rt, "LanedashButton", menu, {{1, 0}, {-260, 110}, {150, 130}}, "◀\nLANEDASH", colors::kQuiet,
+      rt, "LanedashButton", menu, {{1, 0}, {-280, 110}, {180, 130}}, "◀\nLANEDASH", colors::kQuiet,
       [&rt] {
         rt.setTimeScale(1);
         rt.loadScene("MainMenu");

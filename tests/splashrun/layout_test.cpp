@@ -102,3 +102,27 @@ TEST(SplashrunLayout, TheWelcomeAsksToSignUpOnlyAPlayerNotSignedIn) {
 
 }  // namespace
 }  // namespace splashrun
+
+namespace splashrun {
+namespace {
+
+TEST(SplashrunLayout, TheSelectionScreenNamesTheBrowsedCharacterAndCity) {
+  SplashrunProcess p;
+  p.settings.setInt("CharacterSelected", 1);
+  p.open();
+  auto text = [&](const char* name) { return p.runtime.find(name)->get<engine::Label>()->text; };
+  ASSERT_TRUE(p.harness.press("Start_Panels"));
+  ASSERT_TRUE(p.harness.press("ShopButton"));
+  p.harness.frames(1);
+  EXPECT_EQ(text("CharacterName"), "ECE");
+  EXPECT_EQ(text("CityName"), "SAHİL");
+  ASSERT_TRUE(p.harness.press("CharacterLeft"));
+  ASSERT_TRUE(p.harness.press("CharacterLeft"));
+  ASSERT_TRUE(p.harness.press("CityLeft"));
+  p.harness.frames(1);
+  EXPECT_EQ(text("CharacterName"), "MERT");
+  EXPECT_EQ(text("CityName"), "KASABA");
+}
+
+}  // namespace
+}  // namespace splashrun
