@@ -1,6 +1,7 @@
 #include "splashrun/cost_manager_script.h"
 
 #include "engine/runtime.h"
+#include "engine/ui/label.h"
 #include "splashrun/keys.h"
 #include "splashrun/latest_instance.h"
 #include "splashrun/level_manager_script.h"
@@ -19,6 +20,11 @@ int wrapped(int index, int step, std::size_t count) {
   const int n = static_cast<int>(count);
   return ((index + step) % n + n) % n;
 }
+
+void name(const engine::Ref<engine::Label>& label, const std::vector<std::string>& names, int index) {
+  if (label && index >= 0 && static_cast<std::size_t>(index) < names.size())
+    label->text = names[static_cast<std::size_t>(index)];
+}
 }  // namespace
 
 int storedIndex(engine::Runtime& runtime, const char* key, std::size_t count) {
@@ -35,35 +41,40 @@ void Cost_Manager_Script::awake() {
   // The stored choice from the start, so that the scene's first picture already shows it.
   CharacterIndex = storedIndex(runtime(), keys::kCharacterSelected, CharacterList.size());
   City_Index = storedIndex(runtime(), keys::kCitySelected, CityList.size());
-  showOnly(CharacterList, CharacterIndex);
-  showOnly(CityList, City_Index);
+  showChoice();
 }
 
 void Cost_Manager_Script::start() {
   CharacterIndex = storedIndex(runtime(), keys::kCharacterSelected, CharacterList.size());
   City_Index = storedIndex(runtime(), keys::kCitySelected, CityList.size());
+  showChoice();
+}
+
+void Cost_Manager_Script::showChoice() {
   showOnly(CharacterList, CharacterIndex);
   showOnly(CityList, City_Index);
+  name(CharacterName_Text, CharacterNames, CharacterIndex);
+  name(CityName_Text, CityNames, City_Index);
 }
 
 void Cost_Manager_Script::ToogleLeft_Character() {
   CharacterIndex = wrapped(CharacterIndex, -1, CharacterList.size());
-  showOnly(CharacterList, CharacterIndex);
+  showChoice();
 }
 
 void Cost_Manager_Script::ToogleRight_Character() {
   CharacterIndex = wrapped(CharacterIndex, 1, CharacterList.size());
-  showOnly(CharacterList, CharacterIndex);
+  showChoice();
 }
 
 void Cost_Manager_Script::ToogleLeft_City() {
   City_Index = wrapped(City_Index, -1, CityList.size());
-  showOnly(CityList, City_Index);
+  showChoice();
 }
 
 void Cost_Manager_Script::ToogleRight_City() {
   City_Index = wrapped(City_Index, 1, CityList.size());
-  showOnly(CityList, City_Index);
+  showChoice();
 }
 
 void Cost_Manager_Script::Select_Object() {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/ref.h"
 
 namespace engine {
+class Label;
 class Object;
-}
+}  // namespace engine
 
 namespace splashrun {
 
@@ -21,6 +23,12 @@ class Cost_Manager_Script : public engine::Component {
   std::vector<engine::Ref<engine::Object>> CityList;
   int CharacterIndex = 0;
   int City_Index = 0;
+  // What the selection screen calls each character and city, and the labels that name the one
+  // browsed now.
+  std::vector<std::string> CharacterNames;
+  std::vector<std::string> CityNames;
+  engine::Ref<engine::Label> CharacterName_Text;
+  engine::Ref<engine::Label> CityName_Text;
 
   void awake() override;
   void start() override;
@@ -30,6 +38,10 @@ class Cost_Manager_Script : public engine::Component {
   void ToogleLeft_City();
   void ToogleRight_City();
   void Select_Object();
+
+ private:
+  // Shows the browsed character and city, and names them.
+  void showChoice();
 };
 
 // A stored choice read as an index into a list of `count`: one outside the list is 0.

@@ -37,6 +37,8 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   std::vector<engine::Template> Water_Baloons;
   std::vector<engine::Template> Hard_Barrier_Objects;
   std::vector<engine::Ref<engine::Object>> Bonus_Character_Buttons;
+  // The score, balloon counter and pause button, shown once a run starts.
+  engine::Ref<engine::Object> Run_Hud;
   std::vector<engine::Ref<engine::Object>> Bonus_Characters;
   std::vector<engine::Ref<engine::Object>> Bonus_Preview_Characters;
   engine::Ref<engine::Object> Start_Panel;

@@ -6,6 +6,7 @@
 #include "engine/render/animator.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
+#include "hub/settings_keys.h"
 #include "splashrun/cost_manager_script.h"
 #include "splashrun/level_manager_script.h"
 #include "splashrun/player_script.h"
@@ -18,6 +19,7 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Ref;
+using ui::kBannerHeight;
 using ui::Place;
 namespace colors = ui::colors;
 
@@ -40,15 +42,26 @@ const char* const kBonusNames[] = {"ROBOT", "KRAL", "NİNJA", "CANAVAR", "ASTRON
 const Color kBonusColors[] = {Color::rgb(150, 160, 180), Color::rgb(200, 40, 60),  Color::rgb(40, 40, 50),
                               Color::rgb(90, 180, 70),   Color::rgb(70, 150, 250), Color::rgb(250, 150, 60)};
 
-void buildHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
-  m.HighScore_Text = ui::label(rt, "HighScore_Text", canvas, {{0.5f, 0}, {0, 120}, {600, 150}}, "0", 120,
-                               colors::kText, true)
-                         .object();
-  ui::panel(rt, "BalloonCard", canvas, {{0, 0}, {170, 120}, {260, 110}}, colors::kShade);
-  ui::label(rt, "BalloonIcon", canvas, {{0, 0}, {95, 120}, {90, 90}}, "●", 80, colors::kWater, true);
-  m.Water_Baloon_Count_Text = ui::label(rt, "Water_Baloon_Count_Text", canvas,
-                                        {{0, 0}, {205, 120}, {160, 90}}, "15", 64, colors::kText, true)
+// The score, the balloon counter and the pause button: shown from the play button on, so the
+// menu and the selection screen keep the top of the screen, and a lost focus pauses only a run.
+void buildRunHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
+  Object& hud = ui::group(rt, "Run_Hud", canvas, {{0.5f, 0.5f}, {0, 0}, {1080, 1920}});
+  m.HighScore_Text =
+      ui::label(rt, "HighScore_Text", hud, {{0.5f, 0}, {0, 120}, {600, 150}}, "0", 120, colors::kText, true)
+          .object();
+  ui::panel(rt, "BalloonCard", hud, {{0, 0}, {170, 120}, {260, 110}}, colors::kShade);
+  ui::label(rt, "BalloonIcon", hud, {{0, 0}, {95, 120}, {90, 90}}, "●", 80, colors::kWater, true);
+  m.Water_Baloon_Count_Text = ui::label(rt, "Water_Baloon_Count_Text", hud, {{0, 0}, {205, 120}, {160, 90}},
+                                        "15", 64, colors::kText, true)
                                   .object();
+  ui::button(rt, "PauseButton", hud, {{1, 0}, {-100, 120}, {130, 130}}, "II", colors::kQuiet,
+             call(m, &Level_Manager_Script::Pause), 60);
+  hud.setActive(false);
+  m.Run_Hud = hud;
+}
+
+void buildHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
+  buildRunHud(rt, canvas, m);
   engine::Label& need = ui::label(rt, "Need_Water_Text", canvas, {{0.5f, 0}, {0, 300}, {500, 120}}, "", 96,
                                   colors::kWater, true);
   need.object().setTag(tags::kNeedWaterText);
@@ -82,20 +95,18 @@ void buildHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   m.Jump_Boots = boots;
 
   for (int i = 0; i < 6; ++i) {
-    Object& button =
-        ui::button(
-            rt, "Bonus_Character_" + std::to_string(i + 1), canvas, {{1, 1}, {-170, -200}, {280, 180}},
-            std::string("BONUS\n") + kBonusNames[i], kBonusColors[i],
-            [mr = Ref<Level_Manager_Script>(m), i] {
-              if (mr) mr->Bonus_Character(i);
-            },
-            40)
-            .object();
+    Object& button = ui::button(
+                         rt, "Bonus_Character_" + std::to_string(i + 1), canvas,
+                         {{1, 1}, {-170, -(kBannerHeight + 130)}, {280, 180}},
+                         std::string("BONUS\n") + kBonusNames[i], kBonusColors[i],
+                         [mr = Ref<Level_Manager_Script>(m), i] {
+                           if (mr) mr->Bonus_Character(i);
+                         },
+                         40)
+                         .object();
     button.setActive(false);
     m.Bonus_Character_Buttons.emplace_back(button);
   }
-  ui::button(rt, "PauseButton", canvas, {{1, 0}, {-100, 120}, {130, 130}}, "II", colors::kQuiet,
-             call(m, &Level_Manager_Script::Pause), 60);
 
   Object& tutorial =
       ui::panel(rt, "Tutorial_Image", canvas, {{0.5f, 0.62f}, {0, 0}, {940, 420}}, colors::kShade).object();
@@ -111,24 +122,29 @@ void buildHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
 }
 
 void buildShop(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m, Cost_Manager_Script& selector) {
-  Object& shop =
-      ui::panel(rt, "Shop_Panel", canvas, {{0.5f, 1}, {0, -330}, {1000, 560}}, colors::kCard).object();
+  Object& shop = ui::panel(rt, "Shop_Panel", canvas, {{0.5f, 1}, {0, -(kBannerHeight + 300)}, {1000, 560}},
+                           colors::kCard)
+                     .object();
   const Ref<Cost_Manager_Script> s(selector);
   const auto op = [s](void (Cost_Manager_Script::*f)()) {
     return [s, f] {
       if (s) (s.get()->*f)();
     };
   };
-  ui::label(rt, "CharacterCaption", shop, {{0.5f, 0}, {0, 70}, {600, 70}}, "KARAKTER", 50, colors::kText,
+  ui::label(rt, "CharacterCaption", shop, {{0.5f, 0}, {0, 40}, {600, 44}}, "KARAKTER", 30, colors::kDim,
             true);
-  ui::button(rt, "CharacterLeft", shop, {{0, 0}, {110, 70}, {150, 110}}, "◀", colors::kWater,
+  selector.CharacterName_Text =
+      ui::label(rt, "CharacterName", shop, {{0.5f, 0}, {0, 95}, {560, 66}}, "", 50, colors::kText, true);
+  ui::button(rt, "CharacterLeft", shop, {{0, 0}, {110, 75}, {150, 110}}, "◀", colors::kWater,
              op(&Cost_Manager_Script::ToogleLeft_Character), 60);
-  ui::button(rt, "CharacterRight", shop, {{1, 0}, {-110, 70}, {150, 110}}, "▶", colors::kWater,
+  ui::button(rt, "CharacterRight", shop, {{1, 0}, {-110, 75}, {150, 110}}, "▶", colors::kWater,
              op(&Cost_Manager_Script::ToogleRight_Character), 60);
-  ui::label(rt, "CityCaption", shop, {{0.5f, 0}, {0, 220}, {600, 70}}, "ŞEHİR", 50, colors::kText, true);
-  ui::button(rt, "CityLeft", shop, {{0, 0}, {110, 220}, {150, 110}}, "◀", colors::kWater,
+  ui::label(rt, "CityCaption", shop, {{0.5f, 0}, {0, 195}, {600, 44}}, "ŞEHİR", 30, colors::kDim, true);
+  selector.CityName_Text =
+      ui::label(rt, "CityName", shop, {{0.5f, 0}, {0, 250}, {560, 66}}, "", 50, colors::kText, true);
+  ui::button(rt, "CityLeft", shop, {{0, 0}, {110, 230}, {150, 110}}, "◀", colors::kWater,
              op(&Cost_Manager_Script::ToogleLeft_City), 60);
-  ui::button(rt, "CityRight", shop, {{1, 0}, {-110, 220}, {150, 110}}, "▶", colors::kWater,
+  ui::button(rt, "CityRight", shop, {{1, 0}, {-110, 230}, {150, 110}}, "▶", colors::kWater,
              op(&Cost_Manager_Script::ToogleRight_City), 60);
   const Ref<Level_Manager_Script> mr(m);
   ui::button(
@@ -243,7 +259,7 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   ui::label(rt, "TimerCaption", info, {{0.5f, 0}, {0, 170}, {800, 40}}, "YARIŞMANIN BİTMESİNE", 28,
             colors::kDim);
   m.newGameTimerText =
-      ui::label(rt, "newGameTimerText", info, {{0.5f, 0}, {0, 215}, {880, 50}}, "", 38, colors::kSun, true);
+      ui::label(rt, "newGameTimerText", info, {{0.5f, 0}, {0, 215}, {880, 50}}, "", 32, colors::kSun, true);
 
   ui::button(rt, "PlayButton", menu, {{0.5f, 1}, {0, -700}, {560, 170}}, "OYNA", colors::kGood,
              call(m, &Level_Manager_Script::Click_Play_Button), 86);
@@ -274,7 +290,7 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   ui::button(rt, "InstagramButton", menu, {{1, 0}, {-100, 110}, {140, 130}}, "@", colors::kQuiet,
              call(m, &Level_Manager_Script::OpenInstagram), 60);
   ui::button(
-      rt, "LanedashButton", menu, {{1, 0}, {-260, 110}, {150, 130}}, "◀\nLANEDASH", colors::kQuiet,
+      rt, "LanedashButton", menu, {{1, 0}, {-280, 110}, {180, 130}}, "◀\nLANEDASH", colors::kQuiet,
       [&rt] {
         rt.setTimeScale(1);
         rt.loadScene("MainMenu");
@@ -289,11 +305,11 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   for (int i = 0; i < 6; ++i) {
     ui::button(
         rt, "Bonus_Character_Button_" + std::to_string(i + 1), adds,
-        {{0, 0}, {95 + static_cast<float>(i) * 162, 135}, {150, 120}}, kBonusNames[i], kBonusColors[i],
+        {{0, 0}, {95 + static_cast<float>(i) * 162, 135}, {154, 120}}, kBonusNames[i], kBonusColors[i],
         [mr = Ref<Level_Manager_Script>(m), i] {
           if (mr) mr->Bonus_Character_Button(i);
         },
-        26);
+        22);
   }
   m.Adds_Panel = adds;
   m.Play_Panel = menu;
@@ -356,20 +372,20 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
                                 colors::kText, true);
   const Ref<Player_Script> r(runner);
   m.continueButton = ui::button(
-                         rt, "continueButton", card, {{0.5f, 1}, {0, -560}, {680, 160}},
+                         rt, "continueButton", card, {{0.5f, 1}, {0, -560}, {820, 160}},
                          "REKLAM İZLE VE DEVAM ET", colors::kGood,
                          [r] {
                            if (r) r->Continue();
                          },
                          40)
                          .object();
-  Object& triple = ui::button(rt, "multipleScoreButton", card, {{0.5f, 1}, {0, -380}, {680, 160}},
+  Object& triple = ui::button(rt, "multipleScoreButton", card, {{0.5f, 1}, {0, -380}, {820, 160}},
                               "REKLAM İZLE: SKORU 3'E KATLA", colors::kSun,
-                              call(m, &Level_Manager_Script::MultipleScoreButton), 38)
+                              call(m, &Level_Manager_Script::MultipleScoreButton), 36)
                        .object();
   triple.setActive(false);
   m.multipleScoreButton = triple;
-  ui::button(rt, "RestartButton", card, {{0.5f, 1}, {0, -190}, {680, 160}}, "TEKRAR OYNA", colors::kQuiet,
+  ui::button(rt, "RestartButton", card, {{0.5f, 1}, {0, -190}, {820, 160}}, "TEKRAR OYNA", colors::kQuiet,
              call(m, &Level_Manager_Script::Restart), 56);
   panel.setActive(false);
   m.Continue_Panel = panel;
@@ -377,7 +393,7 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
 
 void buildStart(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   Object& start = ui::cover(rt, "Start_Panel", canvas, {0.05f, 0.3f, 0.55f, 0.92f}).object();
-  ui::label(rt, "StartTitle", start, {{0.5f, 0.3f}, {0, 0}, {1000, 180}}, "SPLASHRUN", 150, colors::kText,
+  ui::label(rt, "StartTitle", start, {{0.5f, 0.22f}, {0, 0}, {1000, 180}}, "SPLASHRUN", 150, colors::kText,
             true);
   ui::label(rt, "StartHint", start, {{0.5f, 0.4f}, {0, 0}, {1000, 140}},
             "Balonları topla, duvarları ve patronları ıslat!", 44, colors::kText, true);
@@ -411,8 +427,12 @@ void buildNotices(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) 
       ui::panel(rt, "PopUpCard", popUp, {{0.5f, 0.5f}, {0, 0}, {900, 820}}, colors::kCard).object();
   ui::label(rt, "PopUpTitle", popCard, {{0.5f, 0}, {0, 110}, {840, 100}}, "HOŞ GELDİN!", 72, colors::kSun,
             true);
+  // A player already signed in is in the competition: the welcome does not ask to sign up.
+  const bool signedUp = rt.settings().hasKey(hub::keys::kLoggedIn);
   ui::label(rt, "PopUpText", popCard, {{0.5f, 0.45f}, {0, 0}, {840, 330}},
-            "Kaydol, yarışmaya katıl:\ndönem sonunda ilk on\noyuncu ödül kazanır!", 48, colors::kText, true);
+            signedUp ? "Yarışmadasın:\ndönem sonunda ilk on\noyuncu ödül kazanır!"
+                     : "Kaydol, yarışmaya katıl:\ndönem sonunda ilk on\noyuncu ödül kazanır!",
+            48, colors::kText, true);
   ui::button(rt, "PopUpClose", popCard, {{0.5f, 1}, {0, -110}, {460, 140}}, "TAMAM", colors::kGood,
              showing(popUp, false), 52);
   popUp.setActive(false);

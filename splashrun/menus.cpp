@@ -42,6 +42,7 @@ void Level_Manager_Script::Click_Play_Button() {
   Is_Start = true;
   Is_Click_Shop_Button = false;
   show(Play_Panel, false);
+  show(Run_Hud, true);
   if (!Is_Passed_Tutorial) show(Tutorial_Image, true);
   for (int i = 0; i < static_cast<int>(Bonus_Character_Buttons.size()); ++i) {
     show(Bonus_Character_Buttons[static_cast<std::size_t>(i)],

@@ -254,6 +254,8 @@ void buildSplashrunScene(engine::Runtime& rt) {
   auto& selector = rt.createObject("CostManager").add<Cost_Manager_Script>();
   selector.CharacterList = runner.characters;
   selector.CityList = buildCities(rt, runner.script->object());
+  selector.CharacterNames = {"DENİZ", "ECE", "KAAN", "MERT"};
+  selector.CityNames = {"SAHİL", "METROPOL", "KASABA"};
 
   Object& managerObject = rt.createObject("LevelManager");
   auto& manager = managerObject.add<Level_Manager_Script>();

@@ -37,6 +37,10 @@ engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& pa
                        std::string caption, engine::Color background, std::function<void()> onClick,
                        float fontSize = 52);
 
+// The advertising banner's strip along the bottom of the screen, in reference pixels: no
+// control lies in it, since a press there belongs to the banner.
+inline constexpr float kBannerHeight = 160;
+
 namespace colors {
 inline constexpr engine::Color kShade{0.02f, 0.08f, 0.16f, 0.72f};
 inline constexpr engine::Color kCard{0.08f, 0.2f, 0.34f, 1};
