@@ -50,6 +50,7 @@ void AdOverlay::present(Kind kind, platform::AdReport report) {
   kind_ = kind;
   shownAt_ = clock_();
   reported_ = false;
+  earned_ = false;
   report_ = std::move(report);
 }
 
@@ -66,16 +67,14 @@ void AdOverlay::close() {
   Kind closing = kind_;
   kind_ = Kind::None;
   if (closing == Kind::Rewarded) {
-    finish(platform::AdOutcome::ClosedEarly);  // no-op when the video already finished
+    finish(earned_ ? platform::AdOutcome::Finished : platform::AdOutcome::ClosedEarly);
   } else {
     finish(platform::AdOutcome::Finished);
   }
 }
 
 void AdOverlay::update() {
-  if (kind_ == Kind::Rewarded && !reported_ && clock_() - shownAt_ >= kRewardedLength) {
-    finish(platform::AdOutcome::Finished);
-  }
+  if (kind_ == Kind::Rewarded && clock_() - shownAt_ >= kRewardedLength) earned_ = true;
 }
 
 bool AdOverlay::canClose() const {
@@ -116,12 +115,12 @@ void AdOverlay::draw(Renderer& renderer) const {
     line = left > 0 ? std::to_string(left) + " sn sonra kapatabilirsin" : "";
   } else {
     title = "Ödüllü video";
-    line = reported_ ? "Ödül kazanıldı!" : "Ödül için " + std::to_string(left) + " sn";
+    line = earned_ ? "Ödül kazanıldı!" : "Ödül için " + std::to_string(left) + " sn";
   }
   drawCaption(renderer, title, {kPanel.x, kPanel.y + 120, kPanel.width, 120}, 80, Color::rgb(30, 30, 40),
               true);
   drawCaption(renderer, line, {kPanel.x, kPanel.y + 420, kPanel.width, 100}, 56, Color::rgb(60, 60, 70));
-  if (kind_ == Kind::Rewarded && !reported_) {
+  if (kind_ == Kind::Rewarded && !earned_) {
     // A bar that runs down with the countdown.
     float fill = static_cast<float>(secondsLeft() / kRewardedLength);
     Rect bar{kPanel.x + 100, kPanel.y + 600, kPanel.width - 200, 30};

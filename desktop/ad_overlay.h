@@ -12,8 +12,10 @@ class Renderer;
 // Advertisements as overlays over the game, the window's presenter for LocalAdvertising:
 // a banner strip along the bottom; an interstitial that can be closed after 3 seconds; a
 // rewarded video with a 5-second countdown and a close button at all times. Closing the
-// video early reports it closed early (no reward); when the countdown ends it reports it
-// finished, once. While a full-screen advertisement is up, the pointer belongs to it.
+// video early reports it closed early (no reward); closing it after the countdown has run out
+// reports it finished, once. The outcome waits for the close because a reward action may start
+// the game again (a continue), and the game must not run behind a video still on screen.
+// While a full-screen advertisement is up, the pointer belongs to it.
 // Timed on the clock it is given (the runtime's unscaled clock), so it runs behind a paused game.
 class AdOverlay final : public platform::AdPresenter {
  public:
@@ -55,6 +57,7 @@ class AdOverlay final : public platform::AdPresenter {
   Kind kind_ = Kind::None;
   double shownAt_ = 0;
   bool reported_ = false;
+  bool earned_ = false;  // the video's countdown has run out
   platform::AdReport report_;
 };
 

@@ -43,11 +43,12 @@ TEST_F(RewardedVideo, ClosedEarlyGivesNoReward) {
   EXPECT_EQ(hub_.runtime().settings().getInt("PlayerExtraLife"), 0);
 }
 
-TEST_F(RewardedVideo, WatchedToTheEndGivesExactlyOneReward) {
+TEST_F(RewardedVideo, WatchedToTheEndGivesExactlyOneRewardWhenClosed) {
   hub_.seconds(AdOverlay::kRewardedLength + 0.2);
-  EXPECT_EQ(manager()->life, 2) << "the reward comes when the countdown ends, before the close";
   EXPECT_TRUE(hub_.ads().showing());
+  EXPECT_EQ(manager()->life, 1) << "nothing of the game moves while the video is on screen";
   clickClose();
+  EXPECT_EQ(manager()->life, 2);
   EXPECT_FALSE(hub_.ads().showing());
   hub_.seconds(2);
   EXPECT_EQ(manager()->life, 2);
