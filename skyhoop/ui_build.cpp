@@ -1,94 +1,22 @@
 #include "skyhoop/ui_build.h"
 
-#include "engine/runtime.h"
-#include "engine/ui/ui_rect.h"
-
 namespace skyhoop::ui {
-
-engine::Object& canvas(engine::Runtime& rt, std::string name) {
-  engine::Object& root = rt.createObject(std::move(name));
-  auto& rect = root.add<engine::UiRect>();
-  rect.stretch = true;
-  rect.size = {0, 0};
-  return root;
-}
-
-engine::Object& group(engine::Runtime& rt, std::string name, engine::Object& parent, Place place) {
-  engine::Object& object = rt.createObject(std::move(name), &parent);
-  auto& rect = object.add<engine::UiRect>();
-  rect.anchor = place.anchor;
-  rect.offset = place.offset;
-  rect.size = place.size;
-  return object;
-}
 
 engine::Object& card(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                      engine::Color color, bool blocksPointer) {
-  engine::Object& object = group(rt, std::move(name), parent, place);
-  auto& image = object.add<engine::Image>();
-  image.color = color;
-  image.sprite = engine::Sprite::rounded(place.size, 0.05f);
-  image.blocksPointer = blocksPointer;
-  return object;
+  return hub::ui::panel(rt, std::move(name), parent, place, color, 0.05f, blocksPointer).object();
 }
 
 engine::Object& cover(engine::Runtime& rt, std::string name, engine::Object& parent, engine::Color color,
                       bool blocksPointer) {
-  engine::Object& object = rt.createObject(std::move(name), &parent);
-  auto& rect = object.add<engine::UiRect>();
-  rect.stretch = true;
-  rect.size = {0, 0};
-  auto& image = object.add<engine::Image>();
-  image.color = color;
-  image.sprite = engine::Sprite::rect({engine::kReferenceWidth, engine::kReferenceHeight});
-  image.blocksPointer = blocksPointer;
-  return object;
-}
-
-engine::Image& picture(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                       engine::Sprite sprite, engine::Color color) {
-  auto& image = group(rt, std::move(name), parent, place).add<engine::Image>();
-  image.sprite = std::move(sprite);
-  image.color = color;
-  return image;
-}
-
-engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                     std::string text, float fontSize, engine::Color color, bool bold) {
-  auto& label = group(rt, std::move(name), parent, place).add<engine::Label>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.color = color;
-  label.bold = bold;
-  return label;
+  return hub::ui::cover(rt, std::move(name), parent, color, blocksPointer).object();
 }
 
 engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                        std::string caption, engine::Color background, std::function<void()> onClick,
                        float fontSize) {
-  engine::Object& object = group(rt, std::move(name), parent, place);
-  auto& image = object.add<engine::Image>();
-  image.color = background;
-  image.sprite = engine::Sprite::rounded(place.size, 0.35f);
-  auto& control = object.add<engine::Button>();
-  control.onClick = std::move(onClick);
-  if (!caption.empty()) {
-    label(rt, "Text", object, {{0.5f, 0.5f}, {0, 0}, place.size}, std::move(caption), fontSize, colors::kText,
-          true);
-  }
-  return control;
-}
-
-std::function<void()> showing(engine::Object& panel) {
-  return [ref = engine::Ref<engine::Object>(panel)] {
-    if (ref) ref->setActive(true);
-  };
-}
-
-std::function<void()> hiding(engine::Object& panel) {
-  return [ref = engine::Ref<engine::Object>(panel)] {
-    if (ref) ref->setActive(false);
-  };
+  return hub::ui::button(rt, std::move(name), parent, place, std::move(caption), background,
+                         std::move(onClick), fontSize, {0.35f, colors::kText});
 }
 
 }  // namespace skyhoop::ui

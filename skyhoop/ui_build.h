@@ -4,49 +4,30 @@
 #include <string>
 
 #include "engine/math.h"
-#include "engine/object.h"
-#include "engine/render/sprite.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/label.h"
-
-namespace engine {
-class Runtime;
-}
+#include "hub/ui_build.h"
 
 // Builders of the Skyhoop screens' interface, in the portrait reference layout (1080 x 1920).
 namespace skyhoop::ui {
 
-// The ad banner covers the bottom of every screen; no control may reach into it.
-inline constexpr float kBannerHeight = 160;
+using hub::ui::canvas;
+using hub::ui::group;
+using hub::ui::hiding;
+using hub::ui::kBannerHeight;
+using hub::ui::label;
+using hub::ui::picture;
+using hub::ui::Place;
+using hub::ui::showing;
 
-// Where an element sits in its parent: the anchor point, the offset of its centre from it, its size.
-struct Place {
-  engine::Vec2 anchor{0.5f, 0.5f};
-  engine::Vec2 offset;
-  engine::Vec2 size{100, 100};
-};
-
-engine::Object& canvas(engine::Runtime& rt, std::string name);
-engine::Object& group(engine::Runtime& rt, std::string name, engine::Object& parent, Place place);
 // A rounded card; a blocking one keeps the pointer from what lies under it.
 engine::Object& card(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                      engine::Color color, bool blocksPointer = true);
 // A panel over the whole of its parent.
 engine::Object& cover(engine::Runtime& rt, std::string name, engine::Object& parent, engine::Color color,
                       bool blocksPointer = true);
-engine::Image& picture(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                       engine::Sprite sprite, engine::Color color);
-engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                     std::string text, float fontSize, engine::Color color, bool bold = false);
 // A button with its caption in a child label "Text" (none when the caption is empty).
 engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                        std::string caption, engine::Color background, std::function<void()> onClick,
                        float fontSize = 52);
-
-// Actions that show or hide a panel, if it still exists.
-std::function<void()> showing(engine::Object& panel);
-std::function<void()> hiding(engine::Object& panel);
 
 namespace colors {
 inline constexpr engine::Color kShade{0.04f, 0.06f, 0.12f, 0.72f};
