@@ -1,9 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
-#include "engine/math.h"
 #include "hub/ui_build.h"
 
 // Builders of the Skyhoop screens' interface, in the portrait reference layout (1080 x 1920).

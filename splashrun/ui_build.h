@@ -1,9 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
-#include "engine/math.h"
 #include "hub/ui_build.h"
 
 namespace splashrun::ui {
