@@ -26,7 +26,7 @@ constexpr const char* kChannel = "arcadehub_scores";
 // Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
 // threads at once.
 constexpr std::size_t kMaxBatch = 64;
-constexpr std::size_t kCommitters = 4;
+constexpr std::size_t kCommitters = 16;
 constexpr std::int64_t kMigrationLock = 87870001;
 
 // Each entry brings the schema from the version of its index to the next. Append, never edit:

@@ -28,7 +28,7 @@ namespace server {
 // written), so many devices share each flush to disk.
 class PostgresStore final : public Store {
  public:
-  PostgresStore(std::string address, std::size_t poolSize = 16);
+  PostgresStore(std::string address, std::size_t poolSize = 32);
   ~PostgresStore() override;
 
   std::optional<std::string> unavailable() const override;
