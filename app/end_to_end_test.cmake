@@ -104,10 +104,16 @@ press RestartButton
 seconds 1
 expect-scene Splashrun
 ]=])
-expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/splashrun.script"
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/splashrun.script" --seed 0
        MATCHES "Skor gönderildi Çağrı")
 expect(0 "${HUBCLOUD}" ARGS top splashrun2 --cloud-dir "${cloud}" MATCHES "Çağrı")
 
+# Without a configured seed every launch plays other rounds; the seed drawn is logged for a replay.
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --frames 1
+       MATCHES "playing with seed [0-9]+ \\(replay with --seed [0-9]+\\)")
+# A scene that does not exist ends the start with one line, in a window as in a screenshot.
+expect(2 "${ARCADEHUB}" ARGS --data-dir "${first}" --cloud-dir "${cloud}" --scene NoSuchScene
+       MATCHES "arcadehub: there is no scene named 'NoSuchScene'")
 # A script that names a control that is not there stops with a message and a non-zero exit.
 script(broken "frames 2\npress NoSuchButton\n")
 expect(1 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/broken.script"
