@@ -113,6 +113,9 @@ int main(int argc, char** argv) {
       *line, [](const char* name) { return std::getenv(name); }, error);
   if (!config) return fail(error);
 
+  // Runs without a window (scripts, bots, screenshots) replay exactly, so they keep seed 0 unless
+  // given one; a player's window draws a fresh seed at every launch.
+  if ((line->screenshot || line->headless) && !config->seed) config->seed = 0;
   if (line->screenshot) return runScreenshot(*config, *line);
   if (line->headless) {
     if (!line->frames && !line->script && !line->bot) {
