@@ -265,7 +265,8 @@ std::string usage() {
       "                          render a scene to a PNG without a display\n"
       "  --config FILE           read settings from a JSON file\n"
       "  (N and S run at most one day of play: 5184000 frames, 86400 seconds)\n"
-      "  Without a seed setting each launch draws its own seed and logs it; --seed K replays it.\n"
+      "  Without a seed setting a window draws its own seed at each launch and logs it (--seed K replays\n"
+      "  it); runs without a window play with seed 0.\n"
       "Settings (also in the config file and as ARCADEHUB_* environment variables):\n";
   for (const auto& spec : settingSpecs()) {
     text += "  " + flagOf(spec.key) + " VALUE   (" + spec.environment + ")\n";
