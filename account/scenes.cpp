@@ -37,6 +37,8 @@ constexpr Color kLinkButton = Color::rgb(70, 86, 128);
 constexpr Color kDarkText = Color::rgb(30, 30, 30);
 constexpr Color kLightText = Color::rgb(235, 238, 245);
 constexpr float kControlWidth = 840;
+// The links between the two areas are long sentences: a smaller text keeps them clear of the edges.
+constexpr float kLinkFontSize = 46;
 
 Object& place(Runtime& rt, Object* parent, const std::string& name, Vec2 offset, Vec2 size) {
   Object& object = rt.createObject(name, parent);
@@ -68,12 +70,13 @@ engine::TextField& field(Runtime& rt, Object* parent, const std::string& name, c
 }
 
 engine::Button& button(Runtime& rt, Object* parent, const std::string& name, const std::string& text,
-                       Vec2 offset, Vec2 size, Color fill, Color textColor, std::function<void()> onClick) {
+                       Vec2 offset, Vec2 size, Color fill, Color textColor, std::function<void()> onClick,
+                       float fontSize = 54) {
   Object& object = place(rt, parent, name, offset, size);
   object.add<engine::Image>().color = fill;
   auto& b = object.add<engine::Button>();
   b.onClick = std::move(onClick);
-  engine::Label& caption = label(rt, &object, name + "Text", text, {0, 0}, 54, textColor);
+  engine::Label& caption = label(rt, &object, name + "Text", text, {0, 0}, fontSize, textColor);
   auto* rect = caption.object().get<engine::UiRect>();
   rect->stretch = true;
   rect->size = {0, 0};
@@ -130,8 +133,9 @@ void buildLoginScene(Runtime& rt, LoginSceneOptions options) {
          [&form] { form.LoginButton(); });
   form.statusLoginText =
       &label(rt, &loginArea, "StatusLoginText", "", {0, 170}, 44, kStatusClearedColor, 200);
-  button(rt, &loginArea, "ToRegisterAreaButton", "Hesabın yok mu? Kayıt Ol", {0, 440}, {kControlWidth, 120},
-         kLinkButton, kLightText, [&screens] { screens.BackToRegisterAreaButton(); });
+  button(
+      rt, &loginArea, "ToRegisterAreaButton", "Hesabın yok mu? Kayıt Ol", {0, 440}, {kControlWidth, 120},
+      kLinkButton, kLightText, [&screens] { screens.BackToRegisterAreaButton(); }, kLinkFontSize);
 
   // Sign-up area: nickname, e-mail and an optional reference code.
   Object& registerArea = place(rt, &canvas, "RegisterArea", {0, 40}, {960, 1500});
@@ -153,8 +157,9 @@ void buildLoginScene(Runtime& rt, LoginSceneOptions options) {
          kDarkText, [&form] { form.RegisterButton(); });
   form.statusRegisterText =
       &label(rt, &registerArea, "StatusRegisterText", "", {0, 340}, 44, kStatusClearedColor, 200);
-  button(rt, &registerArea, "ToLoginAreaButton", "Hesabın var mı? Giriş Yap", {0, 600}, {kControlWidth, 120},
-         kLinkButton, kLightText, [&screens] { screens.BackToLoginAreaButton(); });
+  button(
+      rt, &registerArea, "ToLoginAreaButton", "Hesabın var mı? Giriş Yap", {0, 600}, {kControlWidth, 120},
+      kLinkButton, kLightText, [&screens] { screens.BackToLoginAreaButton(); }, kLinkFontSize);
 
   // The games open this scene from their sign-up buttons, so the sign-up area comes first.
   loginArea.setActive(false);

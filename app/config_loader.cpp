@@ -256,6 +256,7 @@ std::string usage() {
   std::string text =
       "Usage: arcadehub [options]\n"
       "  (no options)            start the hub in a window\n"
+      "  --scene NAME            (in a window or headless) move on to that scene after start-up\n"
       "  --headless --frames N   run N frames without a window and exit\n"
       "  --headless --script F   run an automation script (see docs/AUTOMATION.md)\n"
       "  --headless --bot lanedash|skyhoop|splashrun --seconds S [--seed K]\n"
@@ -264,6 +265,8 @@ std::string usage() {
       "                          render a scene to a PNG without a display\n"
       "  --config FILE           read settings from a JSON file\n"
       "  (N and S run at most one day of play: 5184000 frames, 86400 seconds)\n"
+      "  Without a seed setting a window draws its own seed at each launch and logs it (--seed K replays\n"
+      "  it); runs without a window play with seed 0.\n"
       "Settings (also in the config file and as ARCADEHUB_* environment variables):\n";
   for (const auto& spec : settingSpecs()) {
     text += "  " + flagOf(spec.key) + " VALUE   (" + spec.environment + ")\n";

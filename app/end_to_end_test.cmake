@@ -9,7 +9,7 @@ set(second "${WORK_DIR}/second-device")
 
 # Runs a command, checks its exit code and that its output matches every given pattern.
 function(expect code command)
-  cmake_parse_arguments(ARG "" "" "ARGS;MATCHES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "ARGS;MATCHES;NOT_MATCHES" ${ARGN})
   execute_process(COMMAND "${command}" ${ARG_ARGS} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL code)
     message(FATAL_ERROR "${command} ${ARG_ARGS}: exit ${result}, expected ${code}\n${out}${err}")
@@ -17,6 +17,11 @@ function(expect code command)
   foreach(pattern IN LISTS ARG_MATCHES)
     if(NOT "${out}${err}" MATCHES "${pattern}")
       message(FATAL_ERROR "${command} ${ARG_ARGS}: output does not match '${pattern}':\n${out}${err}")
+    endif()
+  endforeach()
+  foreach(pattern IN LISTS ARG_NOT_MATCHES)
+    if("${out}${err}" MATCHES "${pattern}")
+      message(FATAL_ERROR "${command} ${ARG_ARGS}: output matches '${pattern}':\n${out}${err}")
     endif()
   endforeach()
 endfunction()
@@ -104,10 +109,17 @@ press RestartButton
 seconds 1
 expect-scene Splashrun
 ]=])
-expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/splashrun.script"
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/splashrun.script" --seed 0
        MATCHES "Skor gönderildi Çağrı")
 expect(0 "${HUBCLOUD}" ARGS top splashrun2 --cloud-dir "${cloud}" MATCHES "Çağrı")
 
+# A run without a window replays exactly: without a configured seed it plays with seed 0 and draws
+# none (a window draws a fresh one at every launch; tests/app/hub_process_test.cpp).
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --frames 1
+       NOT_MATCHES "playing with seed")
+# A scene that does not exist ends the start with one line, in a window as in a screenshot.
+expect(2 "${ARCADEHUB}" ARGS --data-dir "${first}" --cloud-dir "${cloud}" --scene NoSuchScene
+       MATCHES "arcadehub: there is no scene named 'NoSuchScene'")
 # A script that names a control that is not there stops with a message and a non-zero exit.
 script(broken "frames 2\npress NoSuchButton\n")
 expect(1 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/broken.script"

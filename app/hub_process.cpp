@@ -1,14 +1,22 @@
 #include "app/hub_process.h"
 
+#include <random>
+
 #include "app/scenes.h"
+#include "engine/harness.h"
 #include "platform/services/advertising.h"
 
 namespace app {
 
 namespace {
-engine::RuntimeOptions runtimeOptions(const hub::Config& config) {
+std::uint32_t seedFor(const hub::Config& config) {
+  if (config.seed) return *config.seed;
+  return std::random_device{}();
+}
+
+engine::RuntimeOptions runtimeOptions(std::uint32_t seed) {
   engine::RuntimeOptions options;
-  options.seed = config.seed;
+  options.seed = seed;
   return options;
 }
 
@@ -22,7 +30,22 @@ engine::Runtime& withConfigAndScenes(engine::Runtime& runtime, const hub::Config
 
 HubProcess::HubProcess(const hub::Config& config, bool headless,
                        std::unique_ptr<platform::AdPresenter> presenter)
-    : runtime_(runtimeOptions(config)),
-      services_(withConfigAndScenes(runtime_, config), config, headless, std::move(presenter)) {}
+    : seed_(seedFor(config)),
+      runtime_(runtimeOptions(seed_)),
+      services_(withConfigAndScenes(runtime_, config), config, headless, std::move(presenter)) {
+  if (!config.seed) {
+    runtime_.log().info("No seed configured: playing with seed " + std::to_string(seed_) +
+                        " (replay with --seed " + std::to_string(seed_) + ")");
+  }
+}
+
+void HubProcess::startAt(engine::Harness& harness, const std::string& scene) {
+  runtime_.start();
+  harness.frames(2);
+  if (runtime_.activeSceneName() != scene) {
+    runtime_.loadScene(scene);
+    harness.frames(1);
+  }
+}
 
 }  // namespace app

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/services.h"
 #include "engine/runtime.h"
 #include "hub/config.h"
+
+namespace engine {
+class Harness;
+}
 
 namespace platform {
 class AdPresenter;
@@ -24,8 +29,17 @@ class HubProcess {
 
   engine::Runtime& runtime() { return runtime_; }
   Services& services() { return services_; }
+  // The seed this run plays with: the configured one, or one drawn from a random source (then
+  // logged in one line, so the run can be replayed with --seed).
+  std::uint32_t seed() const { return seed_; }
+
+  bool hasScene(const std::string& name) { return runtime_.scenes().find(name) != nullptr; }
+  // Starts the hub (its first scene carries the persistent components and hands over to the
+  // menu), then moves to the named scene unless it is already there. The scene must exist.
+  void startAt(engine::Harness& harness, const std::string& scene);
 
  private:
+  std::uint32_t seed_;
   engine::Runtime runtime_;
   Services services_;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/bot_run.h"
 #include "app/config_loader.h"
@@ -22,6 +23,10 @@ int fail(const std::string& message, int code = 2) {
   return code;
 }
 
+int unknownScene(const std::string& name) {
+  return fail("there is no scene named '" + name + "'");
+}
+
 int runScript(engine::Harness& harness, const std::string& path) {
   std::ifstream script(path);
   if (!script) return fail("cannot read the script " + path);
@@ -33,8 +38,13 @@ int runScript(engine::Harness& harness, const std::string& path) {
 
 int runHeadless(const hub::Config& config, const app::CommandLine& line) {
   app::HubProcess hub(config, true);
+  if (line.scene && !hub.hasScene(*line.scene)) return unknownScene(*line.scene);
   engine::Harness harness(hub.runtime());
-  hub.runtime().start();
+  if (line.scene) {
+    hub.startAt(harness, *line.scene);
+  } else {
+    hub.runtime().start();
+  }
   if (line.script) return runScript(harness, *line.script);
   if (line.bot) {
     std::string report;
@@ -51,14 +61,9 @@ int runHeadless(const hub::Config& config, const app::CommandLine& line) {
 int runScreenshot(const hub::Config& config, const app::CommandLine& line) {
   app::HubProcess hub(config, true);
   engine::Runtime& runtime = hub.runtime();
-  if (!runtime.scenes().find(*line.scene)) return fail("there is no scene named '" + *line.scene + "'");
+  if (!hub.hasScene(*line.scene)) return unknownScene(*line.scene);
   engine::Harness harness(runtime);
-  runtime.start();
-  harness.frames(2);
-  if (runtime.activeSceneName() != *line.scene) {
-    runtime.loadScene(*line.scene);
-    harness.frames(1);
-  }
+  hub.startAt(harness, *line.scene);
   if (line.bot) {
     std::string report;
     if (!app::playBot(harness, *line.bot, *line.seconds, report)) return fail("no bot plays " + *line.bot);
@@ -70,13 +75,8 @@ int runScreenshot(const hub::Config& config, const app::CommandLine& line) {
   return 0;
 }
 
-int runWindow(const hub::Config& config) {
-  std::string reason;
-  if (!desktop::displayAvailable(reason)) {
-    return fail("no display to open a window on (" + reason +
-                    "); use --headless to run without one, or --screenshot FILE.png --scene NAME",
-                1);
-  }
+// With --scene the hub starts there, the way a screenshot of that scene does.
+int runWindow(const hub::Config& config, const std::optional<std::string>& scene) {
   // The overlay runs on the runtime's unscaled clock, so it goes on behind a paused game.
   engine::Runtime* clockSource = nullptr;
   auto overlay = std::make_unique<desktop::AdOverlay>(
@@ -84,6 +84,17 @@ int runWindow(const hub::Config& config) {
   desktop::AdOverlay& ads = *overlay;
   app::HubProcess hub(config, false, std::move(overlay));
   clockSource = &hub.runtime();
+  if (scene && !hub.hasScene(*scene)) return unknownScene(*scene);
+  std::string reason;
+  if (!desktop::displayAvailable(reason)) {
+    return fail("no display to open a window on (" + reason +
+                    "); use --headless to run without one, or --screenshot FILE.png --scene NAME",
+                1);
+  }
+  if (scene) {
+    engine::Harness harness(hub.runtime());
+    hub.startAt(harness, *scene);
+  }
   return desktop::runWindow(hub.runtime(), ads, &hub.services().device(), desktop::WindowOptions{});
 }
 
@@ -102,6 +113,9 @@ int main(int argc, char** argv) {
       *line, [](const char* name) { return std::getenv(name); }, error);
   if (!config) return fail(error);
 
+  // Runs without a window (scripts, bots, screenshots) replay exactly, so they keep seed 0 unless
+  // given one; a player's window draws a fresh seed at every launch.
+  if ((line->screenshot || line->headless) && !config->seed) config->seed = 0;
   if (line->screenshot) return runScreenshot(*config, *line);
   if (line->headless) {
     if (!line->frames && !line->script && !line->bot) {
@@ -109,5 +123,5 @@ int main(int argc, char** argv) {
     }
     return runHeadless(*config, *line);
   }
-  return runWindow(*config);
+  return runWindow(*config, line->scene);
 }

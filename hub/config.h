@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/services/policy_ad_presenter.h"
@@ -30,7 +31,8 @@ struct Config {
   std::string cloudUrl;
   double cloudTimeoutSeconds = 5;
   std::filesystem::path cloudCaFile;  // empty: the system's certificate authorities
-  std::uint32_t seed = 0;
+  // The game's random seed; the same seed plays the same rounds. None: a fresh one each launch.
+  std::optional<std::uint32_t> seed;
   // How advertisements end when no window shows them.
   platform::AdPolicy adPolicy = platform::AdPolicy::WatchToEnd;
   // At most one interstitial advertisement in this many seconds of real time.

@@ -94,17 +94,17 @@ engine::Object& unlockPopup(engine::Runtime& rt, engine::Object& canvas, std::st
   ui::panel(rt, "PopupCard", popup, {{0.5f, 0.5f}, {0, 0}, {920, 560}}, colors::kCard);
   ui::label(rt, "Message", popup, {{0.5f, 0.5f}, {0, -110}, {840, 200}}, std::move(message), 48,
             colors::kText);
-  ui::button(rt, name + "CloseButton", popup, {{0.5f, 0.5f}, {-220, 140}, {380, 150}}, "VAZGEÇ",
+  ui::button(rt, name + "CloseButton", popup, {{0.5f, 0.5f}, {-220, 140}, {420, 150}}, "VAZGEÇ",
              colors::kQuiet, hiding(popup), 50);
-  ui::button(rt, name + "WatchButton", popup, {{0.5f, 0.5f}, {220, 140}, {380, 150}}, "REKLAM İZLE",
-             colors::kGood, {}, 46);
+  ui::button(rt, name + "WatchButton", popup, {{0.5f, 0.5f}, {220, 140}, {420, 150}}, "REKLAM İZLE",
+             colors::kGood, {}, 44);
   popup.setActive(false);
   return popup;
 }
 
 void buildSoundSwitch(engine::Runtime& rt, engine::Object& canvas) {
   auto caption = [&rt] { return std::string(soundOn(rt) ? "SES: AÇIK" : "SES: KAPALI"); };
-  engine::Button& button = ui::button(rt, "SoundButton", canvas, {{1, 0}, {-160, 90}, {260, 90}}, caption(),
+  engine::Button& button = ui::button(rt, "SoundButton", canvas, {{1, 0}, {-185, 90}, {310, 90}}, caption(),
                                       colors::kQuiet, {}, 34);
   engine::Object* text = button.object().child(0);
   Ref<engine::Label> captionLabel(text ? text->get<engine::Label>() : nullptr);
@@ -160,7 +160,7 @@ void buildShop(engine::Runtime& rt, engine::Object& canvas, engine::Object& shop
   backgroundShop.content = backgrounds;
   backgroundShop.popupArea =
       unlockPopup(rt, canvas, "BackgroundPopup", "Bu arka planın kilidini açmak için kısa bir reklam izle.");
-  ui::button(rt, "ShopButton", shopButtonRow, {{0.5f, 0.5f}, {-255, 0}, {230, 150}}, "MAĞAZA", colors::kCalm,
+  ui::button(rt, "ShopButton", shopButtonRow, {{0.5f, 0.5f}, {-330, 0}, {310, 150}}, "MAĞAZA", colors::kCalm,
              showing(panel), 40);
 }
 
@@ -222,7 +222,7 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   Ref<engine::Object> panelRef(panel);
   Ref<UIController_Lanedash> menuRef(menu);
   ui::button(
-      rt, "RankingButton", buttonRow, {{0.5f, 0.5f}, {0, 0}, {230, 150}}, "SIRALAMA", colors::kCalm,
+      rt, "RankingButton", buttonRow, {{0.5f, 0.5f}, {0, 0}, {310, 150}}, "SIRALAMA", colors::kCalm,
       [panelRef, menuRef] {
         // The panel clears itself when shown; the answer of the store is appended after.
         if (panelRef) panelRef->setActive(true);
@@ -244,7 +244,7 @@ void buildRewards(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   Ref<engine::Object> panelRef(*panel);
   Ref<UIController_Lanedash> menuRef(menu);
   ui::button(
-      rt, "RewardsButton", buttonRow, {{0.5f, 0.5f}, {255, 0}, {230, 150}}, "ÖDÜLLER", colors::kCalm,
+      rt, "RewardsButton", buttonRow, {{0.5f, 0.5f}, {330, 0}, {310, 150}}, "ÖDÜLLER", colors::kCalm,
       [panelRef, menuRef] {
         if (panelRef) panelRef->setActive(true);
         if (menuRef) menuRef->OdullerButton();
@@ -289,15 +289,15 @@ void buildMainMenuScene(engine::Runtime& rt) {
 
   engine::Object& row = ui::group(rt, "MenuButtons", canvas, {{0.5f, 0}, {0, 1130}, {1000, 160}});
 
-  ui::button(rt, "KaydolButton", canvas, {{0.5f, 0}, {-240, 1310}, {440, 130}}, "KAYDOL / GİRİŞ",
+  ui::button(rt, "KaydolButton", canvas, {{0.5f, 0}, {-250, 1310}, {480, 130}}, "KAYDOL / GİRİŞ",
              colors::kAccent, call(&UIController_Lanedash::KaydolButton), 40);
-  ui::button(rt, "StorePageButton", canvas, {{0.5f, 0}, {240, 1310}, {440, 130}}, "BİZİ DEĞERLENDİR",
-             colors::kQuiet, call(&UIController_Lanedash::Guncelle), 38);
+  ui::button(rt, "StorePageButton", canvas, {{0.5f, 0}, {250, 1310}, {480, 130}}, "BİZİ DEĞERLENDİR",
+             colors::kQuiet, call(&UIController_Lanedash::Guncelle), 36);
   ui::label(rt, "OtherGamesCaption", canvas, {{0.5f, 0}, {0, 1430}, {800, 50}}, "DİĞER OYUNLAR", 36,
             colors::kDim);
-  ui::button(rt, "SkyhoopButton", canvas, {{0.5f, 0}, {-240, 1520}, {440, 130}}, "SKYHOOP", colors::kCalm,
+  ui::button(rt, "SkyhoopButton", canvas, {{0.5f, 0}, {-250, 1520}, {480, 130}}, "SKYHOOP", colors::kCalm,
              go("Start"), 46);
-  ui::button(rt, "SplashrunButton", canvas, {{0.5f, 0}, {240, 1520}, {440, 130}}, "SPLASHRUN", colors::kCalm,
+  ui::button(rt, "SplashrunButton", canvas, {{0.5f, 0}, {250, 1520}, {480, 130}}, "SPLASHRUN", colors::kCalm,
              go("Splashrun"), 46);
   ui::button(rt, "SocialPageButton", canvas, {{0.5f, 1}, {0, -(ui::kBannerHeight + 85)}, {560, 100}},
              "BİZİ TAKİP ET", colors::kQuiet, call(&UIController_Lanedash::OpenInstagram), 38);
@@ -319,9 +319,9 @@ void buildMainMenuScene(engine::Runtime& rt) {
   engine::Object& notSignedUpCard =
       messagePanel(rt, canvas, "KaydolmadinPanel", "Henüz kaydolmadın!",
                    "Kaydolmadan oynayabilirsin, ama skorların sıralamaya girmez.", &notSignedUp);
-  ui::button(rt, "KaydolmadinKaydolButton", notSignedUpCard, {{0.5f, 1}, {0, -290}, {600, 140}}, "KAYDOL",
+  ui::button(rt, "KaydolmadinKaydolButton", notSignedUpCard, {{0.5f, 1}, {0, -290}, {680, 140}}, "KAYDOL",
              colors::kAccent, call(&UIController_Lanedash::KayitSceneAc), 52);
-  ui::button(rt, "KaydolmadanOynaButton", notSignedUpCard, {{0.5f, 1}, {0, -120}, {600, 140}},
+  ui::button(rt, "KaydolmadanOynaButton", notSignedUpCard, {{0.5f, 1}, {0, -120}, {680, 140}},
              "KAYDOLMADAN OYNA", colors::kQuiet,
              call(&UIController_Lanedash::LoadGameForKaydolmadinExitButton), 46);
   loader.KaydolmadinPanel = *notSignedUp;

@@ -1,0 +1,96 @@
+// Button captions as a player sees them: each text stays on one line with room to spare on both
+// sides of its button, on real pixels of the bundled font.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/text_cache.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace desktop::test {
+namespace {
+
+// The room a caption keeps from either side of its button, in reference pixels.
+constexpr float kCaptionMargin = 40;
+
+class ButtonCaptions : public ::testing::Test {
+ protected:
+  ButtonCaptions() { useHeadlessSdl(); }
+
+  // The shown buttons whose caption, on one line, comes closer than the margin to an edge.
+  std::vector<std::string> crampedCaptions() {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+    std::vector<std::string> cramped;
+    {
+      FontSet fonts;
+      TextCache cache(*renderer, fonts);
+      const float scale = static_cast<float>(kWidth) / engine::kReferenceWidth;
+      for (engine::Object* object : hub_.runtime().ui().drawOrder()) {
+        auto* label = object->get<engine::Label>();
+        engine::Object* button = object->parent();
+        if (!label || label->text.empty() || !button || !button->get<engine::Button>()) continue;
+        const TextImage* image = cache.get(
+            {label->text, label->fontSize, scale, label->bold, label->color, 0, label->align, true});
+        if (!image) continue;
+        const float room = engine::screenRectOf(*button).width - 2 * kCaptionMargin;
+        if (static_cast<float>(image->width) > room * scale) cramped.push_back(button->name());
+      }
+    }
+    SDL_DestroyRenderer(renderer);
+    return cramped;
+  }
+
+  void show(const std::string& name, bool shown = true) {
+    for (engine::Object* root : hub_.runtime().roots()) {
+      if (engine::Object* found = findUnder(*root, name)) found->setActive(shown);
+    }
+    hub_.frames(1);
+  }
+  static engine::Object* findUnder(engine::Object& object, const std::string& name) {
+    if (object.name() == name) return &object;
+    for (std::size_t i = 0; engine::Object* child = object.child(i); ++i) {
+      if (engine::Object* found = findUnder(*child, name)) return found;
+    }
+    return nullptr;
+  }
+
+  HubWithOverlay hub_;
+};
+
+TEST_F(ButtonCaptions, LanedashCaptionsKeepAMarginInsideTheirButtons) {
+  hub_.open("MainMenu");
+  for (const char* panel : {"", "ShopPanel", "CharacterPopup", "BackgroundPopup", "RankingPanel",
+                            "RewardsPanel", "ZatenGirisYaptinPanel", "KaydolmadinPanel"}) {
+    SCOPED_TRACE(std::string("menu ") + panel);
+    if (*panel) show(panel);
+    EXPECT_EQ(crampedCaptions(), std::vector<std::string>{});
+    if (*panel) show(panel, false);
+  }
+  hub_.runtime().loadScene("Main");
+  hub_.frames(2);
+  for (const char* screen : {"StartScreen", "PausePanel", "GameOverPanel"}) {
+    SCOPED_TRACE(std::string("play ") + screen);
+    show("StartScreen", false);
+    show(screen);
+    EXPECT_EQ(crampedCaptions(), std::vector<std::string>{});
+    show(screen, false);
+  }
+}
+
+TEST_F(ButtonCaptions, SignInCaptionsKeepAMarginInsideTheirButtons) {
+  hub_.open("Login");
+  SCOPED_TRACE("sign-up area");
+  EXPECT_EQ(crampedCaptions(), std::vector<std::string>{});
+  show("RegisterArea", false);
+  show("LoginArea");
+  SCOPED_TRACE("sign-in area");
+  EXPECT_EQ(crampedCaptions(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace desktop::test
