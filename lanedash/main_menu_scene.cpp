@@ -1,9 +1,9 @@
 #include <string>
 
 #include "account/rank_canvas.h"
+#include "account/ranking_rows.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
-#include "lanedash/ranking_rows.h"
 #include "lanedash/scenes.h"
 #include "lanedash/shop_controller.h"
 #include "lanedash/shop_keys.h"
@@ -189,9 +189,9 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   // Sixteen letters, the longest nickname sign-up takes, fit the name column at this size.
   constexpr float kTextSize = 40;
   auto& rank = panel.add<account::RankCanvas>();
-  auto& rows = panel.add<RankingRows>();
+  auto& rows = panel.add<account::RankingRows>();
   rows.source = rank;
-  for (std::size_t row = 0; row < RankingRows::kRows; ++row) {
+  for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
     const float top = kTop + static_cast<float>(row) * kRowHeight;
     const std::string place = std::to_string(row + 1);
     const Color nameColor = row == 0 ? colors::kGold : row < 3 ? colors::kText : colors::kDim;

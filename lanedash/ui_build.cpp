@@ -1,95 +1,29 @@
 #include "lanedash/ui_build.h"
 
-#include "engine/runtime.h"
-#include "engine/ui/ui_rect.h"
 #include "lanedash/sounds.h"
 
 namespace lanedash::ui {
 
 namespace {
-engine::UiRect& placeRect(engine::Object& object, Place place) {
-  auto& rect = object.add<engine::UiRect>();
-  rect.anchor = place.anchor;
-  rect.offset = place.offset;
-  rect.size = place.size;
-  return rect;
+void pressSound(engine::Runtime& rt) {
+  playSound(rt, Sound::Button);
 }
 }  // namespace
 
-engine::Object& canvas(engine::Runtime& rt, std::string name) {
-  engine::Object& root = rt.createObject(std::move(name));
-  auto& rect = root.add<engine::UiRect>();
-  rect.stretch = true;
-  rect.size = {0, 0};
-  return root;
-}
-
-engine::Object& group(engine::Runtime& rt, std::string name, engine::Object& parent, Place place) {
-  engine::Object& object = rt.createObject(std::move(name), &parent);
-  placeRect(object, place);
-  return object;
-}
-
 engine::Image& panel(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                      engine::Color color, bool blocksPointer) {
-  engine::Object& object = group(rt, std::move(name), parent, place);
-  auto& image = object.add<engine::Image>();
-  image.color = color;
-  image.sprite = engine::Sprite::rounded(place.size, 0.06f);
-  image.blocksPointer = blocksPointer;
-  return image;
+  return hub::ui::panel(rt, std::move(name), parent, place, color, 0.06f, blocksPointer);
 }
 
 engine::Image& fullPanel(engine::Runtime& rt, std::string name, engine::Object& parent, engine::Color color) {
-  engine::Object& object = rt.createObject(std::move(name), &parent);
-  auto& rect = object.add<engine::UiRect>();
-  rect.stretch = true;
-  rect.size = {0, 0};
-  auto& image = object.add<engine::Image>();
-  image.color = color;
-  image.sprite = engine::Sprite::rect({engine::kReferenceWidth, engine::kReferenceHeight});
-  image.blocksPointer = true;
-  return image;
-}
-
-engine::Image& picture(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                       engine::Sprite sprite, engine::Color color) {
-  engine::Object& object = group(rt, std::move(name), parent, place);
-  auto& image = object.add<engine::Image>();
-  image.sprite = std::move(sprite);
-  image.color = color;
-  return image;
-}
-
-engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                     std::string text, float fontSize, engine::Color color, bool bold) {
-  engine::Object& object = group(rt, std::move(name), parent, place);
-  auto& label = object.add<engine::Label>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.color = color;
-  label.bold = bold;
-  return label;
+  return hub::ui::cover(rt, std::move(name), parent, color);
 }
 
 engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                        std::string caption, engine::Color background, std::function<void()> onClick,
                        float fontSize) {
-  engine::Object& object = group(rt, std::move(name), parent, place);
-  auto& image = object.add<engine::Image>();
-  image.color = background;
-  image.sprite = engine::Sprite::rounded(place.size, 0.3f);
-  auto& control = object.add<engine::Button>();
-  // Every press is heard, before the action (which may leave the scene).
-  control.onClick = [&rt, onClick = std::move(onClick)] {
-    playSound(rt, Sound::Button);
-    if (onClick) onClick();
-  };
-  if (!caption.empty()) {
-    label(rt, "Text", object, {{0.5f, 0.5f}, {0, 0}, place.size}, std::move(caption), fontSize, colors::kText,
-          true);
-  }
-  return control;
+  return hub::ui::button(rt, std::move(name), parent, place, std::move(caption), background,
+                         std::move(onClick), fontSize, {0.3f, colors::kText, pressSound});
 }
 
 }  // namespace lanedash::ui

@@ -1,46 +1,22 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/label.h"
-
-namespace engine {
-class Runtime;
-}
+#include "hub/ui_build.h"
 
 namespace lanedash::ui {
 
-// Where a UI element sits in its parent: anchor point, offset from it, size (reference pixels).
-struct Place {
-  engine::Vec2 anchor{0.5f, 0.5f};
-  engine::Vec2 offset;
-  engine::Vec2 size{100, 100};
-};
+using hub::ui::canvas;
+using hub::ui::group;
+using hub::ui::kBannerHeight;
+using hub::ui::label;
+using hub::ui::picture;
+using hub::ui::Place;
 
-// The bottom strip of the screen (reference pixels) belongs to the banner advertisement: no
-// control or hint is placed in it.
-inline constexpr float kBannerHeight = 160;
-
-// The screen-filling root of a scene's interface.
-engine::Object& canvas(engine::Runtime& rt, std::string name);
-// An empty rectangle to group elements.
-engine::Object& group(engine::Runtime& rt, std::string name, engine::Object& parent, Place place);
 // A coloured panel; a blocking one keeps the pointer from what lies under it.
 engine::Image& panel(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                      engine::Color color, bool blocksPointer = true);
 // A panel that fills its parent.
 engine::Image& fullPanel(engine::Runtime& rt, std::string name, engine::Object& parent, engine::Color color);
-engine::Image& picture(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                       engine::Sprite sprite, engine::Color color);
-engine::Label& label(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                     std::string text, float fontSize, engine::Color color = engine::Color::white(),
-                     bool bold = false);
-// A button with a background and a caption (its child "Text").
+// A button with a background and a caption (its child "Text"); each press is heard.
 engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                        std::string caption, engine::Color background, std::function<void()> onClick,
                        float fontSize = 56);
