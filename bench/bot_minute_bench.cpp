@@ -1,4 +1,6 @@
-// One simulated minute of Lanedash as the bot plays it, headless, from the menu.
+// One simulated minute of each game as its bot plays it, headless, from the hub's start (the
+// bots go from the Lanedash menu to their own game). Each iteration is a fresh hub with its own
+// data folder, made and removed outside the timing.
 #include <benchmark/benchmark.h>
 
 #include "app/bot_run.h"
@@ -8,9 +10,12 @@
 
 namespace {
 
-void BM_LanedashBotMinute(benchmark::State& state) {
+// `play(harness, seconds)` is one of the app's bot runs; its `stats` say the games and the best.
+template <class Play>
+void botMinute(benchmark::State& state, Play play) {
   testing_support::TempFolder folder;
   int games = 0;
+  int best = 0;
   int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -24,16 +29,30 @@ void BM_LanedashBotMinute(benchmark::State& state) {
     hub->runtime().start();
     state.ResumeTiming();
 
-    app::BotRun minute = app::playLanedash(harness, 60);
+    const auto minute = play(harness, 60);
     benchmark::DoNotOptimize(minute.stats.best);
     games += minute.stats.games;
+    best = minute.stats.best;
 
     state.PauseTiming();
     hub.reset();
     state.ResumeTiming();
   }
   state.counters["games_per_minute"] = benchmark::Counter(games, benchmark::Counter::kAvgIterations);
+  state.counters["best"] = best;
+}
+
+void BM_LanedashBotMinute(benchmark::State& state) {
+  botMinute(state, app::playLanedash);
+}
+void BM_SkyhoopBotMinute(benchmark::State& state) {
+  botMinute(state, app::playSkyhoop);
+}
+void BM_SplashrunBotMinute(benchmark::State& state) {
+  botMinute(state, app::playSplashrun);
 }
 BENCHMARK(BM_LanedashBotMinute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkyhoopBotMinute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplashrunBotMinute)->Unit(benchmark::kMillisecond);
 
 }  // namespace
