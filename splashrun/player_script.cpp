@@ -110,7 +110,9 @@ void Player_Script::tutorialCheck(bool a, bool b, bool c) {
   if (!a || !b || !c) return;
   engine::Runtime& rt = runtime();
   Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
-  if (!manager) return;
+  // Once passed, every later swipe passes the check again: the flag is stored once, not with
+  // a durable write per swipe.
+  if (!manager || manager->Is_Passed_Tutorial) return;
   manager->Is_Passed_Tutorial = true;
   if (manager->Tutorial_Image) manager->Tutorial_Image->setActive(false);
   rt.settings().setInt(keys::kTutorialIndex, 1);
