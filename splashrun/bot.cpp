@@ -84,8 +84,8 @@ void SplashrunBot::update() {
 
 void SplashrunBot::playScene() {
   engine::Runtime& rt = runtime();
-  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
-  Player_Script* runner = Player_Script::instance(rt);
+  Level_Manager_Script* manager = manager_.get(rt);
+  Player_Script* runner = runner_.get(rt);
   if (!manager || !runner) return;
   if (counted_ != engine::Ref<Level_Manager_Script>(manager)) {
     counted_ = manager;
