@@ -171,6 +171,11 @@ void SplashrunBot::steer(Level_Manager_Script& manager, Player_Script& runner) {
     } else if (root->compareTag(tags::kWaterBaloon)) {
       pickUp(*root);
     } else if (!root->children().empty() && root->children().front()->compareTag(tags::kWaterBaloon)) {
+      // A row's balloons lie ahead of its first one unless the magnet pulled them, and the
+      // magnet pulls only what comes within its reach: a row starting further ahead than the
+      // look-ahead and that reach holds nothing to take yet.
+      const float ahead = root->transform().position().z - at.z;
+      if (ahead > std::max(std::max(speed, 1.0f) * kHorizon, Level_Manager_Script::kMagnetReach)) continue;
       for (const engine::Object* child : root->children()) {
         if (child->compareTag(tags::kWaterBaloon) && child->activeInHierarchy()) pickUp(*child);
       }

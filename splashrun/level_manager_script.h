@@ -29,6 +29,9 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   // The manager of the loaded scene.
   static Level_Manager_Script* instance(engine::Runtime& runtime);
 
+  // The magnet pulls balloon pick-ups this near to the runner.
+  static constexpr float kMagnetReach = 55;
+
   engine::Ref<engine::Object> Player;
   std::vector<engine::Template> Walls;
   std::vector<engine::Template> Jump_Objects;
