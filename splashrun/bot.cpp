@@ -87,22 +87,18 @@ void SplashrunBot::playScene() {
   Level_Manager_Script* manager = manager_.get(rt);
   Player_Script* runner = runner_.get(rt);
   if (!manager || !runner) return;
-  if (counted_ != engine::Ref<Level_Manager_Script>(manager)) {
-    counted_ = manager;
-    overCounted_ = false;
+  if (run_ != engine::Ref<Level_Manager_Script>(manager)) {
+    run_ = manager;
     continueTried_ = false;
     tutorialStep_ = 0;
   }
+  // A run can last for many minutes: the one in play counts towards the best as it goes.
+  stats_.best = std::max(stats_.best, manager->High_Score_Count);
   if (shown(manager->Continue_Panel)) {
-    if (!overCounted_) {
-      overCounted_ = true;
-      stats_.best = std::max(stats_.best, manager->High_Score_Count);
-    }
     // One try at the continue: a video that does not pay out leaves the restart.
     if (!continueTried_ && runner->videoAmount > 0 && press("continueButton")) {
       continueTried_ = true;
       continuePressedAt_ = rt.unscaledTime();
-      overCounted_ = false;  // the run goes on: its next game over is counted again
       return;
     }
     // The video may still be on the screen: its reward gets a while to come.
