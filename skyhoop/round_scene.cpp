@@ -291,10 +291,11 @@ void buildGameOver(engine::Runtime& rt, AdController& controller) {
 
 void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, engine::Object& ball) {
   engine::Object& canvas = ui::canvas(rt, "Canvas");
-  // A soft shade behind the score keeps it readable over the clouds.
-  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {360, 160}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
+  // A soft shade behind the score keeps it readable over the clouds: wide enough for five digits,
+  // and clear of the ball's column on the left.
+  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {440, 150}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
   engine::Object& score =
-      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 170}}, "0", 140, colors::kText, true)
+      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 160}}, "0", 116, colors::kText, true)
           .object();
   move.scoreText = score;
   // The ball flies in the left quarter of the screen, under the whole height of it: the timers and
