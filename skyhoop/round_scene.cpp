@@ -180,25 +180,26 @@ Ball buildBall(engine::Runtime& rt) {
   move.skinColors = colorsOf(skins);
   move.wings = spritesOf(wings);
   move.wingColors = colorsOf(wings);
+  move.farWingShade = 0.8f;
   move.effect = smashEffect();
 
-  // The far wing behind the ball, the near one in front; the near one holds the flap state.
-  engine::Object& farWing = rt.createObject("Wing2", &ball);
-  farWing.transform().localPosition = {-0.12f, 0.2f, 0};
-  paint(farWing, wings[0].sprite, wings[0].color, kBallOrder - 1);
+  // Two wings beat together about their shoulders: the near one in front of the ball (its
+  // shoulder holds the flap state), the far one behind it, higher and further back, so that it
+  // shows beside the ball rather than hiding behind it.
   engine::Object& nearWing = rt.createObject("Wing", &ball);
   nearWing.transform().localPosition = {-0.05f, 0.12f, 0};
   auto& animator = nearWing.add<engine::Animator>();
   animator.defaultState = "Glide";
-  engine::Object& feather = rt.createObject("WingPicture", &nearWing);
-  feather.transform().localPosition = {-kWingLength * 0.45f, 0.08f, 0};
-  paint(feather, wings[0].sprite, wings[0].color, kBallOrder + 2);
-  auto& nearBeat = nearWing.add<WingBeat>();
-  nearBeat.driver = animator;
-  auto& farBeat = farWing.add<WingBeat>();
+  part(rt, "WingPicture", nearWing, {-kWingLength * 0.45f, 0.08f}, wings[0].sprite, wings[0].color,
+       kBallOrder + 2);
+  nearWing.add<WingBeat>().driver = animator;
+  engine::Object& farShoulder = rt.createObject("FarShoulder", &ball);
+  farShoulder.transform().localPosition = {-0.12f, 0.26f, 0};
+  engine::Object& farWing = part(rt, "Wing2", farShoulder, {-kWingLength * 0.45f, 0.08f}, wings[0].sprite,
+                                 wings[0].color, kBallOrder - 1);
+  auto& farBeat = farShoulder.add<WingBeat>();
   farBeat.driver = animator;
   farBeat.restAngle = -15;
-  farBeat.mirror = -1;
   move.wing = nearWing;
   move.wing2 = farWing;
 
@@ -290,10 +291,11 @@ void buildGameOver(engine::Runtime& rt, AdController& controller) {
 
 void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, engine::Object& ball) {
   engine::Object& canvas = ui::canvas(rt, "Canvas");
-  // A soft shade behind the score keeps it readable over the clouds.
-  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {360, 160}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
+  // A soft shade behind the score keeps it readable over the clouds: wide enough for five digits,
+  // and clear of the ball's column on the left.
+  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {440, 150}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
   engine::Object& score =
-      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 170}}, "0", 140, colors::kText, true)
+      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 160}}, "0", 116, colors::kText, true)
           .object();
   move.scoreText = score;
   // The ball flies in the left quarter of the screen, under the whole height of it: the timers and
