@@ -138,6 +138,8 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   // The six menu buttons that choose a bonus character (index 0 to 5), and the video after it.
   void Bonus_Character_Button(int index);
   void Watch_Adds();
+  // Back to the menu from the choice without the video: no bonus character.
+  void Cancel_Bonus_Choice();
   // The six in-run buttons that start the bonus stage with that character.
   void Bonus_Character(int index);
   void Start_Bonus_Timer();
@@ -186,6 +188,7 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   engine::Object* selectedCharacter() const;
   engine::Object* chosenBonusCharacter() const;
   void spawnTurnEffect(double lifetime);
+  void closeBonusChoice();
 
   engine::Ref<engine::CurvedWorld> bendController_;  // the one the last bend change drives
   // What was placed and is not yet left behind: copies far behind the runner are switched off

@@ -330,12 +330,14 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
     preview.setActive(false);
     m.Bonus_Preview_Characters.emplace_back(preview);
   }
-  Object& watch =
-      ui::button(rt, "Watch_Adds_Button", canvas, {{0.5f, 0.62f}, {0, 0}, {700, 170}}, "REKLAM İZLE VE AL",
-                 colors::kGood, call(m, &Level_Manager_Script::Watch_Adds), 52)
-          .object();
-  watch.setActive(false);
-  m.Watch_Adds_Button = watch;
+  // The video that gives the previewed character, and a way back to the menu without it.
+  Object& choice = ui::group(rt, "Watch_Adds_Choice", canvas, {{0.5f, 0.5f}, {0, 0}, {1080, 1920}});
+  ui::button(rt, "Watch_Adds_Button", choice, {{0.5f, 0.62f}, {0, 0}, {700, 170}}, "REKLAM İZLE VE AL",
+             colors::kGood, call(m, &Level_Manager_Script::Watch_Adds), 52);
+  ui::button(rt, "Bonus_CloseButton", choice, {{0.5f, 0.62f}, {0, 190}, {500, 130}}, "VAZGEÇ", colors::kQuiet,
+             call(m, &Level_Manager_Script::Cancel_Bonus_Choice), 44);
+  choice.setActive(false);
+  m.Watch_Adds_Button = choice;
 }
 
 void buildPause(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {

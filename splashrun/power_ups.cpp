@@ -120,6 +120,14 @@ void Level_Manager_Script::Watch_Adds() {
       self->Is_CliCK_Bonus_Button = true;
     });
   }
+  closeBonusChoice();
+}
+
+void Level_Manager_Script::Cancel_Bonus_Choice() {
+  closeBonusChoice();
+}
+
+void Level_Manager_Script::closeBonusChoice() {
   show(Play_Panel, true);
   show(Watch_Adds_Button, false);
   show(Main_Character_Preview, true);

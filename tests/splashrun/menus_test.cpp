@@ -22,11 +22,14 @@ int shownBonusButton(const Level_Manager_Script& m) {
 
 TEST(SplashrunMenus, ABonusCharacterComesOnlyWithAWatchedVideo) {
   struct Case {
+    const char* pressed;
     platform::AdOutcome outcome;
     int shown;
   };
-  for (const Case c : {Case{platform::AdOutcome::Finished, 2}, Case{platform::AdOutcome::ClosedEarly, -1},
-                       Case{platform::AdOutcome::Failed, -1}}) {
+  for (const Case c : {Case{"Watch_Adds_Button", platform::AdOutcome::Finished, 2},
+                       Case{"Watch_Adds_Button", platform::AdOutcome::ClosedEarly, -1},
+                       Case{"Watch_Adds_Button", platform::AdOutcome::Failed, -1},
+                       Case{"Bonus_CloseButton", platform::AdOutcome::Finished, -1}}) {
     SplashrunProcess process;
     process.settings.setInt("Tutorial_Index", 1);
     process.open();
@@ -35,10 +38,12 @@ TEST(SplashrunMenus, ABonusCharacterComesOnlyWithAWatchedVideo) {
     Level_Manager_Script& m = *process.manager();
     EXPECT_TRUE(m.Bonus_Preview_Characters[2]->activeSelf());
     EXPECT_FALSE(m.Bonus_Preview_Characters[0]->activeSelf());
-    ASSERT_TRUE(process.harness.press("Watch_Adds_Button"));
-    process.ads.endRewarded(c.outcome);
+    ASSERT_TRUE(process.harness.press(c.pressed));
+    const bool video = process.ads.endRewarded(c.outcome);
+    EXPECT_EQ(video, c.pressed == std::string("Watch_Adds_Button")) << c.pressed;
     process.harness.frames(1);
     EXPECT_TRUE(m.Play_Panel->activeSelf()) << "back in the menu whatever the video did";
+    EXPECT_FALSE(m.Bonus_Preview_Characters[2]->activeSelf());
     ASSERT_TRUE(process.harness.press("PlayButton"));
     EXPECT_EQ(shownBonusButton(m), c.shown);
     if (c.shown < 0) continue;
