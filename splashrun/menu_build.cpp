@@ -326,7 +326,7 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
     ui::label(rt, "PreviewName", preview, {{0.5f, 0.35f}, {0, 0}, {660, 140}}, kBonusNames[i], 110,
               colors::kText, true);
     ui::label(rt, "PreviewHint", preview, {{0.5f, 0.75f}, {0, 0}, {660, 120}},
-              "Koşuda dokun: 10 saniye\nher engeli uçur!", 40, colors::kText, true);
+              "Koşuda dokun: bir dakika\nher engeli uçur!", 40, colors::kText, true);
     preview.setActive(false);
     m.Bonus_Preview_Characters.emplace_back(preview);
   }
