@@ -108,8 +108,9 @@ void buildHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
     m.Bonus_Character_Buttons.emplace_back(button);
   }
 
+  // Over the sky, clear of the runner the hint talks about.
   Object& tutorial =
-      ui::panel(rt, "Tutorial_Image", canvas, {{0.5f, 0.62f}, {0, 0}, {940, 420}}, colors::kShade).object();
+      ui::panel(rt, "Tutorial_Image", canvas, {{0.5f, 0.3f}, {0, 0}, {940, 420}}, colors::kShade).object();
   tutorial.get<engine::Image>()->blocksPointer = false;
   ui::label(rt, "TutorialArrows", tutorial, {{0.5f, 0.3f}, {0, 0}, {900, 150}}, "◀  ▲  ▼  ▶", 110,
             colors::kSun, true);
