@@ -35,7 +35,8 @@ void setLabel(const engine::Ref<engine::Object>& holder, const std::string& text
   if (auto* label = holder->get<engine::Label>()) label->text = text;
 }
 void setLabel(const engine::Ref<engine::Label>& label, const std::string& text) {
-  if (label) label->text = text;
+  // The countdown is set every frame and changes once a minute: no copy while it stays.
+  if (label && label->text != text) label->text = text;
 }
 }  // namespace
 
