@@ -296,7 +296,7 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
   ui::button(rt, "RewardsButton", shopRow, {{0.5f, 0.5f}, {340, 0}, {310, 150}}, "ÖDÜLLER", colors::kSky,
              calling(self, &UIController::OpenRewardsPanel), 44);
   ui::button(rt, "RegisterButton", main, {{0.5f, 0}, {-250, 1405}, {460, 110}}, "KAYDOL / GİRİŞ",
-             colors::kSun, calling(self, &UIController::RegisterButton), 40);
+             colors::kSun, calling(self, &UIController::RegisterButton), 40, colors::kOnSun);
   ui::button(rt, "StorePageButton", main, {{0.5f, 0}, {250, 1405}, {460, 110}}, "BİZİ DEĞERLENDİR",
              colors::kPlain, calling(self, &UIController::OpenStorePage), 38);
   ui::button(rt, "InstagramButton", main, {{0.5f, 0}, {-250, 1530}, {460, 110}}, "BİZİ TAKİP ET",

@@ -267,9 +267,10 @@ void buildGameOver(engine::Runtime& rt, AdController& controller) {
                                       colors::kGo, call(&AdController::PlayAd), 64)
                                .object();
   resume.findChild("Text")->setName("ContinueText");
-  engine::Object& triple = ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 735}, {720, 140}},
-                                      "REKLAM İZLE: SKOR x3", colors::kSun, call(&AdController::Multiply), 48)
-                               .object();
+  engine::Object& triple =
+      ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 735}, {720, 140}}, "REKLAM İZLE: SKOR x3",
+                 colors::kSun, call(&AdController::Multiply), 48, colors::kOnSun)
+          .object();
   triple.setActive(false);
   controller.threeTimesButton = triple;
   engine::Object& restart = ui::button(rt, "RestartButton", card, {{0.5f, 0}, {0, 905}, {560, 140}},
