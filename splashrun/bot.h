@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/input.h"
 #include "engine/ref.h"
+#include "splashrun/latest_instance.h"
 
 namespace engine {
 class Object;
@@ -50,6 +51,8 @@ class SplashrunBot : public engine::Component {
   bool continueTried_ = false;
   double continuePressedAt_ = 0;
   int tutorialStep_ = 0;
+  InstanceSlot<Level_Manager_Script> manager_;
+  InstanceSlot<Player_Script> runner_;
 };
 
 // Adds a bot on a new persistent object; returns the bot.

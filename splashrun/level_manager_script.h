@@ -29,6 +29,9 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   // The manager of the loaded scene.
   static Level_Manager_Script* instance(engine::Runtime& runtime);
 
+  // The magnet pulls balloon pick-ups this near to the runner.
+  static constexpr float kMagnetReach = 55;
+
   engine::Ref<engine::Object> Player;
   std::vector<engine::Template> Walls;
   std::vector<engine::Template> Jump_Objects;
@@ -190,6 +193,9 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   void Tidy_Behind();
   std::vector<engine::Ref<engine::Object>> placed_;
   std::vector<engine::Ref<engine::Object>> thrown_;
+  // The cars placed so far (only placement makes them): the car step moves them 60 times a
+  // second, and a search of the whole scene for their tag each time cost more than the moves.
+  std::vector<engine::Ref<engine::Object>> cars_;
   double lastCarMove_ = -1;
   double lastMagnetTick_ = -1;
 };

@@ -19,7 +19,6 @@
 namespace splashrun {
 
 namespace {
-constexpr float kMagnetReach = 55;
 constexpr double kMagnetPeriod = 0.01;
 
 void show(const engine::Ref<engine::Object>& object, bool shown) {

@@ -174,10 +174,11 @@ RateMeasures measureAt(double fps) {
     process.harness.frames(1);
     out.jumpHeight = std::max(out.jumpHeight, runner.transform().position().y - runner.First_Transform_Y);
   }
-  engine::Object& car = process.runtime.createObject("TestCar");
-  car.setTag("Cars");
+  const float ahead = runner.transform().position().z + 750;
+  m.Object_Spawner(marker("Cars"), 0, ahead);
+  engine::Object& car = *process.runtime.findWithTag("Cars");
   process.harness.seconds(3);
-  out.carDistance = car.transform().position().length();
+  out.carDistance = car.transform().position().z - ahead;
   m.Start_Bonus_Timer();
   process.harness.seconds(6);
   out.bonusLeft = m.Bonus_Timer_Left;
@@ -191,6 +192,7 @@ TEST(SplashrunMenus, PlayIsTheSameAtThirtyAndSixtyFramesASecond) {
   EXPECT_NEAR(at30.bonusLeft, at60.bonusLeft, 2.0f / 60);
   EXPECT_NEAR(at30.jumpHeight, at60.jumpHeight, at60.jumpHeight * 0.05f);
   EXPECT_GT(at60.jumpHeight, 6) << "a jump clears an enemy";
+  EXPECT_GT(at60.carDistance, 100) << "the car drove";
   EXPECT_NEAR(at30.carDistance, at60.carDistance, at60.carDistance * 0.05f);
 }
 

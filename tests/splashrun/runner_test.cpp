@@ -89,6 +89,8 @@ TEST(SplashrunRunner, TheTutorialEndsOnlyWhenAllFourDirectionsWereSwiped) {
     EXPECT_TRUE(m.Is_Passed_Tutorial);
     EXPECT_FALSE(process.runtime.find("Tutorial_Image"));
     EXPECT_EQ(process.settings.getInt("Tutorial_Index"), 1);
+    for (Key key : {Key::Left, Key::Right}) process.swipe(key);
+    EXPECT_EQ(process.settings.writesOf("Tutorial_Index"), 1) << "stored once, not again with every swipe";
   }
 }
 
