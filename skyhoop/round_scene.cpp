@@ -15,6 +15,7 @@
 #include "skyhoop/course_companions.h"
 #include "skyhoop/game_over_layout.h"
 #include "skyhoop/looks.h"
+#include "skyhoop/pause_keys.h"
 #include "skyhoop/prefab_spawner.h"
 #include "skyhoop/scenes.h"
 #include "skyhoop/ui_build.h"
@@ -334,6 +335,9 @@ void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, eng
           .object();
   // The game-over panel lies over the pause button.
   pause.setSiblingIndex(adScreen.siblingIndex());
+  auto& keys = canvas.add<PauseKeys>();
+  keys.ball = move;
+  keys.pauser = controller;
 }
 }  // namespace
 
