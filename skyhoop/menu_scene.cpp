@@ -254,6 +254,15 @@ void buildPreview(engine::Runtime& rt, engine::Object& parent) {
   ui::picture(rt, "Eye", preview, {{0.5f, 0.5f}, {48, -26}, {46, 46}}, Sprite::circle(46), Color::white());
   ui::picture(rt, "Pupil", preview, {{0.5f, 0.5f}, {56, -26}, {22, 22}}, Sprite::circle(22),
               Color::rgb(20, 20, 30));
+  // What the ball wears in the round (the first accessory when none is stored), at this size.
+  const auto accessories = accessoryParts();
+  const float scale = 220 / kBallDiameter;
+  for (const AccessoryPart& piece :
+       accessories[pick(settings.getInt(keys::kAccessory) - 1, accessories.size())]) {
+    ui::picture(rt, piece.name, preview,
+                {{0.5f, 0.5f}, {piece.at.x * scale, -piece.at.y * scale}, piece.sprite.size * scale},
+                piece.sprite, piece.color);
+  }
 }
 
 void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shopRow,

@@ -245,3 +245,30 @@ TEST(MenuTest, SignUpRankingSoundAndThePagesGoWhereTheyShould) {
 
 }  // namespace
 }  // namespace skyhoop
+
+namespace skyhoop {
+namespace {
+
+// The menu's picture of the ball wears what the ball wears in a round: the stored accessory, or
+// the first one when none (or a number outside the list) is stored.
+TEST(MenuTest, TheBallsPictureWearsTheStoredAccessory) {
+  struct Case {
+    int stored;  // 0: nothing stored
+    const char* piece;
+  };
+  const Case cases[] = {{0, "Brim"}, {2, "Crown"}, {3, "LeftLens"}, {4, "Knot"}, {9, "Brim"}};
+  const char* allPieces[] = {"Brim", "Crown", "LeftLens", "Knot"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::FreshProcess f;
+    if (c.stored) f.store.setInt("Accesories", c.stored);
+    f.p.open("Start");
+    engine::Object* preview = f.p.runtime.find("BallPreview");
+    ASSERT_TRUE(preview);
+    for (const char* piece : allPieces)
+      EXPECT_EQ(preview->findChild(piece) != nullptr, std::string(piece) == c.piece) << piece;
+  }
+}
+
+}  // namespace
+}  // namespace skyhoop
