@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "desktop/text_cache.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
 #include "lanedash/game_manager_lanedash.h"
 #include "skyhoop/ball_move.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/text_meter.h"
 
 namespace desktop::test {
 namespace {
@@ -40,31 +40,23 @@ class ScoreLabels : public ::testing::Test {
 
   // The labels of the list whose text, on one line, is wider than the label or its box.
   std::vector<std::string> tooNarrow(const std::vector<ScoreLabel>& labels) {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+    TextMeter meter;
     std::vector<std::string> narrow;
-    {
-      FontSet fonts;
-      TextCache cache(*renderer, fonts);
-      const float scale = static_cast<float>(kWidth) / engine::kReferenceWidth;
-      for (const ScoreLabel& shown : labels) {
-        engine::Object* object = hub_.runtime().find(shown.label);
-        auto* label = object ? object->get<engine::Label>() : nullptr;
-        if (!label) {
-          narrow.push_back(std::string(shown.label) + " (not shown)");
-          continue;
-        }
-        EXPECT_NE(label->text.find(std::to_string(kFiveDigits)), std::string::npos)
-            << shown.label << " reads " << label->text;
-        const TextImage* image = cache.get(
-            {label->text, label->fontSize, scale, label->bold, label->color, 0, label->align, true});
-        if (!image) continue;
-        float room = engine::screenRectOf(*object).width;
-        if (shown.box) room = std::min(room, engine::screenRectOf(find(shown.box)).width);
-        if (static_cast<float>(image->width) > room * scale) narrow.push_back(shown.label);
+    for (const ScoreLabel& shown : labels) {
+      engine::Object* object = hub_.runtime().find(shown.label);
+      auto* label = object ? object->get<engine::Label>() : nullptr;
+      if (!label) {
+        narrow.push_back(std::string(shown.label) + " (not shown)");
+        continue;
       }
+      EXPECT_NE(label->text.find(std::to_string(kFiveDigits)), std::string::npos)
+          << shown.label << " reads " << label->text;
+      const TextImage* image = meter.draw(*label);
+      if (!image) continue;
+      float room = engine::screenRectOf(*object).width;
+      if (shown.box) room = std::min(room, engine::screenRectOf(find(shown.box)).width);
+      if (static_cast<float>(image->width) > room * TextMeter::scale()) narrow.push_back(shown.label);
     }
-    SDL_DestroyRenderer(renderer);
     return narrow;
   }
 
