@@ -60,8 +60,11 @@ class ScoreLabels : public ::testing::Test {
     return narrow;
   }
 
-  // Fills the open ranking panel with ten entries of five-digit scores, as the store fills it.
-  void fillRanking() {
+  // Opens the menu's ranking and fills it with ten entries of five-digit scores, as the store
+  // fills it; then the rows' scores and the player's own best that do not fit.
+  std::vector<std::string> rankingTooNarrow() {
+    EXPECT_TRUE(hub_.harness().press("RankingButton"));
+    hub_.frames(1);
     auto text = [&](const char* name) -> std::string& { return find(name).get<engine::Label>()->text; };
     const char* nameLabels[] = {"FirstPlaceText", "SecondPlaceText", "ThirdPlaceText"};
     for (int i = 0; i < 10; ++i) {
@@ -69,6 +72,7 @@ class ScoreLabels : public ::testing::Test {
       text("ScoresText") += std::to_string(kFiveDigits) + "\n\n";
     }
     hub_.frames(1);
+    return tooNarrow({{"Score1"}, {"Score10"}, {"PlayerScoreText"}});
   }
 
   HubWithOverlay hub_;
@@ -77,10 +81,7 @@ class ScoreLabels : public ::testing::Test {
 TEST_F(ScoreLabels, LanedashScoresFitAtFiveDigits) {
   hub_.open("MainMenu");
   EXPECT_EQ(tooNarrow({{"HighscoreText"}}), std::vector<std::string>{});
-  ASSERT_TRUE(hub_.harness().press("RankingButton"));
-  hub_.frames(1);
-  fillRanking();
-  EXPECT_EQ(tooNarrow({{"Score1"}, {"Score10"}, {"PlayerScoreText"}}), std::vector<std::string>{});
+  EXPECT_EQ(rankingTooNarrow(), std::vector<std::string>{});
 
   hub_.runtime().loadScene("Main");
   hub_.frames(2);
@@ -102,10 +103,7 @@ TEST_F(ScoreLabels, SkyhoopScoresFitAtFiveDigits) {
   EXPECT_EQ(tooNarrow({{"HighscoreText"}}), std::vector<std::string>{});
   ASSERT_TRUE(hub_.harness().press("PopUpCloseButton"));  // the first-run welcome
   hub_.frames(1);
-  ASSERT_TRUE(hub_.harness().press("RankingButton"));
-  hub_.frames(1);
-  fillRanking();
-  EXPECT_EQ(tooNarrow({{"Score1"}, {"Score10"}, {"PlayerScoreText"}}), std::vector<std::string>{});
+  EXPECT_EQ(rankingTooNarrow(), std::vector<std::string>{});
 
   hub_.runtime().loadScene("Map1");
   hub_.frames(2);
