@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "account/rank_canvas.h"
 #include "account/ranking_rows.h"
@@ -114,20 +117,53 @@ void buildMapTab(engine::Runtime& rt, engine::Object& card, UIController& menu) 
   }
 }
 
+// An accessory's pieces as pictures under `parent`, `scale` reference pixels a world unit, with
+// the point `origin` (world units from the ball's centre, y up) at the parent's middle.
+void drawAccessory(engine::Runtime& rt, engine::Object& parent, const std::vector<AccessoryPart>& pieces,
+                   float scale, Vec2 origin = {}) {
+  for (const AccessoryPart& piece : pieces) {
+    const Vec2 at = (piece.at - origin) * scale;
+    ui::picture(rt, piece.name, parent, {{0.5f, 0.5f}, {at.x, -at.y}, piece.sprite.size * scale},
+                piece.sprite, piece.color);
+  }
+}
+
+// The middle and the larger side of the box around an accessory's pieces, in world units.
+std::pair<Vec2, float> extentOf(const std::vector<AccessoryPart>& pieces) {
+  Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+  for (const AccessoryPart& piece : pieces) {
+    // A polygon's points are in units of its size; any other shape fills its size.
+    const Sprite& sprite = piece.sprite;
+    std::vector<Vec2> corners{sprite.size * -0.5f, sprite.size * 0.5f};
+    if (sprite.shape == engine::Shape::Polygon) {
+      corners.clear();
+      for (Vec2 p : sprite.points) corners.push_back({p.x * sprite.size.x, p.y * sprite.size.y});
+    }
+    for (Vec2 corner : corners) {
+      low = {std::min(low.x, piece.at.x + corner.x), std::min(low.y, piece.at.y + corner.y)};
+      high = {std::max(high.x, piece.at.x + corner.x), std::max(high.y, piece.at.y + corner.y)};
+    }
+  }
+  return {(low + high) * 0.5f, std::max(high.x - low.x, high.y - low.y)};
+}
+
 void buildAccessoryTab(engine::Runtime& rt, engine::Object& card, UIController& menu) {
   engine::Object& panel = tabPanel(rt, card, "AccessoriesPanel", "AKSESUARLAR");
   menu.canvases[2] = panel;
   Ref<UIController> self(menu);
   engine::Object& slots = ui::group(rt, "AccessorySlots", panel, {{0.5f, 0}, {0, 560}, {960, 700}});
-  const auto looks = accessoryLooks();
-  const Sprite shapes[] = {Sprite::rect({80, 80}), Sprite::star(110), Sprite::circle(60),
-                           Sprite::triangle({100, 70})};
+  const auto accessories = accessoryParts();
   for (int a = 0; a < kAccessories; ++a) {
     const Vec2 at{260 + 440.0f * static_cast<float>(a % 2), 150 + 330.0f * static_cast<float>(a / 2)};
     engine::Object& item =
         entry(rt, slots, a, at, {360, 290}, selecting(self, &UIController::SelectAccesories, a + 1));
-    ui::picture(rt, "Picture", item, {{0.5f, 0.38f}, {0, 0}, {110, 110}}, shapes[a],
-                looks[static_cast<std::size_t>(a)].color);
+    // The accessory itself, as the ball wears it, fitted into the picture's square.
+    constexpr float kPictureSize = 130;
+    engine::Object& picture =
+        ui::group(rt, "Picture", item, {{0.5f, 0.38f}, {0, 0}, {kPictureSize, kPictureSize}});
+    const auto& pieces = accessories[static_cast<std::size_t>(a)];
+    const auto [middle, side] = extentOf(pieces);
+    drawAccessory(rt, picture, pieces, kPictureSize / side, middle);
     menu.accesoriesButtons.emplace_back(item);
   }
 }
@@ -256,13 +292,8 @@ void buildPreview(engine::Runtime& rt, engine::Object& parent) {
               Color::rgb(20, 20, 30));
   // What the ball wears in the round (the first accessory when none is stored), at this size.
   const auto accessories = accessoryParts();
-  const float scale = 220 / kBallDiameter;
-  for (const AccessoryPart& piece :
-       accessories[pick(settings.getInt(keys::kAccessory) - 1, accessories.size())]) {
-    ui::picture(rt, piece.name, preview,
-                {{0.5f, 0.5f}, {piece.at.x * scale, -piece.at.y * scale}, piece.sprite.size * scale},
-                piece.sprite, piece.color);
-  }
+  drawAccessory(rt, preview, accessories[pick(settings.getInt(keys::kAccessory) - 1, accessories.size())],
+                220 / kBallDiameter);
 }
 
 void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shopRow,
