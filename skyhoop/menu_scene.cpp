@@ -275,25 +275,31 @@ engine::Object& notice(engine::Runtime& rt, engine::Object& canvas, std::string 
 // The ball as the player has dressed it, drawn in the menu.
 void buildPreview(engine::Runtime& rt, engine::Object& parent) {
   engine::Settings& settings = rt.settings();
-  const auto skins = skinLooks(220);
-  const auto wings = wingLooks(200);
+  // The ball this wide, with its wings, eye and accessory in proportion; a hat fits under the
+  // title's line.
+  constexpr float kDiameter = 180;
+  constexpr float k = kDiameter / 220;  // the wings and the eye are laid out for a ball of 220
+  const auto skins = skinLooks(kDiameter);
+  const auto wings = wingLooks(200 * k);
   const auto pick = [](int stored, std::size_t count) {
     return stored >= 0 && static_cast<std::size_t>(stored) < count ? static_cast<std::size_t>(stored) : 0;
   };
   const Look& skin = skins[pick(settings.getInt(keys::kSkin), skins.size())];
   const Look& wing = wings[pick(settings.getInt(keys::kWing), wings.size())];
-  engine::Object& preview = ui::group(rt, "BallPreview", parent, {{0.5f, 0}, {0, 640}, {400, 300}});
-  ui::picture(rt, "FarWing", preview, {{0.5f, 0.5f}, {-90, -70}, {200, 100}}, wing.sprite,
+  engine::Object& preview = ui::group(rt, "BallPreview", parent, {{0.5f, 0}, {0, 650}, {400, 300}});
+  const Vec2 wingSize{200 * k, 100 * k};
+  ui::picture(rt, "FarWing", preview, {{0.5f, 0.5f}, {-90 * k, -70 * k}, wingSize}, wing.sprite,
               {wing.color.r * 0.8f, wing.color.g * 0.8f, wing.color.b * 0.8f, 1});
-  ui::picture(rt, "Body", preview, {{0.5f, 0.5f}, {0, 0}, {220, 220}}, skin.sprite, skin.color);
-  ui::picture(rt, "NearWing", preview, {{0.5f, 0.5f}, {-70, -30}, {200, 100}}, wing.sprite, wing.color);
-  ui::picture(rt, "Eye", preview, {{0.5f, 0.5f}, {48, -26}, {46, 46}}, Sprite::circle(46), Color::white());
-  ui::picture(rt, "Pupil", preview, {{0.5f, 0.5f}, {56, -26}, {22, 22}}, Sprite::circle(22),
-              Color::rgb(20, 20, 30));
+  ui::picture(rt, "Body", preview, {{0.5f, 0.5f}, {0, 0}, {kDiameter, kDiameter}}, skin.sprite, skin.color);
+  ui::picture(rt, "NearWing", preview, {{0.5f, 0.5f}, {-70 * k, -30 * k}, wingSize}, wing.sprite, wing.color);
+  ui::picture(rt, "Eye", preview, {{0.5f, 0.5f}, {48 * k, -26 * k}, {46 * k, 46 * k}}, Sprite::circle(46 * k),
+              Color::white());
+  ui::picture(rt, "Pupil", preview, {{0.5f, 0.5f}, {56 * k, -26 * k}, {22 * k, 22 * k}},
+              Sprite::circle(22 * k), Color::rgb(20, 20, 30));
   // What the ball wears in the round (the first accessory when none is stored), at this size.
   const auto accessories = accessoryParts();
   drawAccessory(rt, preview, accessories[pick(settings.getInt(keys::kAccessory) - 1, accessories.size())],
-                220 / kBallDiameter);
+                kDiameter / kBallDiameter);
 }
 
 void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shopRow,

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "tests/skyhoop/skyhoop_fixture.h"
 
 namespace skyhoop {
@@ -267,6 +270,23 @@ TEST(MenuTest, TheBallsPictureWearsTheStoredAccessory) {
     ASSERT_TRUE(preview);
     for (const char* piece : allPieces)
       EXPECT_EQ(preview->findChild(piece) != nullptr, std::string(piece) == c.piece) << piece;
+    // Between the title's line and the best score's caption, whatever it wears.
+    const engine::Rect above = engine::screenRectOf(*f.p.runtime.find("Subtitle"));
+    const engine::Rect below = engine::screenRectOf(*f.p.runtime.find("HighscoreCaption"));
+    for (std::size_t i = 0; engine::Object* part = preview->child(i); ++i) {
+      const engine::Rect r = engine::screenRectOf(*part);
+      float top = r.y, bottom = r.y + r.height;
+      // A polygon's points are drawn in units of its rectangle, from its middle (y up).
+      if (auto* image = part->get<engine::Image>(); image && image->sprite.shape == engine::Shape::Polygon) {
+        top = bottom = r.center().y;
+        for (engine::Vec2 point : image->sprite.points) {
+          top = std::min(top, r.center().y - point.y * r.height);
+          bottom = std::max(bottom, r.center().y - point.y * r.height);
+        }
+      }
+      EXPECT_GE(top, above.y + above.height) << part->name();
+      EXPECT_LE(bottom, below.y) << part->name();
+    }
   }
 }
 
