@@ -269,6 +269,7 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
     if (!activity.drawing(runtime.timeScale())) continue;
     followTextFocus(runtime);
     runtime.frame(pacer.tick());
+    router.frameDone();
     ads.update();
     audio.update();
     if (attached.takeDrawn()) SDL_RenderPresent(sdlRenderer.get());

@@ -154,20 +154,36 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 
 }  // namespace
 
+// Each I/O thread runs an event loop of its own, and a connection lives on one of them from accept
+// to close: its reads, writes and answers from memory never wait for another thread's lock.
 struct HttpServer::Impl {
+  using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
+
   ServerOptions options;
-  asio::io_context io;
-  tcp::acceptor acceptor{io};
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<WorkGuard> keepRunning;  // a loop without connections waits for one
+  std::size_t nextLoop = 0;
+  tcp::acceptor acceptor;
   std::optional<ssl::context> tls;
   Dispatcher dispatcher;
 
   Impl(CompetitionService& service, ServerOptions serverOptions)
       : options(std::move(serverOptions)),
-        io(static_cast<int>(std::max(1u, options.ioThreads))),
-        dispatcher(service, options) {}
+        loops(makeLoops(options.ioThreads)),
+        acceptor(*loops.front()),
+        dispatcher(service, options) {
+    for (auto& loop : loops) keepRunning.push_back(asio::make_work_guard(*loop));
+  }
+
+  static std::vector<std::unique_ptr<asio::io_context>> makeLoops(unsigned count) {
+    std::vector<std::unique_ptr<asio::io_context>> made;
+    for (unsigned i = 0; i < std::max(1u, count); ++i) made.push_back(std::make_unique<asio::io_context>(1));
+    return made;
+  }
 
   void accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    auto& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted) return;
       if (!ec) {
         socket.set_option(tcp::no_delay(true), ec);
@@ -233,13 +249,14 @@ unsigned short HttpServer::port() const {
 
 void HttpServer::run() {
   std::vector<std::thread> others;
-  for (unsigned i = 1; i < impl_->options.ioThreads; ++i) others.emplace_back([this] { impl_->io.run(); });
-  impl_->io.run();
+  for (std::size_t i = 1; i < impl_->loops.size(); ++i)
+    others.emplace_back([loop = impl_->loops[i].get()] { loop->run(); });
+  impl_->loops.front()->run();
   for (auto& thread : others) thread.join();
 }
 
 void HttpServer::stop() {
-  impl_->io.stop();
+  for (auto& loop : impl_->loops) loop->stop();
 }
 
 }  // namespace server

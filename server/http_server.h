@@ -17,7 +17,7 @@ struct ServerOptions {
   // Both set: HTTPS with this certificate chain and private key (PEM files).
   std::filesystem::path tlsCertificate;
   std::filesystem::path tlsKey;
-  unsigned ioThreads = 1;               // read and write the connections, and answer from memory
+  unsigned ioThreads = 4;               // read and write the connections, and answer from memory
   unsigned storeThreads = 64;           // answer requests that reach the store
   unsigned readThreads = 4;             // answer queries
   unsigned hashingThreads = 2;          // sign-ups and sign-ins

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 #include <pqxx/pqxx>
-#include <tuple>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_codec.h"
@@ -86,19 +86,30 @@ const std::pair<const char*, std::string> kStatements[] = {
      "SELECT a.id, a.email, a.display_name, a.password_hash, s.expires_at FROM sessions AS s "
      "JOIN accounts AS a ON a.id = s.account_id WHERE s.token_hash = $1"},
     {"renew_session", "UPDATE sessions SET expires_at = $2 WHERE token_hash = $1"},
-    // Writers of one document take turns, so the stored document a rule judges is the one replaced.
-    {"lock_and_read",
-     "SELECT pg_advisory_xact_lock(hashtextextended($1 || '/' || $2, 0)), "
-     "(SELECT body FROM documents WHERE collection = $1 AND id = $2)"},
+    // Writers of one document take turns, so the stored document a rule judges is the one replaced:
+    // a batch locks its documents (in the order of the lock keys, so that two batches never wait
+    // for each other in a circle), and reads them in a statement of its own, which sees every
+    // write committed before the locks were granted.
+    {"lock_documents",
+     "SELECT pg_advisory_xact_lock(key) FROM (SELECT DISTINCT hashtextextended(collection || '/' || id, 0) "
+     "AS key FROM unnest($1::text[], $2::text[]) AS w (collection, id) ORDER BY key OFFSET 0) AS keys"},
+    {"read_documents",
+     "SELECT d.collection, d.id, d.body FROM unnest($1::text[], $2::text[]) AS w (collection, id) "
+     "JOIN documents AS d ON d.collection = w.collection AND d.id = w.id"},
     {"stored_document", "SELECT body FROM documents WHERE collection = $1 AND id = $2"},
-    {"put_document",
-     "WITH cleared AS (DELETE FROM field_index WHERE collection = $1 AND id = $2) "
-     "INSERT INTO documents (collection, id, body) VALUES ($1, $2, $3) "
-     "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body"},
-    {"index_number",
-     "INSERT INTO field_index (collection, id, field, kind, num) VALUES ($1, $2, $3, $4, $5)"},
-    {"index_text", "INSERT INTO field_index (collection, id, field, kind, txt) VALUES ($1, $2, $3, 3, $4)"},
-    {"index_null", "INSERT INTO field_index (collection, id, field, kind) VALUES ($1, $2, $3, 0)"},
+    // A batch's documents ($1 to $3) and their index entries ($4 to $9) in one statement; entries of
+    // fields a document no longer has go.
+    {"put_documents",
+     "WITH put AS (INSERT INTO documents (collection, id, body) "
+     "SELECT * FROM unnest($1::text[], $2::text[], $3::text[]) "
+     "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body), "
+     "stale AS (DELETE FROM field_index AS f USING unnest($1::text[], $2::text[]) AS w (collection, id) "
+     "WHERE f.collection = w.collection AND f.id = w.id AND (f.collection, f.id, f.field) NOT IN "
+     "(SELECT * FROM unnest($4::text[], $5::text[], $6::text[]))) "
+     "INSERT INTO field_index (collection, id, field, kind, num, txt) "
+     "SELECT * FROM unnest($4::text[], $5::text[], $6::text[], $7::smallint[], $8::float8[], $9::text[]) "
+     "ON CONFLICT (collection, id, field) DO UPDATE SET kind = excluded.kind, num = excluded.num, "
+     "txt = excluded.txt"},
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
     {"ordered", std::string(kDocumentJoin) +
@@ -160,6 +171,56 @@ QueryResult documentsIn(const pqxx::result& rows, const std::string& collection)
   }
   return result;
 }
+
+// One column of a batch's rows, bound as a single PostgreSQL array ("{"a","b\\"c",NULL}"), so that
+// the whole batch goes to the database in one statement.
+class ArrayColumn {
+ public:
+  void add(std::string_view text) {
+    separate();
+    text_ += '"';
+    for (const char c : text) {
+      if (c == '"' || c == '\\') text_ += '\\';
+      text_ += c;
+    }
+    text_ += '"';
+  }
+  void addNull() {
+    separate();
+    text_ += "NULL";
+  }
+  std::string literal() const { return text_ + '}'; }
+
+ private:
+  void separate() {
+    if (text_.size() > 1) text_ += ',';
+  }
+
+  std::string text_ = "{";
+};
+
+// The documents a batch writes and their index entries, as the columns of "put_documents".
+struct BatchRows {
+  ArrayColumn collections, ids, bodies;
+  ArrayColumn indexCollections, indexIds, indexFields, kinds, numbers, texts;
+
+  void add(const std::string& collection, const platform::Document& document) {
+    collections.add(collection);
+    ids.add(document.id);
+    bodies.add(platform::wire::toJson(document.fields).dump());
+    for (const auto& field : document.fields) {
+      if (!platform::isIndexedField(collection, field.name)) continue;
+      indexCollections.add(collection);
+      indexIds.add(document.id);
+      indexFields.add(field.name);
+      const auto number = numberOf(field.value);
+      const auto* text = std::get_if<std::string>(&field.value);
+      kinds.add(number ? std::to_string(number->first) : text ? "3" : "0");
+      number ? numbers.add(fmt::format("{}", number->second)) : numbers.addNull();
+      text ? texts.add(*text) : texts.addNull();
+    }
+  }
+};
 
 std::string failure(const std::exception& error) {
   std::string text = error.what();
@@ -399,11 +460,13 @@ SessionCheck PostgresStore::checkSession(std::string_view tokenHash, platform::T
 platform::WriteResult PostgresStore::write(const std::string& collection, const std::string& id,
                                            platform::Fields fields, const WriteRule& rule) {
   if (unavailable_) return {id, *unavailable_};
-  PendingWrite pending{collection, id, fields, rule, {id, std::nullopt}, false};
-  std::unique_lock lock(writeMutex_);
-  writes_.push_back(&pending);
+  PendingWrite pending{collection, id, fields, rule, {id, std::nullopt}};
+  {
+    std::lock_guard lock(writeMutex_);
+    writes_.push_back(&pending);
+  }
   writeQueued_.notify_one();
-  writeDone_.wait(lock, [&] { return pending.done; });
+  pending.answered.acquire();
   return std::move(pending.result);
 }
 
@@ -419,27 +482,54 @@ void PostgresStore::commitWrites() {
     }
     lock.unlock();
     commitBatch(batch);
+    // Each writer wakes alone; the pending write is its own and gone once it is answered.
+    for (auto* pending : batch) pending->answered.release();
     lock.lock();
-    for (auto* pending : batch) pending->done = true;
-    writeDone_.notify_all();
   }
 }
 
-void PostgresStore::commitBatch(std::vector<PendingWrite*>& batch) {
-  // Documents are locked in one order by every batch, so two batches never wait for each other in
-  // a circle; writes of one document keep their order.
-  std::stable_sort(batch.begin(), batch.end(), [](const PendingWrite* a, const PendingWrite* b) {
-    return std::tie(a->collection, a->id) < std::tie(b->collection, b->id);
-  });
+void PostgresStore::commitBatch(const std::vector<PendingWrite*>& batch) {
+  // Each document of the batch as stored, then as each accepted write of it leaves it; writes of
+  // one document are judged in the order they came.
+  struct Stored {
+    std::optional<platform::Document> document;
+    bool damaged = false;
+    bool written = false;
+  };
+  std::map<std::pair<std::string, std::string>, Stored> documents;
+  for (const auto* pending : batch) documents.try_emplace({pending->collection, pending->id});
   std::set<std::string> scoreCollections;
   try {
     Lease lease(*this);
     pqxx::work transaction(*lease);
+    ArrayColumn collections, ids;
+    for (const auto& [key, stored] : documents) {
+      collections.add(key.first);
+      ids.add(key.second);
+    }
+    transaction.exec_prepared("lock_documents", collections.literal(), ids.literal());
+    for (const auto& row :
+         transaction.exec_prepared("read_documents", collections.literal(), ids.literal())) {
+      auto& stored = documents.at({row[0].as<std::string>(), row[1].as<std::string>()});
+      auto fields = fieldsOf(row[2].as<std::string>());
+      stored.damaged = !fields;
+      if (fields) stored.document = platform::Document{row[1].as<std::string>(), std::move(*fields)};
+    }
     for (auto* pending : batch) {
-      pending->result.error = applyWrite(transaction, *pending);
+      auto& stored = documents.at({pending->collection, pending->id});
+      pending->result.error = judge(*pending, stored.damaged, stored.document);
+      stored.written = stored.written || !pending->result.error;
       if (!pending->result.error && platform::isScoreCollection(pending->collection))
         scoreCollections.insert(pending->collection);
     }
+    BatchRows rows;
+    for (const auto& [key, stored] : documents) {
+      if (stored.written) rows.add(key.first, *stored.document);
+    }
+    transaction.exec_prepared("put_documents", rows.collections.literal(), rows.ids.literal(),
+                              rows.bodies.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
+                              rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(),
+                              rows.texts.literal());
     transaction.commit();
   } catch (const std::exception& error) {
     // Nothing of the batch was written: every write in it fails, none is acknowledged.
@@ -454,31 +544,12 @@ void PostgresStore::commitBatch(std::vector<PendingWrite*>& batch) {
   announceWake_.notify_one();
 }
 
-std::optional<std::string> PostgresStore::applyWrite(pqxx::transaction_base& transaction,
-                                                     PendingWrite& pending) {
-  const auto& collection = pending.collection;
-  const auto& id = pending.id;
-  const auto stored = transaction.exec_prepared("lock_and_read", collection, id);
-  std::optional<platform::Document> current;
-  if (!stored.empty() && !stored[0][1].is_null()) {
-    auto storedFields = fieldsOf(stored[0][1].as<std::string>());
-    if (!storedFields) return fmt::format("document \"{}\" of \"{}\" is damaged", id, collection);
-    current = platform::Document{id, std::move(*storedFields)};
-  }
-  if (auto refusal = pending.rule(current ? &*current : nullptr)) return refusal;
-  auto& fields = pending.fields;
-  platform::resolveServerTimestamps(fields, platform::timestampNow());
-  transaction.exec_prepared("put_document", collection, id, platform::wire::toJson(fields).dump());
-  for (const auto& field : fields) {
-    if (!platform::isIndexedField(collection, field.name)) continue;
-    if (const auto number = numberOf(field.value)) {
-      transaction.exec_prepared("index_number", collection, id, field.name, number->first, number->second);
-    } else if (const auto* text = std::get_if<std::string>(&field.value)) {
-      transaction.exec_prepared("index_text", collection, id, field.name, *text);
-    } else {
-      transaction.exec_prepared("index_null", collection, id, field.name);
-    }
-  }
+std::optional<std::string> PostgresStore::judge(PendingWrite& pending, bool damaged,
+                                                std::optional<platform::Document>& stored) {
+  if (damaged) return fmt::format("document \"{}\" of \"{}\" is damaged", pending.id, pending.collection);
+  if (auto refusal = pending.rule(stored ? &*stored : nullptr)) return refusal;
+  platform::resolveServerTimestamps(pending.fields, platform::timestampNow());
+  stored = platform::Document{pending.id, pending.fields};
   return std::nullopt;
 }
 

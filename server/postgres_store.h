@@ -7,6 +7,7 @@
 #include <mutex>
 #include <pqxx/connection>
 #include <pqxx/transaction_base>
+#include <semaphore>
 #include <set>
 #include <string>
 #include <thread>
@@ -23,9 +24,10 @@ namespace server {
 // "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
 // 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
 // `watchChanges` hears the announcements of other instances there. Writes that arrive together
-// commit together: a few committer threads each take the waiting writes, judge and apply them one
-// by one in one transaction, and answer them all once it has committed (or failed, with nothing
-// written), so many devices share each flush to disk.
+// commit together: a few committer threads each take the waiting writes, lock and read their
+// documents in two statements, judge them one by one, write what passed in a third, and answer
+// them all once the transaction has committed (or failed, with nothing written), so many devices
+// share each flush to disk and each round trip to the database.
 class PostgresStore final : public Store {
  public:
   PostgresStore(std::string address, std::size_t poolSize = 32);
@@ -58,13 +60,15 @@ class PostgresStore final : public Store {
     platform::Fields& fields;
     const WriteRule& rule;
     platform::WriteResult result;
-    bool done;
+    std::binary_semaphore answered{0};  // released once `result` is final
   };
 
   std::unique_ptr<pqxx::connection> connect();
   void commitWrites();
-  void commitBatch(std::vector<PendingWrite*>& batch);
-  std::optional<std::string> applyWrite(pqxx::transaction_base& transaction, PendingWrite& pending);
+  void commitBatch(const std::vector<PendingWrite*>& batch);
+  // Why the write must not happen to the document as stored; when it may, `stored` becomes it.
+  static std::optional<std::string> judge(PendingWrite& pending, bool damaged,
+                                          std::optional<platform::Document>& stored);
   void listen();
   void announce();
 
@@ -86,7 +90,6 @@ class PostgresStore final : public Store {
 
   std::mutex writeMutex_;
   std::condition_variable writeQueued_;
-  std::condition_variable writeDone_;
   std::deque<PendingWrite*> writes_;
   std::vector<std::thread> committers_;
 

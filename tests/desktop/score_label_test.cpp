@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "desktop/text_cache.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
 #include "lanedash/game_manager_lanedash.h"
 #include "skyhoop/ball_move.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/text_meter.h"
 
 namespace desktop::test {
 namespace {
@@ -40,36 +40,31 @@ class ScoreLabels : public ::testing::Test {
 
   // The labels of the list whose text, on one line, is wider than the label or its box.
   std::vector<std::string> tooNarrow(const std::vector<ScoreLabel>& labels) {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+    TextMeter meter;
     std::vector<std::string> narrow;
-    {
-      FontSet fonts;
-      TextCache cache(*renderer, fonts);
-      const float scale = static_cast<float>(kWidth) / engine::kReferenceWidth;
-      for (const ScoreLabel& shown : labels) {
-        engine::Object* object = hub_.runtime().find(shown.label);
-        auto* label = object ? object->get<engine::Label>() : nullptr;
-        if (!label) {
-          narrow.push_back(std::string(shown.label) + " (not shown)");
-          continue;
-        }
-        EXPECT_NE(label->text.find(std::to_string(kFiveDigits)), std::string::npos)
-            << shown.label << " reads " << label->text;
-        const TextImage* image = cache.get(
-            {label->text, label->fontSize, scale, label->bold, label->color, 0, label->align, true});
-        if (!image) continue;
-        float room = engine::screenRectOf(*object).width;
-        if (shown.box) room = std::min(room, engine::screenRectOf(find(shown.box)).width);
-        if (static_cast<float>(image->width) > room * scale) narrow.push_back(shown.label);
+    for (const ScoreLabel& shown : labels) {
+      engine::Object* object = hub_.runtime().find(shown.label);
+      auto* label = object ? object->get<engine::Label>() : nullptr;
+      if (!label) {
+        narrow.push_back(std::string(shown.label) + " (not shown)");
+        continue;
       }
+      EXPECT_NE(label->text.find(std::to_string(kFiveDigits)), std::string::npos)
+          << shown.label << " reads " << label->text;
+      const TextImage* image = meter.draw(*label);
+      if (!image) continue;
+      float room = engine::screenRectOf(*object).width;
+      if (shown.box) room = std::min(room, engine::screenRectOf(find(shown.box)).width);
+      if (static_cast<float>(image->width) > room * TextMeter::scale()) narrow.push_back(shown.label);
     }
-    SDL_DestroyRenderer(renderer);
     return narrow;
   }
 
-  // Fills the open ranking panel with ten entries of five-digit scores, as the store fills it.
-  void fillRanking() {
+  // Opens the menu's ranking and fills it with ten entries of five-digit scores, as the store
+  // fills it; then the rows' scores and the player's own best that do not fit.
+  std::vector<std::string> rankingTooNarrow() {
+    EXPECT_TRUE(hub_.harness().press("RankingButton"));
+    hub_.frames(1);
     auto text = [&](const char* name) -> std::string& { return find(name).get<engine::Label>()->text; };
     const char* nameLabels[] = {"FirstPlaceText", "SecondPlaceText", "ThirdPlaceText"};
     for (int i = 0; i < 10; ++i) {
@@ -77,6 +72,7 @@ class ScoreLabels : public ::testing::Test {
       text("ScoresText") += std::to_string(kFiveDigits) + "\n\n";
     }
     hub_.frames(1);
+    return tooNarrow({{"Score1"}, {"Score10"}, {"PlayerScoreText"}});
   }
 
   HubWithOverlay hub_;
@@ -85,10 +81,7 @@ class ScoreLabels : public ::testing::Test {
 TEST_F(ScoreLabels, LanedashScoresFitAtFiveDigits) {
   hub_.open("MainMenu");
   EXPECT_EQ(tooNarrow({{"HighscoreText"}}), std::vector<std::string>{});
-  ASSERT_TRUE(hub_.harness().press("RankingButton"));
-  hub_.frames(1);
-  fillRanking();
-  EXPECT_EQ(tooNarrow({{"Score1"}, {"Score10"}, {"PlayerScoreText"}}), std::vector<std::string>{});
+  EXPECT_EQ(rankingTooNarrow(), std::vector<std::string>{});
 
   hub_.runtime().loadScene("Main");
   hub_.frames(2);
@@ -110,10 +103,7 @@ TEST_F(ScoreLabels, SkyhoopScoresFitAtFiveDigits) {
   EXPECT_EQ(tooNarrow({{"HighscoreText"}}), std::vector<std::string>{});
   ASSERT_TRUE(hub_.harness().press("PopUpCloseButton"));  // the first-run welcome
   hub_.frames(1);
-  ASSERT_TRUE(hub_.harness().press("RankingButton"));
-  hub_.frames(1);
-  fillRanking();
-  EXPECT_EQ(tooNarrow({{"Score1"}, {"Score10"}, {"PlayerScoreText"}}), std::vector<std::string>{});
+  EXPECT_EQ(rankingTooNarrow(), std::vector<std::string>{});
 
   hub_.runtime().loadScene("Map1");
   hub_.frames(2);

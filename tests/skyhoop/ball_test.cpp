@@ -87,6 +87,33 @@ TEST(BallTest, ThePauseStopsTheClockAndAnyTapResumesWithAFlap) {
   EXPECT_EQ(ball.sources[0]->timesPlayed(), flaps + 1);
 }
 
+// At a keyboard, Escape and P pause and resume; the resume does not flap.
+TEST(BallTest, EscapeAndPPauseAndResumeARunningRoundOnly) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.openRound();
+  p.harness.pressKey(engine::Key::P);
+  EXPECT_FALSE(ball.started) << "a key does not start the round";
+  p.tapAway();
+  const int flaps = ball.sources[0]->timesPlayed();
+  for (engine::Key key : {engine::Key::Escape, engine::Key::P}) {
+    p.harness.pressKey(key);
+    EXPECT_EQ(p.runtime.timeScale(), 0);
+    EXPECT_TRUE(p.shown("StartMenu"));
+    p.harness.pressKey(key);
+    EXPECT_EQ(p.runtime.timeScale(), 1);
+    EXPECT_FALSE(p.shown("StartMenu"));
+  }
+  EXPECT_EQ(ball.sources[0]->timesPlayed(), flaps);
+
+  placeAhead(p, "Ground", false, 0.3f);
+  p.harness.frames(20);
+  ASSERT_TRUE(ball.dead);
+  p.harness.pressKey(engine::Key::P);
+  EXPECT_TRUE(p.shown("AdScreen"));
+  EXPECT_FALSE(p.shown("StartMenu")) << "behind the game-over panel the keys do nothing";
+}
+
 TEST(BallTest, EachPowerUpRunsTheBallFasterAndBothAddUp) {
   struct Case {
     bool shield, gem;

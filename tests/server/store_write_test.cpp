@@ -1,0 +1,127 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "tests/server/store_kinds.h"
+#include "tests/support/temp_folder.h"
+
+namespace server {
+namespace {
+
+class StoreWriteTest : public ::testing::TestWithParam<const char*> {};
+
+std::int32_t scoreOf(const platform::Document& document) {
+  const auto* score = std::get_if<std::int32_t>(document.find("score"));
+  return score ? *score : -1;
+}
+
+platform::Fields scoreFields(std::int32_t score) {
+  return {{"nickname", std::string("Ayla")}, {"score", score}};
+}
+
+// A rule that lets a score rise or stay, never fall.
+WriteRule notLowerThan(std::int32_t score) {
+  return [score](const platform::Document* stored) -> std::optional<std::string> {
+    if (stored && scoreOf(*stored) > score) return "lower than the stored score";
+    return std::nullopt;
+  };
+}
+
+// Writers on two stores over the same data (two servers) race for one document, each write allowed
+// only when it does not lower the score. Every write must be judged against the document it then
+// replaces: once a score is acknowledged, no write below it is accepted, and in the end the stored
+// score and the ranking index hold the highest write accepted.
+TEST_P(StoreWriteTest, RacingWritersOfOneDocumentNeverLowerIt) {
+  testing_support::TempFolder folder;
+  std::string skip;
+  auto first = testing::makeStore(GetParam(), folder.path(), skip);
+  if (!first) GTEST_SKIP() << skip;
+  auto second = testing::reopenStore(GetParam(), folder.path());
+  ASSERT_TRUE(second);
+
+  constexpr int kThreads = 16;
+  constexpr int kWrites = 60;
+  std::atomic<std::int32_t> highestAccepted{-1};
+  std::atomic<int> refused{0};
+  std::atomic<int> lowered{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      auto& store = t % 2 == 0 ? *first : *second;
+      for (int w = 0; w < kWrites; ++w) {
+        // Scores that rise on the whole but jump about, so writers keep undercutting each other.
+        const std::int32_t score = w * 10 + (t * 7919 + w * 104729) % 50;
+        const auto acknowledgedBefore = highestAccepted.load();
+        const auto result = store.write("lanedash", "Ayla", scoreFields(score), notLowerThan(score));
+        if (!result.ok()) {
+          EXPECT_EQ(result.error, "lower than the stored score");
+          ++refused;
+          continue;
+        }
+        if (score < acknowledgedBefore) ++lowered;
+        auto seen = highestAccepted.load();
+        while (seen < score && !highestAccepted.compare_exchange_weak(seen, score)) {
+        }
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+
+  EXPECT_EQ(lowered.load(), 0) << "writes judged against a document older than the one they replaced";
+  EXPECT_GT(refused.load(), 0) << "the writers never undercut each other: the race was not run";
+  const auto stored = first->get("lanedash", "Ayla");
+  ASSERT_TRUE(stored.ok()) << *stored.error;
+  ASSERT_EQ(stored.documents.size(), 1u);
+  EXPECT_EQ(scoreOf(stored.documents[0]), highestAccepted.load());
+  const auto ranking = second->query({.collection = "lanedash", .orderByDescending = "score", .limit = 10});
+  ASSERT_TRUE(ranking.ok()) << *ranking.error;
+  ASSERT_EQ(ranking.documents.size(), 1u);
+  EXPECT_EQ(scoreOf(ranking.documents[0]), highestAccepted.load());
+}
+
+// Writes that arrive together may be committed together: each still stands or falls alone, and
+// the index follows every accepted one.
+TEST_P(StoreWriteTest, WritesArrivingTogetherStandOrFallAlone) {
+  testing_support::TempFolder folder;
+  std::string skip;
+  auto store = testing::makeStore(GetParam(), folder.path(), skip);
+  if (!store) GTEST_SKIP() << skip;
+
+  constexpr int kThreads = 16;
+  constexpr int kWrites = 20;
+  const auto refuseOdd = [](std::int32_t score) -> WriteRule {
+    return [score](const platform::Document*) -> std::optional<std::string> {
+      if (score % 2 == 1) return "odd";
+      return std::nullopt;
+    };
+  };
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      const auto id = fmt::format("P{}", t);
+      for (std::int32_t score = 0; score < kWrites; ++score) {
+        const auto result = store->write("lanedash", id, scoreFields(score), refuseOdd(score));
+        EXPECT_EQ(result.error, score % 2 == 0 ? std::nullopt : std::optional<std::string>("odd"))
+            << id << " " << score;
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    const auto stored = store->get("lanedash", fmt::format("P{}", t));
+    ASSERT_EQ(stored.documents.size(), 1u) << t;
+    EXPECT_EQ(scoreOf(stored.documents[0]), kWrites - 2) << t;
+  }
+  const auto ranking = store->query({.collection = "lanedash", .orderByDescending = "score", .limit = 10});
+  ASSERT_EQ(ranking.documents.size(), 10u);
+  for (const auto& document : ranking.documents) EXPECT_EQ(scoreOf(document), kWrites - 2) << document.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreWriteTest, ::testing::ValuesIn(testing::kStoreKinds));
+
+}  // namespace
+}  // namespace server
