@@ -47,6 +47,19 @@ TEST(SplashrunBot, PlaysHalfAnHourThroughGamesOversContinuesAndRestarts) {
   EXPECT_LT(stats.maxLiveObjects, 2000u);
 }
 
+TEST(SplashrunBot, PassesTheTutorialWithinASecondWhateverTheSeed) {
+  for (std::uint32_t seed = 0; seed < 10; ++seed) {
+    SplashrunProcess process(seed);
+    addSplashrunBot(process.runtime);
+    process.open();
+    process.harness.seconds(1);
+    ASSERT_NE(process.manager(), nullptr);
+    EXPECT_TRUE(process.manager()->Is_Start) << "seed " << seed;
+    EXPECT_TRUE(process.manager()->Is_Passed_Tutorial) << "seed " << seed;
+    EXPECT_GT(process.manager()->High_Score_Count, 0) << "seed " << seed << ": the score runs";
+  }
+}
+
 TEST(SplashrunBot, TheSameSeedPlaysTheSameGames) {
   const BotStats a = playFor(5, 3);
   const BotStats b = playFor(5, 3);
