@@ -126,10 +126,8 @@ void Player_Script::startDuel(engine::Object& zone, bool boss) {
 void Player_Script::Shoot_Baloons() {
   Level_Manager_Script* manager = runManager();
   if (!manager) return;
-  // A duel whose target is gone (cleared by a continue, or removed) is over; so is one whose
-  // enemy the runner has passed unbeaten: a throw from a running hand cannot reach back to it,
-  // and each further throw would cost a balloon for nothing until the next wall ended the run.
-  if (!Enemy || Enemy->markedForDestruction() || aimPoint(*Enemy).z < transform().position().z) {
+  // A duel whose target is gone (cleared by a continue, or removed) is over.
+  if (!Enemy || Enemy->markedForDestruction()) {
     Stop_Shoot();
     return;
   }

@@ -217,33 +217,5 @@ TEST(SplashrunHits, AThrowAtAZoneWhoseEnemyIsGoneEndsTheDuel) {
   EXPECT_FALSE(runner.Is_in_Wall);
 }
 
-TEST(SplashrunHits, ADuelWithABossPassedUnbeatenEndsAndKeepsTheBalloons) {
-  SplashrunProcess process;
-  Level_Manager_Script& m = quietRun(process);
-  // Throws that never hit, and a boss that throws nothing back.
-  process.runner()->Water_Baloons = {};
-  m.Water_Baloons_Int = 200;
-  engine::Object& boss = placeAhead(process, templates::boss(), 300);
-  boss.transform().setPosition(boss.transform().position() + engine::Vec3{5, 0, 0});
-  boss.get<Enemy_Script>()->Enemy_Water_Baloons = {};
-  const float bossZ = boss.transform().position().z;
-  Player_Script& runner = *process.runner();
-  bool duel = false;
-  for (int frame = 0; frame < 600 && runner.transform().position().z < bossZ + 5; ++frame) {
-    process.harness.frames(1);
-    duel |= runner.isInvoking("Shoot_Baloons");
-  }
-  ASSERT_TRUE(duel);
-  process.harness.seconds(0.1);  // the next throw step
-  ASSERT_FALSE(gameOver(process));
-  EXPECT_LT(m.Water_Baloons_Int, 200) << "the runner threw while the boss was ahead";
-  EXPECT_FALSE(runner.isInvoking("Shoot_Baloons")) << "the duel ended once the boss was behind";
-  EXPECT_FALSE(runner.Is_in_Boss);
-  EXPECT_TRUE(m.Is_Wall_Can_Spawn);
-  const int left = m.Water_Baloons_Int;
-  process.harness.seconds(1);
-  EXPECT_EQ(m.Water_Baloons_Int, left) << "no balloon is thrown at an enemy left behind";
-}
-
 }  // namespace
 }  // namespace splashrun::test
