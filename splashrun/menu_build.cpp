@@ -375,13 +375,14 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
                                 colors::kText, true);
   const Ref<Player_Script> r(runner);
   m.continueButton = ui::button(
-                         rt, "continueButton", card, {{0.5f, 1}, {0, -560}, {820, 160}},
+                         rt, "continueButton", card, {{0.5f, 1}, {0, -380}, {820, 160}},
                          "REKLAM İZLE VE DEVAM ET", colors::kGood,
                          [r] {
                            if (r) r->Continue();
                          },
                          40)
                          .object();
+  // The tripled score takes the continue's place once the one continue is used.
   Object& triple = ui::button(rt, "multipleScoreButton", card, {{0.5f, 1}, {0, -380}, {820, 160}},
                               "REKLAM İZLE: SKORU 3'E KATLA", colors::kSun,
                               call(m, &Level_Manager_Script::MultipleScoreButton), 36)
@@ -395,7 +396,8 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
 }
 
 void buildStart(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
-  Object& start = ui::cover(rt, "Start_Panel", canvas, {0.05f, 0.3f, 0.55f, 0.92f}).object();
+  // Opaque, so the menu's own title does not show through beside this one.
+  Object& start = ui::cover(rt, "Start_Panel", canvas, {0.05f, 0.3f, 0.55f, 1}).object();
   ui::label(rt, "StartTitle", start, {{0.5f, 0.22f}, {0, 0}, {1000, 180}}, "SPLASHRUN", 150, colors::kText,
             true);
   ui::label(rt, "StartHint", start, {{0.5f, 0.4f}, {0, 0}, {1000, 140}},
