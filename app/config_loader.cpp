@@ -137,7 +137,7 @@ const std::vector<SettingSpec>& settingSpecs() {
        [](hub::Config& c, const std::string& v, std::string& error) {
          auto seed = hub::parseInteger(v);
          if (!seed || *seed < 0) {
-           error = "Seed '" + v + "' must be a whole number of 0 or more";
+           error = "Seed '" + v + "' must be a whole number from 0 to 2147483647";
            return false;
          }
          c.seed = static_cast<std::uint32_t>(*seed);

@@ -77,6 +77,7 @@ TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
       {{"--cloud-timeout", "nan"}, "", "Cloud timeout 'nan'"},
       {{"--interstitial-cap", "nan"}, "", "Interstitial cap 'nan'"},
       {{"--data-dir", ""}, "", "Data folder"},
+      {{"--seed", "4294967296"}, "", "from 0 to 2147483647"},
       {{"--ad-policy", "sometimes"}, "", "'sometimes'"},
       {{"--frames", "many"}, "", "'many'"},
       {{"--frames", "2147483647"}, "", "from 0 to 5184000 (one day of play), not '2147483647'"},
