@@ -128,6 +128,30 @@ void FirebaseAuthWithMail::ResetNicknameCheck() {
   if (FireStoreManager* store = FireStoreManager::Instance(runtime())) store->resetNicknameCheck();
 }
 
+FirebaseAuthWithMail::CloudStep::CloudStep(FirebaseAuthWithMail& form) : form_(form) {
+  ++form_.cloudSteps_;
+}
+
+FirebaseAuthWithMail::CloudStep::~CloudStep() {
+  form_.endCloudStep();
+}
+
+void FirebaseAuthWithMail::closeWhenAnswered() {
+  if (!closeAsked_) runtime().log().info("The sign-in screen closes once the cloud has answered");
+  closeAsked_ = true;
+}
+
+void FirebaseAuthWithMail::endCloudStep() {
+  if (--cloudSteps_ > 0 || !closeAsked_) return;
+  closeAsked_ = false;
+  // Posted, not done here: a routine also ends when its component is removed, and then nothing
+  // may load a scene on its behalf.
+  engine::Ref<FirebaseAuthWithMail> self(this);
+  runtime().mainQueue().post([self] {
+    if (self) hub::loadCurrentGame(self->runtime());
+  });
+}
+
 void FirebaseAuthWithMail::setStatus(const engine::Ref<engine::Label>& label, const std::string& text) {
   if (label) label->text = text;
 }
@@ -158,6 +182,7 @@ engine::Routine FirebaseAuthWithMail::Register(std::string _email, std::string _
     co_return;
   }
 
+  const CloudStep waiting(*this);
   auto created = std::make_shared<std::optional<platform::AuthResult>>();
   auth->createAccount(_email, _password,
                       [created](const platform::AuthResult& result) { *created = result; });
@@ -197,6 +222,7 @@ engine::Routine FirebaseAuthWithMail::Login(std::string _email, std::string _pas
     rt.log().warning("Sign-in skipped: the authentication service is not ready");
     co_return;
   }
+  const CloudStep waiting(*this);
   auto answered = std::make_shared<std::optional<platform::AuthResult>>();
   auth->signIn(_email, _password, [answered](const platform::AuthResult& result) { *answered = result; });
   while (!answered->has_value()) co_await engine::nextFrame();
@@ -237,6 +263,7 @@ engine::Routine FirebaseAuthWithMail::Login(std::string _email, std::string _pas
     if (hub::GameManager* manager = hub::GameManager::Instance(rt)) manager->currentGame = 1;
     settings.setInt(hub::keys::kCurrentGame, 1);
   }
+  closeAsked_ = false;  // the menu opens now, as the close asked for
   if (UIManager* screens = UIManager::Instance(rt)) {
     screens->LoadCurrentGame();
   } else {

@@ -48,9 +48,32 @@ class FirebaseAuthWithMail : public engine::Component {
   engine::Routine Login(std::string _email, std::string _password);
   engine::Routine Register(std::string _email, std::string _password, std::string _username);
 
+  // True while a sign-up or sign-in waits for the cloud. Leaving the scene then would cut the
+  // routine short between its steps (an account without its nickname or its user record), so a
+  // close asked for meanwhile waits for the routine to end: closeWhenAnswered().
+  bool waitingForTheCloud() const { return cloudSteps_ > 0; }
+  void closeWhenAnswered();
+
  private:
+  // Counts a routine's wait for the cloud while it lives; the last one to end carries out a close
+  // asked for meanwhile.
+  class CloudStep {
+   public:
+    explicit CloudStep(FirebaseAuthWithMail& form);
+    CloudStep(const CloudStep&) = delete;
+    CloudStep& operator=(const CloudStep&) = delete;
+    ~CloudStep();
+
+   private:
+    FirebaseAuthWithMail& form_;
+  };
+
   void setStatus(const engine::Ref<engine::Label>& label, const std::string& text);
   void onDependencies(platform::DependencyStatus status);
+  void endCloudStep();
+
+  int cloudSteps_ = 0;
+  bool closeAsked_ = false;
 };
 
 // The sign-up status text for a failed account creation, and the sign-in one for a failed

@@ -67,6 +67,11 @@ void UIManager::LoadCurrentGame() {
 }
 
 void UIManager::CloseRegistration() {
+  if (FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(runtime());
+      form && form->waitingForTheCloud()) {
+    form->closeWhenAnswered();
+    return;
+  }
   LoadCurrentGame();
 }
 

@@ -74,6 +74,39 @@ TEST_F(AccountTest, SignUpWithoutReferenceCodeStoresNullAndOpensTheMenu) {
   EXPECT_TRUE(std::holds_alternative<platform::Null>(*code));
 }
 
+// Closing the screen while the cloud creates the account would leave an account without its
+// nickname and user record, and a device signed in without a nickname for good: the close waits
+// for the sign-up (and the sign-in it leads to) to end, then opens the menu.
+TEST_F(AccountTest, ClosingTheScreenDuringASignUpWaitsForItToFinish) {
+  auto app = startProcess();
+  app->signUp("Kartal", "kartal@example.org");
+  while (!app->form().waitingForTheCloud() && app->runtime.frameCount() < 600) app->harness.frames(1);
+  ASSERT_TRUE(app->form().waitingForTheCloud());
+  ASSERT_TRUE(app->harness.press("CloseButton"));
+  EXPECT_TRUE(app->logged("closes once the cloud has answered"));
+  app->settle();
+
+  EXPECT_EQ(app->runtime.activeSceneName(), "MainMenu");
+  EXPECT_EQ(app->runtime.settings().getString("username"), "Kartal");
+  EXPECT_EQ(app->runtime.settings().getInt("LoggedIn"), 1);
+  EXPECT_NE(findDocument(app->cloudDocuments("users"), "Kartal"), nullptr);
+  ASSERT_TRUE(app->auth.currentAccount());
+  EXPECT_EQ(app->auth.currentAccount()->displayName, "Kartal");
+}
+
+// A failed sign-up closes the screen as asked, once its answer is in.
+TEST_F(AccountTest, AScreenClosedDuringAFailedSignUpClosesWhenTheAnswerComes) {
+  registerElsewhere("Kartal", "kartal@example.org");
+  auto app = startProcess();
+  app->signUp("Baykus", "kartal@example.org");
+  while (!app->form().waitingForTheCloud() && app->runtime.frameCount() < 600) app->harness.frames(1);
+  ASSERT_TRUE(app->form().waitingForTheCloud());
+  ASSERT_TRUE(app->harness.press("CloseButton"));
+  app->settle();
+  EXPECT_EQ(app->runtime.activeSceneName(), "MainMenu");
+  EXPECT_FALSE(app->runtime.settings().hasKey("LoggedIn"));
+}
+
 TEST_F(AccountTest, TakenNicknameBlocksUntilTheNicknameChanges) {
   registerElsewhere("Kartal", "kartal@example.org");
   auto app = startProcess({}, "phone", stayOnSignInScene);
