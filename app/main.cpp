@@ -8,6 +8,7 @@
 
 #include "app/bot_run.h"
 #include "app/config_loader.h"
+#include "app/data_folder_lock.h"
 #include "app/hub_process.h"
 #include "app/script_runner.h"
 #include "desktop/ad_overlay.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
   auto config = app::loadConfig(
       *line, [](const char* name) { return std::getenv(name); }, error);
   if (!config) return fail(error);
+  const app::DataFolderLock dataFolderLock(config->dataDir);
+  if (dataFolderLock.refusal()) return fail(*dataFolderLock.refusal());
 
   // Runs without a window (scripts, bots, screenshots) replay exactly, so they keep seed 0 unless
   // given one; a player's window draws a fresh seed at every launch.
