@@ -1,5 +1,6 @@
 #include "app/config_loader.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "app/run_limits.h"
 #include "hub/decimal.h"
 #include "platform/data_dir.h"
+#include "platform/device/url_opener.h"
 #include "platform/remote/cloud_url.h"
 
 namespace app {
@@ -55,6 +57,31 @@ SettingSpec sixCharacters(const char* key, const char* environment, Field field)
           }};
 }
 
+// The pages the menus open: only a web address opens, so anything else is refused at start-up
+// rather than when a player taps the button.
+template <class Field>
+SettingSpec webAddress(const char* key, const char* environment, Field field) {
+  return {key, environment, [key, field](hub::Config& config, const std::string& value, std::string& error) {
+            if (!platform::isWebAddress(value)) {
+              error =
+                  std::string("Setting ") + key + " '" + value + "' must be an http:// or https:// address";
+              return false;
+            }
+            config.*field = value;
+            return true;
+          }};
+}
+
+// The push service knows the app by a GUID: 8-4-4-4-12 hexadecimal digits.
+bool isGuid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
 const std::vector<SettingSpec>& settingSpecs() {
   static const std::vector<SettingSpec> specs = {
       {"appVersion", "ARCADEHUB_APP_VERSION",
@@ -69,9 +96,17 @@ const std::vector<SettingSpec>& settingSpecs() {
       text("testAccountEmail", "ARCADEHUB_TEST_ACCOUNT_EMAIL", &hub::Config::testAccountEmail),
       sixCharacters("signUpEventToken", "ARCADEHUB_SIGN_UP_EVENT_TOKEN", &hub::Config::signUpEventToken),
       sixCharacters("signInEventToken", "ARCADEHUB_SIGN_IN_EVENT_TOKEN", &hub::Config::signInEventToken),
-      text("pushAppId", "ARCADEHUB_PUSH_APP_ID", &hub::Config::pushAppId),
-      text("storePageUrl", "ARCADEHUB_STORE_PAGE_URL", &hub::Config::storePageUrl),
-      text("socialPageUrl", "ARCADEHUB_SOCIAL_PAGE_URL", &hub::Config::socialPageUrl),
+      {"pushAppId", "ARCADEHUB_PUSH_APP_ID",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         if (!isGuid(v)) {
+           error = "Push app id '" + v + "' must be a GUID: 8-4-4-4-12 hexadecimal digits with hyphens";
+           return false;
+         }
+         c.pushAppId = v;
+         return true;
+       }},
+      webAddress("storePageUrl", "ARCADEHUB_STORE_PAGE_URL", &hub::Config::storePageUrl),
+      webAddress("socialPageUrl", "ARCADEHUB_SOCIAL_PAGE_URL", &hub::Config::socialPageUrl),
       {"dataDir", "ARCADEHUB_DATA_DIR",
        [](hub::Config& c, const std::string& v, std::string& error) {
          if (v.empty()) {
