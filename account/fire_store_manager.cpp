@@ -243,7 +243,10 @@ void FireStoreManager::GetPreviousNickname() {
     rt.log().warning("The nickname lookup cannot run: the cloud store or the sign-in screen is missing");
     return;
   }
-  const std::string email = form->emailLoginField->text();
+  // The address as the signed-in account has it: accounts ignore letter case, the lookup does
+  // not, so "Kartal@Example.org" typed for "kartal@example.org" would find no nickname, and the
+  // device would never send a score.
+  const std::string email = form->User ? form->User->email : form->emailLoginField->text();
   engine::Ref<FireStoreManager> self(this);
   fsDB->query({users.name, platform::Field{"email", email}}, [self](const platform::QueryResult& result) {
     if (!self || !result.ok()) return;

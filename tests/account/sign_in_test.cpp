@@ -235,6 +235,21 @@ TEST_F(AccountTest, ASignInThatCannotBeRestoredSignsTheDeviceOut) {
   EXPECT_TRUE(app->logged("Skor gönderildi Kartal"));
 }
 
+// Accounts ignore the letter case of an address; the nickname lookup finds the player however
+// the address was typed, so the device can send its scores.
+TEST_F(AccountTest, ASignInTypedInOtherLetterCaseStillFindsTheNickname) {
+  registerElsewhere("Kartal", "kartal@example.org");
+  auto app = startProcess({}, "second-phone");
+  app->signIn("Kartal@Example.ORG");
+  app->settle();
+  EXPECT_EQ(app->runtime.settings().getInt("LoggedIn"), 1);
+  EXPECT_EQ(app->runtime.settings().getString("username"), "Kartal");
+  app->runtime.settings().setInt("Lanedash_Highscore", 90);
+  app->store().CreateLanedashScore();
+  app->settle();
+  EXPECT_TRUE(app->logged("Skor gönderildi Kartal"));
+}
+
 // A cloud that cannot be opened at start says nothing about the saved sign-in: the device stays
 // signed in, and once the cloud is back the session is restored as it was.
 TEST_F(AccountTest, ACloudOutOfReachAtStartKeepsTheSignIn) {
