@@ -27,6 +27,8 @@ constexpr const char* kChannel = "arcadehub_scores";
 // threads at once.
 constexpr std::size_t kMaxBatch = 64;
 constexpr std::size_t kCommitters = 16;
+// How often a batch reads and judges again documents that other servers keep changing under it.
+constexpr int kAttempts = 64;
 constexpr std::int64_t kMigrationLock = 87870001;
 
 // Each entry brings the schema from the version of its index to the next. Append, never edit:
@@ -86,30 +88,35 @@ const std::pair<const char*, std::string> kStatements[] = {
      "SELECT a.id, a.email, a.display_name, a.password_hash, s.expires_at FROM sessions AS s "
      "JOIN accounts AS a ON a.id = s.account_id WHERE s.token_hash = $1"},
     {"renew_session", "UPDATE sessions SET expires_at = $2 WHERE token_hash = $1"},
-    // Writers of one document take turns, so the stored document a rule judges is the one replaced:
-    // a batch locks its documents (in the order of the lock keys, so that two batches never wait
-    // for each other in a circle), and reads them in a statement of its own, which sees every
-    // write committed before the locks were granted.
-    {"lock_documents",
-     "SELECT pg_advisory_xact_lock(key) FROM (SELECT DISTINCT hashtextextended(collection || '/' || id, 0) "
-     "AS key FROM unnest($1::text[], $2::text[]) AS w (collection, id) ORDER BY key OFFSET 0) AS keys"},
     {"read_documents",
      "SELECT d.collection, d.id, d.body FROM unnest($1::text[], $2::text[]) AS w (collection, id) "
      "JOIN documents AS d ON d.collection = w.collection AND d.id = w.id"},
     {"stored_document", "SELECT body FROM documents WHERE collection = $1 AND id = $2"},
-    // A batch's documents ($1 to $3) and their index entries ($4 to $9) in one statement; entries of
-    // fields a document no longer has go.
+    // A batch's documents ($1 to $4) and their index entries ($5 to $10) in one statement, which
+    // commits on its own. A document is replaced only while its body is still the one the batch
+    // read (`expected`; null: there was none), so the stored document a rule judged is the one its
+    // write replaces; the answer names the documents written, and any other was changed meanwhile.
+    // Index entries follow the documents written, and entries of fields a document lost go.
     {"put_documents",
-     "WITH put AS (INSERT INTO documents (collection, id, body) "
-     "SELECT * FROM unnest($1::text[], $2::text[], $3::text[]) "
-     "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body), "
-     "stale AS (DELETE FROM field_index AS f USING unnest($1::text[], $2::text[]) AS w (collection, id) "
-     "WHERE f.collection = w.collection AND f.id = w.id AND (f.collection, f.id, f.field) NOT IN "
-     "(SELECT * FROM unnest($4::text[], $5::text[], $6::text[]))) "
-     "INSERT INTO field_index (collection, id, field, kind, num, txt) "
-     "SELECT * FROM unnest($4::text[], $5::text[], $6::text[], $7::smallint[], $8::float8[], $9::text[]) "
-     "ON CONFLICT (collection, id, field) DO UPDATE SET kind = excluded.kind, num = excluded.num, "
-     "txt = excluded.txt"},
+     "WITH w AS (SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[]) "
+     "AS w (collection, id, body, expected)), "
+     "updated AS (UPDATE documents AS d SET body = w.body FROM w "
+     "WHERE d.collection = w.collection AND d.id = w.id AND d.body = w.expected RETURNING d.collection, "
+     "d.id), "
+     "inserted AS (INSERT INTO documents (collection, id, body) "
+     "SELECT collection, id, body FROM w WHERE expected IS NULL "
+     "ON CONFLICT (collection, id) DO NOTHING RETURNING collection, id), "
+     "written AS (SELECT * FROM updated UNION ALL SELECT * FROM inserted), "
+     "entries AS (SELECT * FROM unnest($5::text[], $6::text[], $7::text[], $8::smallint[], $9::float8[], "
+     "$10::text[]) AS e (collection, id, field, kind, num, txt) "
+     "WHERE (collection, id) IN (SELECT collection, id FROM written)), "
+     "stale AS (DELETE FROM field_index AS f USING written AS w "
+     "WHERE f.collection = w.collection AND f.id = w.id "
+     "AND (f.collection, f.id, f.field) NOT IN (SELECT collection, id, field FROM entries)), "
+     "indexed AS (INSERT INTO field_index (collection, id, field, kind, num, txt) SELECT * FROM entries "
+     "ON CONFLICT (collection, id, field) DO UPDATE "
+     "SET kind = excluded.kind, num = excluded.num, txt = excluded.txt) "
+     "SELECT collection, id FROM written"},
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
     {"ordered", std::string(kDocumentJoin) +
@@ -201,13 +208,15 @@ class ArrayColumn {
 
 // The documents a batch writes and their index entries, as the columns of "put_documents".
 struct BatchRows {
-  ArrayColumn collections, ids, bodies;
+  ArrayColumn collections, ids, bodies, expected;
   ArrayColumn indexCollections, indexIds, indexFields, kinds, numbers, texts;
 
-  void add(const std::string& collection, const platform::Document& document) {
+  void add(const std::string& collection, const platform::Document& document,
+           const std::optional<std::string>& bodyAsRead) {
     collections.add(collection);
     ids.add(document.id);
     bodies.add(platform::wire::toJson(document.fields).dump());
+    bodyAsRead ? expected.add(*bodyAsRead) : expected.addNull();
     for (const auto& field : document.fields) {
       if (!platform::isIndexedField(collection, field.name)) continue;
       indexCollections.add(collection);
@@ -473,68 +482,110 @@ platform::WriteResult PostgresStore::write(const std::string& collection, const 
 void PostgresStore::commitWrites() {
   std::unique_lock lock(writeMutex_);
   for (;;) {
-    writeQueued_.wait(lock, [this] { return stopping_ || !writes_.empty(); });
-    if (writes_.empty()) return;  // stopping, and every write is answered
-    std::vector<PendingWrite*> batch;
-    while (!writes_.empty() && batch.size() < kMaxBatch) {
-      batch.push_back(writes_.front());
-      writes_.pop_front();
+    auto batch = takeWrites();
+    if (batch.empty()) {
+      if (stopping_ && writes_.empty()) return;  // every write is answered
+      writeQueued_.wait(lock);
+      continue;
     }
     lock.unlock();
     commitBatch(batch);
+    lock.lock();
+    for (const auto* pending : batch) writing_.erase({pending->collection, pending->id});
+    if (stopping_) writeQueued_.notify_all();  // what waited for these documents is free to go now
+    lock.unlock();
     // Each writer wakes alone; the pending write is its own and gone once it is answered.
     for (auto* pending : batch) pending->answered.release();
     lock.lock();
   }
 }
 
+std::vector<PostgresStore::PendingWrite*> PostgresStore::takeWrites() {
+  std::vector<PendingWrite*> batch;
+  std::set<DocumentKey> taken;
+  for (auto it = writes_.begin(); it != writes_.end() && batch.size() < kMaxBatch;) {
+    const DocumentKey key{(*it)->collection, (*it)->id};
+    if (writing_.contains(key) && !taken.contains(key)) {
+      ++it;
+      continue;
+    }
+    writing_.insert(key);
+    taken.insert(key);
+    batch.push_back(*it);
+    it = writes_.erase(it);
+  }
+  return batch;
+}
+
 void PostgresStore::commitBatch(const std::vector<PendingWrite*>& batch) {
-  // Each document of the batch as stored, then as each accepted write of it leaves it; writes of
-  // one document are judged in the order they came.
-  struct Stored {
+  // Each document of the batch: its writes in the order they came, its body as read, and what the
+  // writes accepted so far leave of it.
+  struct Target {
+    std::vector<PendingWrite*> writes;
+    std::optional<std::string> body;
     std::optional<platform::Document> document;
     bool damaged = false;
     bool written = false;
+
+    void forgetRead() {
+      body.reset();
+      document.reset();
+      damaged = written = false;
+    }
   };
-  std::map<std::pair<std::string, std::string>, Stored> documents;
-  for (const auto* pending : batch) documents.try_emplace({pending->collection, pending->id});
+  std::map<std::pair<std::string, std::string>, Target> targets;
+  for (auto* pending : batch) targets[{pending->collection, pending->id}].writes.push_back(pending);
   std::set<std::string> scoreCollections;
   try {
     Lease lease(*this);
-    pqxx::work transaction(*lease);
-    ArrayColumn collections, ids;
-    for (const auto& [key, stored] : documents) {
-      collections.add(key.first);
-      ids.add(key.second);
+    // Documents changed by another server between the read and the write are read and judged
+    // again; the rest of the batch is written already.
+    for (int attempt = 0; !targets.empty(); ++attempt) {
+      if (attempt == kAttempts) {
+        for (auto& [key, target] : targets) {
+          for (auto* pending : target.writes) pending->result.error = "the document is busy; try again";
+        }
+        break;
+      }
+      ArrayColumn collections, ids;
+      for (auto& [key, target] : targets) {
+        collections.add(key.first);
+        ids.add(key.second);
+        target.forgetRead();
+      }
+      pqxx::nontransaction transaction(*lease);
+      for (const auto& row :
+           transaction.exec_prepared("read_documents", collections.literal(), ids.literal())) {
+        auto& target = targets.at({row[0].as<std::string>(), row[1].as<std::string>()});
+        target.body = row[2].as<std::string>();
+        auto fields = fieldsOf(*target.body);
+        target.damaged = !fields;
+        if (fields) target.document = platform::Document{row[1].as<std::string>(), std::move(*fields)};
+      }
+      BatchRows rows;
+      for (auto& [key, target] : targets) {
+        for (auto* pending : target.writes) {
+          pending->result.error = judge(*pending, target.damaged, target.document);
+          target.written = target.written || !pending->result.error;
+        }
+        if (target.written) rows.add(key.first, *target.document, target.body);
+      }
+      const auto written = transaction.exec_prepared(
+          "put_documents", rows.collections.literal(), rows.ids.literal(), rows.bodies.literal(),
+          rows.expected.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
+          rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal());
+      for (const auto& row : written) {
+        const auto key = std::pair{row[0].as<std::string>(), row[1].as<std::string>()};
+        if (platform::isScoreCollection(key.first)) scoreCollections.insert(key.first);
+        targets.erase(key);
+      }
+      std::erase_if(targets, [](const auto& entry) { return !entry.second.written; });
     }
-    transaction.exec_prepared("lock_documents", collections.literal(), ids.literal());
-    for (const auto& row :
-         transaction.exec_prepared("read_documents", collections.literal(), ids.literal())) {
-      auto& stored = documents.at({row[0].as<std::string>(), row[1].as<std::string>()});
-      auto fields = fieldsOf(row[2].as<std::string>());
-      stored.damaged = !fields;
-      if (fields) stored.document = platform::Document{row[1].as<std::string>(), std::move(*fields)};
-    }
-    for (auto* pending : batch) {
-      auto& stored = documents.at({pending->collection, pending->id});
-      pending->result.error = judge(*pending, stored.damaged, stored.document);
-      stored.written = stored.written || !pending->result.error;
-      if (!pending->result.error && platform::isScoreCollection(pending->collection))
-        scoreCollections.insert(pending->collection);
-    }
-    BatchRows rows;
-    for (const auto& [key, stored] : documents) {
-      if (stored.written) rows.add(key.first, *stored.document);
-    }
-    transaction.exec_prepared("put_documents", rows.collections.literal(), rows.ids.literal(),
-                              rows.bodies.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
-                              rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(),
-                              rows.texts.literal());
-    transaction.commit();
   } catch (const std::exception& error) {
-    // Nothing of the batch was written: every write in it fails, none is acknowledged.
-    for (auto* pending : batch) pending->result.error = failure(error);
-    return;
+    // What was not written yet fails, and is not acknowledged.
+    for (auto& [key, target] : targets) {
+      for (auto* pending : target.writes) pending->result.error = failure(error);
+    }
   }
   if (scoreCollections.empty()) return;
   {

@@ -10,7 +10,9 @@
 #include <semaphore>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "server/store.h"
@@ -24,10 +26,12 @@ namespace server {
 // "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
 // 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
 // `watchChanges` hears the announcements of other instances there. Writes that arrive together
-// commit together: a few committer threads each take the waiting writes, lock and read their
-// documents in two statements, judge them one by one, write what passed in a third, and answer
-// them all once the transaction has committed (or failed, with nothing written), so many devices
-// share each flush to disk and each round trip to the database.
+// are written together: a few committer threads each take the waiting writes (none of a document
+// another committer is writing), read their documents in one statement, judge the writes one by
+// one, and write what passed in a second statement that commits on its own, replacing each
+// document only if it is still the one read; a document another server changed meanwhile is read
+// and judged again. The writes are answered once that commit is durable (or failed, with nothing
+// of them written), so many devices share each flush to disk and each round trip to the database.
 class PostgresStore final : public Store {
  public:
   PostgresStore(std::string address, std::size_t poolSize = 32);
@@ -63,8 +67,14 @@ class PostgresStore final : public Store {
     std::binary_semaphore answered{0};  // released once `result` is final
   };
 
+  // A document by collection and id, as a write names it (valid while the write waits).
+  using DocumentKey = std::pair<std::string_view, std::string_view>;
+
   std::unique_ptr<pqxx::connection> connect();
   void commitWrites();
+  // The waiting writes a committer takes, in the order they came, but none of a document another
+  // committer is writing: writes of one document commit in order, and never race each other.
+  std::vector<PendingWrite*> takeWrites();
   void commitBatch(const std::vector<PendingWrite*>& batch);
   // Why the write must not happen to the document as stored; when it may, `stored` becomes it.
   static std::optional<std::string> judge(PendingWrite& pending, bool damaged,
@@ -91,6 +101,7 @@ class PostgresStore final : public Store {
   std::mutex writeMutex_;
   std::condition_variable writeQueued_;
   std::deque<PendingWrite*> writes_;
+  std::set<DocumentKey> writing_;  // documents of the batches being committed
   std::vector<std::thread> committers_;
 
   std::mutex announceMutex_;
