@@ -8,12 +8,14 @@
 #include <limits>
 #include <map>
 #include <pqxx/pqxx>
+#include <semaphore>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_codec.h"
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/store_rules.h"
 #include "platform/remote/wire.h"
+#include "server/thread_name.h"
 
 namespace server {
 
@@ -29,6 +31,8 @@ constexpr std::size_t kMaxBatch = 64;
 constexpr std::size_t kCommitters = 16;
 // How often a batch reads and judges again documents that other servers keep changing under it.
 constexpr int kAttempts = 64;
+// Documents whose body as last written a store keeps, to spare a read before the next write.
+constexpr std::size_t kKnownBodies = 100'000;
 constexpr std::int64_t kMigrationLock = 87870001;
 
 // Each entry brings the schema from the version of its index to the next. Append, never edit:
@@ -197,6 +201,7 @@ class ArrayColumn {
     text_ += "NULL";
   }
   std::string literal() const { return text_ + '}'; }
+  bool empty() const { return text_.size() == 1; }
 
  private:
   void separate() {
@@ -211,12 +216,14 @@ struct BatchRows {
   ArrayColumn collections, ids, bodies, expected;
   ArrayColumn indexCollections, indexIds, indexFields, kinds, numbers, texts;
 
-  void add(const std::string& collection, const platform::Document& document,
-           const std::optional<std::string>& bodyAsRead) {
+  bool empty() const { return collections.empty(); }
+
+  void add(const std::string& collection, const platform::Document& document, const std::string& body,
+           const std::optional<std::string>& bodyAsStored) {
     collections.add(collection);
     ids.add(document.id);
-    bodies.add(platform::wire::toJson(document.fields).dump());
-    bodyAsRead ? expected.add(*bodyAsRead) : expected.addNull();
+    bodies.add(body);
+    bodyAsStored ? expected.add(*bodyAsStored) : expected.addNull();
     for (const auto& field : document.fields) {
       if (!platform::isIndexedField(collection, field.name)) continue;
       indexCollections.add(collection);
@@ -321,8 +328,16 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     unavailable_ = failure(error);
     return;
   }
-  announcer_ = std::thread([this] { announce(); });
-  for (std::size_t i = 0; i < kCommitters; ++i) committers_.emplace_back([this] { commitWrites(); });
+  announcer_ = std::thread([this] {
+    nameThisThread("pg-announce");
+    announce();
+  });
+  for (std::size_t i = 0; i < kCommitters; ++i) {
+    committers_.emplace_back([this] {
+      nameThisThread("pg-commit");
+      commitWrites();
+    });
+  }
 }
 
 PostgresStore::~PostgresStore() {
@@ -363,6 +378,10 @@ void PostgresStore::announce() {
 
 std::unique_ptr<pqxx::connection> PostgresStore::connect() {
   auto connection = std::make_unique<pqxx::connection>(address_);
+  // Every statement is planned once, for any values: each is a lookup by key or by the ranking
+  // index, whose plan does not depend on them (a batch's arrays of any length included), and a
+  // plan made anew for each call cost more than the write itself.
+  pqxx::nontransaction(*connection).exec("SET plan_cache_mode = force_generic_plan");
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;
 }
@@ -468,15 +487,27 @@ SessionCheck PostgresStore::checkSession(std::string_view tokenHash, platform::T
 
 platform::WriteResult PostgresStore::write(const std::string& collection, const std::string& id,
                                            platform::Fields fields, const WriteRule& rule) {
-  if (unavailable_) return {id, *unavailable_};
-  PendingWrite pending{collection, id, fields, rule, {id, std::nullopt}};
+  platform::WriteResult result;
+  std::binary_semaphore answered{0};
+  queueWrite(collection, id, std::move(fields), rule, [&](platform::WriteResult outcome) {
+    result = std::move(outcome);
+    answered.release();
+  });
+  answered.acquire();
+  return result;
+}
+
+void PostgresStore::queueWrite(std::string collection, std::string id, platform::Fields fields,
+                               WriteRule rule, WriteDone done) {
+  if (unavailable_) return done({std::move(id), *unavailable_});
+  auto pending = std::make_unique<PendingWrite>(PendingWrite{
+      std::move(collection), std::move(id), std::move(fields), std::move(rule), std::move(done), {}});
+  pending->result.documentId = pending->id;
   {
     std::lock_guard lock(writeMutex_);
-    writes_.push_back(&pending);
+    writes_.push_back(std::move(pending));
   }
   writeQueued_.notify_one();
-  pending.answered.acquire();
-  return std::move(pending.result);
 }
 
 void PostgresStore::commitWrites() {
@@ -491,17 +522,17 @@ void PostgresStore::commitWrites() {
     lock.unlock();
     commitBatch(batch);
     lock.lock();
-    for (const auto* pending : batch) writing_.erase({pending->collection, pending->id});
+    for (const auto& pending : batch) writing_.erase({pending->collection, pending->id});
     if (stopping_) writeQueued_.notify_all();  // what waited for these documents is free to go now
     lock.unlock();
-    // Each writer wakes alone; the pending write is its own and gone once it is answered.
-    for (auto* pending : batch) pending->answered.release();
+    for (const auto& pending : batch) pending->done(std::move(pending->result));
+    batch.clear();
     lock.lock();
   }
 }
 
-std::vector<PostgresStore::PendingWrite*> PostgresStore::takeWrites() {
-  std::vector<PendingWrite*> batch;
+PostgresStore::Batch PostgresStore::takeWrites() {
+  Batch batch;
   std::set<DocumentKey> taken;
   for (auto it = writes_.begin(); it != writes_.end() && batch.size() < kMaxBatch;) {
     const DocumentKey key{(*it)->collection, (*it)->id};
@@ -511,35 +542,34 @@ std::vector<PostgresStore::PendingWrite*> PostgresStore::takeWrites() {
     }
     writing_.insert(key);
     taken.insert(key);
-    batch.push_back(*it);
+    batch.push_back(std::move(*it));
     it = writes_.erase(it);
   }
   return batch;
 }
 
-void PostgresStore::commitBatch(const std::vector<PendingWrite*>& batch) {
-  // Each document of the batch: its writes in the order they came, its body as read, and what the
-  // writes accepted so far leave of it.
+void PostgresStore::commitBatch(const Batch& batch) {
+  // Each document of the batch: its writes in the order they came, its body as stored (as this
+  // server last wrote it, or as read), and what the writes accepted so far leave of it.
   struct Target {
     std::vector<PendingWrite*> writes;
     std::optional<std::string> body;
+    bool unverified = false;  // the body is what this server last wrote, not read just now
     std::optional<platform::Document> document;
     bool damaged = false;
-    bool written = false;
-
-    void forgetRead() {
-      body.reset();
-      document.reset();
-      damaged = written = false;
-    }
+    bool refused = false;
+    std::optional<std::string> written;  // the body the accepted writes leave
   };
   std::map<std::pair<std::string, std::string>, Target> targets;
-  for (auto* pending : batch) targets[{pending->collection, pending->id}].writes.push_back(pending);
+  for (const auto& pending : batch) {
+    targets[{pending->collection, pending->id}].writes.push_back(pending.get());
+  }
   std::set<std::string> scoreCollections;
   try {
     Lease lease(*this);
-    // Documents changed by another server between the read and the write are read and judged
-    // again; the rest of the batch is written already.
+    // A document that another server changed under the batch is read and judged again, as is one
+    // whose write was refused on the strength of what this server wrote last; the rest of the
+    // batch is written already.
     for (int attempt = 0; !targets.empty(); ++attempt) {
       if (attempt == kAttempts) {
         for (auto& [key, target] : targets) {
@@ -547,43 +577,67 @@ void PostgresStore::commitBatch(const std::vector<PendingWrite*>& batch) {
         }
         break;
       }
+      pqxx::nontransaction transaction(*lease);
       ArrayColumn collections, ids;
+      bool reading = false;
       for (auto& [key, target] : targets) {
+        Target fresh;
+        fresh.writes = std::move(target.writes);
+        fresh.body = knownBody(key.first, key.second);
+        fresh.unverified = fresh.body.has_value();
+        target = std::move(fresh);
+        if (target.unverified) continue;
         collections.add(key.first);
         ids.add(key.second);
-        target.forgetRead();
+        reading = true;
       }
-      pqxx::nontransaction transaction(*lease);
-      for (const auto& row :
-           transaction.exec_prepared("read_documents", collections.literal(), ids.literal())) {
-        auto& target = targets.at({row[0].as<std::string>(), row[1].as<std::string>()});
-        target.body = row[2].as<std::string>();
-        auto fields = fieldsOf(*target.body);
-        target.damaged = !fields;
-        if (fields) target.document = platform::Document{row[1].as<std::string>(), std::move(*fields)};
+      if (reading) {
+        for (const auto& row :
+             transaction.exec_prepared("read_documents", collections.literal(), ids.literal())) {
+          targets.at({row[0].as<std::string>(), row[1].as<std::string>()}).body = row[2].as<std::string>();
+        }
       }
       BatchRows rows;
       for (auto& [key, target] : targets) {
+        if (target.body) {
+          auto fields = fieldsOf(*target.body);
+          target.damaged = !fields;
+          if (fields) target.document = platform::Document{key.second, std::move(*fields)};
+        }
+        bool accepted = false;
         for (auto* pending : target.writes) {
           pending->result.error = judge(*pending, target.damaged, target.document);
-          target.written = target.written || !pending->result.error;
+          (pending->result.error ? target.refused : accepted) = true;
         }
-        if (target.written) rows.add(key.first, *target.document, target.body);
+        if (accepted) target.written = platform::wire::toJson(target.document->fields).dump();
+        if (target.unverified && target.refused) continue;  // read it first
+        if (target.written) rows.add(key.first, *target.document, *target.written, target.body);
       }
-      const auto written = transaction.exec_prepared(
-          "put_documents", rows.collections.literal(), rows.ids.literal(), rows.bodies.literal(),
-          rows.expected.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
-          rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal());
-      for (const auto& row : written) {
-        const auto key = std::pair{row[0].as<std::string>(), row[1].as<std::string>()};
-        if (platform::isScoreCollection(key.first)) scoreCollections.insert(key.first);
-        targets.erase(key);
+      if (!rows.empty()) {
+        const auto written = transaction.exec_prepared(
+            "put_documents", rows.collections.literal(), rows.ids.literal(), rows.bodies.literal(),
+            rows.expected.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
+            rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal());
+        for (const auto& row : written) {
+          const auto key = std::pair{row[0].as<std::string>(), row[1].as<std::string>()};
+          if (platform::isScoreCollection(key.first)) scoreCollections.insert(key.first);
+          rememberBody(key.first, key.second, std::move(*targets.at(key).written));
+          targets.erase(key);
+        }
       }
-      std::erase_if(targets, [](const auto& entry) { return !entry.second.written; });
+      std::erase_if(targets, [this](const auto& entry) {
+        const auto& [key, target] = entry;
+        if (target.written || (target.unverified && target.refused)) {
+          forgetBody(key.first, key.second);  // changed meanwhile, or judged on hearsay: read again
+          return false;
+        }
+        return true;  // every write refused, or the document is damaged: answered
+      });
     }
   } catch (const std::exception& error) {
     // What was not written yet fails, and is not acknowledged.
     for (auto& [key, target] : targets) {
+      forgetBody(key.first, key.second);
       for (auto* pending : target.writes) pending->result.error = failure(error);
     }
   }
@@ -593,6 +647,31 @@ void PostgresStore::commitBatch(const std::vector<PendingWrite*>& batch) {
     toAnnounce_.merge(scoreCollections);
   }
   announceWake_.notify_one();
+}
+
+std::optional<std::string> PostgresStore::knownBody(const std::string& collection, const std::string& id) {
+  std::lock_guard lock(knownMutex_);
+  const auto it = knownBodies_.find(knownKey(collection, id));
+  if (it == knownBodies_.end()) return std::nullopt;
+  return it->second;
+}
+
+void PostgresStore::rememberBody(const std::string& collection, const std::string& id, std::string body) {
+  std::lock_guard lock(knownMutex_);
+  if (knownBodies_.size() >= kKnownBodies) knownBodies_.clear();
+  knownBodies_.insert_or_assign(knownKey(collection, id), std::move(body));
+}
+
+void PostgresStore::forgetBody(const std::string& collection, const std::string& id) {
+  std::lock_guard lock(knownMutex_);
+  knownBodies_.erase(knownKey(collection, id));
+}
+
+std::string PostgresStore::knownKey(const std::string& collection, const std::string& id) {
+  std::string key;
+  key.reserve(collection.size() + 1 + id.size());
+  key.append(collection).append(1, '\0').append(id);
+  return key;
 }
 
 std::optional<std::string> PostgresStore::judge(PendingWrite& pending, bool damaged,
@@ -720,7 +799,11 @@ void PostgresStore::watchChanges(std::function<void(const std::string& collectio
     std::lock_guard lock(changedMutex_);
     changed_ = std::move(changed);
   }
-  if (!listener_.joinable() && !unavailable_) listener_ = std::thread([this] { listen(); });
+  if (!listener_.joinable() && !unavailable_)
+    listener_ = std::thread([this] {
+      nameThisThread("pg-listen");
+      listen();
+    });
 }
 
 void PostgresStore::changed(const std::string& collection) {

@@ -82,6 +82,30 @@ TEST_P(StoreWriteTest, RacingWritersOfOneDocumentNeverLowerIt) {
   EXPECT_EQ(scoreOf(ranking.documents[0]), highestAccepted.load());
 }
 
+// A store may remember what it wrote last instead of reading it again; another server's change
+// since (here a lower score, as only an operator could write) must still be what a write is judged
+// against, whether that accepts or refuses it.
+TEST_P(StoreWriteTest, WritesAreJudgedAgainstAnotherServersChange) {
+  testing_support::TempFolder folder;
+  std::string skip;
+  auto first = testing::makeStore(GetParam(), folder.path(), skip);
+  if (!first) GTEST_SKIP() << skip;
+  auto second = testing::reopenStore(GetParam(), folder.path());
+  ASSERT_TRUE(second);
+  const WriteRule anything = [](const platform::Document*) { return std::nullopt; };
+
+  ASSERT_TRUE(first->write("lanedash", "Ayla", scoreFields(10), notLowerThan(10)).ok());
+  ASSERT_TRUE(second->write("lanedash", "Ayla", scoreFields(5), anything).ok());
+  EXPECT_TRUE(first->write("lanedash", "Ayla", scoreFields(7), notLowerThan(7)).ok());
+  ASSERT_TRUE(second->write("lanedash", "Ayla", scoreFields(30), anything).ok());
+  EXPECT_EQ(first->write("lanedash", "Ayla", scoreFields(20), notLowerThan(20)).error,
+            "lower than the stored score");
+
+  const auto stored = first->get("lanedash", "Ayla");
+  ASSERT_EQ(stored.documents.size(), 1u);
+  EXPECT_EQ(scoreOf(stored.documents[0]), 30);
+}
+
 // Writes that arrive together may be committed together: each still stands or falls alone, and
 // the index follows every accepted one.
 TEST_P(StoreWriteTest, WritesArrivingTogetherStandOrFallAlone) {
