@@ -28,7 +28,7 @@ constexpr const char* kChannel = "arcadehub_scores";
 // Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
 // threads at once.
 constexpr std::size_t kMaxBatch = 64;
-constexpr std::size_t kCommitters = 16;
+constexpr std::size_t kCommitters = 8;
 // How often a batch reads and judges again documents that other servers keep changing under it.
 constexpr int kAttempts = 64;
 // Documents whose body as last written a store keeps, to spare a read before the next write.
