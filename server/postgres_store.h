@@ -27,11 +27,12 @@ namespace server {
 // 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
 // `watchChanges` hears the announcements of other instances there. Writes that arrive together
 // are written together: a few committer threads each take the waiting writes (none of a document
-// another committer is writing), read their documents in one statement, judge the writes one by
-// one, and write what passed in a second statement that commits on its own, replacing each
-// document only if it is still the one read; a document another server changed meanwhile is read
-// and judged again. The writes are answered once that commit is durable (or failed, with nothing
-// of them written), so many devices share each flush to disk and each round trip to the database.
+// another committer is writing), judge them one by one against their documents as stored (read,
+// or as this store last wrote them), and write what passed in one statement that commits on its
+// own, replacing each document only if it is still the one judged; a document another server
+// changed meanwhile is read and judged again. The writes are answered once that commit is durable
+// (or failed, with nothing of them written), so many devices share each round trip and each flush
+// to disk.
 class PostgresStore final : public Store {
  public:
   PostgresStore(std::string address, std::size_t poolSize = 32);

@@ -58,7 +58,8 @@ class Store {
   virtual SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) = 0;
 
   // Writes `fields` (checked already, server timestamps resolved here) as the whole document,
-  // when `rule` allows it: the stored document is read, judged and replaced in one transaction.
+  // when `rule` allows it: the stored document is read, judged and replaced as one step (what is
+  // replaced is always the document the rule judged).
   virtual platform::WriteResult write(const std::string& collection, const std::string& id,
                                       platform::Fields fields, const WriteRule& rule) = 0;
   // Whether the store queues writes for threads of its own, so that `queueWrite` returns before
