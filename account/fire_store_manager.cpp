@@ -68,12 +68,13 @@ void FireStoreManager::start() {
       "SetupFirebase", [this] { SetupFirebase(); }, kSetupDelaySeconds);
 }
 
-// A device whose saved sign-in could not be restored (expired, or unknown to the cloud) is signed
-// out, so the games show the sign-up state instead of sending scores the store would refuse.
+// A device whose saved sign-in the cloud refused (expired, or unknown to it) is signed out, so the
+// games show the sign-up state instead of sending scores the store would refuse. A cloud that
+// cannot be reached at start signs nobody out.
 void FireStoreManager::forgetLostSignIn() {
   engine::Runtime& rt = runtime();
   auto* auth = rt.service<platform::Auth>();
-  if (!auth || auth->currentAccount() || !rt.settings().hasKey(hub::keys::kLoggedIn)) return;
+  if (!auth || !auth->savedSignInRefused() || !rt.settings().hasKey(hub::keys::kLoggedIn)) return;
   rt.settings().deleteKey(hub::keys::kLoggedIn);
   rt.log().warning("The saved sign-in is no longer valid: signed out until the player signs in again");
 }

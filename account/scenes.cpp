@@ -114,7 +114,7 @@ void buildLoginScene(Runtime& rt, LoginSceneOptions options) {
   Object& canvas = rt.createObject("Canvas");
   canvas.add<engine::UiRect>().stretch = true;
   canvas.add<engine::Image>().color = kBackground;
-  label(rt, &canvas, "TitleText", "Yarışmaya Katıl", {0, -760}, 88, engine::Color::white());
+  label(rt, &canvas, "TitleText", "Yarışmaya Katıl", {0, -805}, 88, engine::Color::white());
 
   auto& screens = canvas.add<UIManager>();
   auto& form = canvas.add<FirebaseAuthWithMail>();

@@ -58,9 +58,12 @@ void TimeManager::update() {
 }
 
 bool TimeManager::CreateDatabaseDate() {
-  const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+  // A calendar year holds only a short range; a larger number would wrap round to another year.
+  const bool yearFits = year >= 1 && year <= 9999;
+  const year_month_day date{std::chrono::year{yearFits ? year : 1},
+                            std::chrono::month{static_cast<unsigned>(month)},
                             std::chrono::day{static_cast<unsigned>(day)}};
-  if (month < 1 || month > 12 || day < 1 || day > 31 || !date.ok() || hour < 0 || hour > 23) {
+  if (!yearFits || month < 1 || month > 12 || day < 1 || day > 31 || !date.ok() || hour < 0 || hour > 23) {
     runtime().log().warning("The competition end date " + std::to_string(year) + "-" + std::to_string(month) +
                             "-" + std::to_string(day) + " " + std::to_string(hour) +
                             ":00 is not a valid date");

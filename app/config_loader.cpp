@@ -1,6 +1,7 @@
 #include "app/config_loader.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,9 +22,10 @@ struct SettingSpec {
   std::function<bool(hub::Config&, const std::string&, std::string&)> apply;
 };
 
+// A finite number and nothing else: "nan" would pass every range check.
 bool parseNumber(const std::string& text, double& out) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc() && end == text.data() + text.size();
+  return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
 template <class Field>
@@ -71,7 +73,13 @@ const std::vector<SettingSpec>& settingSpecs() {
       text("storePageUrl", "ARCADEHUB_STORE_PAGE_URL", &hub::Config::storePageUrl),
       text("socialPageUrl", "ARCADEHUB_SOCIAL_PAGE_URL", &hub::Config::socialPageUrl),
       {"dataDir", "ARCADEHUB_DATA_DIR",
-       [](hub::Config& c, const std::string& v, std::string&) {
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         if (v.empty()) {
+           error =
+               "Data folder '' must name a folder (an empty one would scatter the data files in the "
+               "current folder)";
+           return false;
+         }
          c.dataDir = v;
          return true;
        }},
@@ -129,7 +137,7 @@ const std::vector<SettingSpec>& settingSpecs() {
        [](hub::Config& c, const std::string& v, std::string& error) {
          auto seed = hub::parseInteger(v);
          if (!seed || *seed < 0) {
-           error = "Seed '" + v + "' must be a whole number of 0 or more";
+           error = "Seed '" + v + "' must be a whole number from 0 to 2147483647";
            return false;
          }
          c.seed = static_cast<std::uint32_t>(*seed);

@@ -38,6 +38,8 @@ std::optional<engine::Key> keyNamed(const std::string& name) {
   return std::nullopt;
 }
 
+constexpr double kMaxPointerCoordinate = 1e6;
+
 std::optional<double> number(const std::string& text) {
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -216,7 +218,13 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
   } else if (command == "pointer") {
     if (!need(3, "down|drag|up X Y")) return false;
     auto x = number(args[1]), y = number(args[2]);
-    if (!x || !y) return fail("bad pointer position '" + args[1] + " " + args[2] + "'");
+    // Far off the 1080 x 1920 layout is still a place; NaN, infinity or beyond a float is none.
+    const auto place = [](std::optional<double> v) { return v && std::abs(*v) <= kMaxPointerCoordinate; };
+    if (!place(x) || !place(y)) {
+      return fail("bad pointer position '" + args[1] + " " + args[2] + "': each must be a number from -" +
+                  std::to_string(static_cast<int>(kMaxPointerCoordinate)) + " to " +
+                  std::to_string(static_cast<int>(kMaxPointerCoordinate)));
+    }
     engine::Vec2 at{static_cast<float>(*x), static_cast<float>(*y)};
     if (args[0] == "down") {
       harness_.pointerDown(at);

@@ -99,7 +99,7 @@ void AdOverlay::draw(Renderer& renderer) const {
   Painter& painter = renderer.painter();
   const Letterbox& box = renderer.letterbox();
   if (bannerVisible_) {
-    painter.fillRect(box.toWindow(kBanner), Color::rgb(30, 30, 36, 235));
+    painter.fillRect(box.toWindow(kBanner), kBannerColor);
     drawCaption(renderer, "Reklam", kBanner, 48, Color::rgb(235, 235, 240));
   }
   if (kind_ == Kind::None) return;

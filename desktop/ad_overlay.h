@@ -21,6 +21,7 @@ class AdOverlay final : public platform::AdPresenter {
  public:
   static constexpr double kInterstitialCloseDelay = 3;
   static constexpr double kRewardedLength = 5;
+  static constexpr engine::Color kBannerColor = engine::Color::rgb(30, 30, 36);
 
   explicit AdOverlay(std::function<double()> clock) : clock_(std::move(clock)) {}
 

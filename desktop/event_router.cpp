@@ -39,7 +39,10 @@ void EventRouter::press(Vec2 window) {
     overlay_->press(point);
     return;
   }
+  // A press that follows a held-back release in the same frame goes on holding the pointer.
+  heldBackRelease_.reset();
   gameHoldsPointer_ = true;
+  pressFrame_ = runtime_.frameCount();
   runtime_.input().pressPointer(point);
 }
 
@@ -54,7 +57,18 @@ void EventRouter::move(Vec2 window) {
 void EventRouter::release(Vec2 window) {
   if (!gameHoldsPointer_) return;
   gameHoldsPointer_ = false;
-  runtime_.input().releasePointer(intoPicture(letterbox_, window));
+  const Vec2 point = intoPicture(letterbox_, window);
+  if (runtime_.frameCount() == pressFrame_) {
+    heldBackRelease_ = point;
+  } else {
+    runtime_.input().releasePointer(point);
+  }
+}
+
+void EventRouter::frameDone() {
+  if (!heldBackRelease_ || runtime_.frameCount() == pressFrame_) return;
+  runtime_.input().releasePointer(*heldBackRelease_);
+  heldBackRelease_.reset();
 }
 
 void EventRouter::releaseHeld() {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "desktop/letterbox.h"
 
 namespace engine {
@@ -20,6 +23,9 @@ class AdOverlay;
 // (see key_actions.h). While an advertisement covers the screen, presses go to it instead of
 // the game.
 // Focus loss pauses a running game (see focus_pause.h) and lets go of a held pointer.
+// Every press is seen by at least one frame before its release: a quick click or a touchpad tap
+// often brings both between two frames, and a game would then see a press and a release in
+// one frame (in Skyhoop, the pause button's tap would pause and, as a flap, resume at once).
 class EventRouter {
  public:
   EventRouter(engine::Runtime& runtime, AdOverlay* overlay, int windowWidth, int windowHeight);
@@ -28,6 +34,8 @@ class EventRouter {
   void setWindowSize(int width, int height) { letterbox_ = Letterbox::fit(width, height); }
   const Letterbox& letterbox() const { return letterbox_; }
   bool quitRequested() const { return quit_; }
+  // After each frame of the runtime: hands on a release held back behind its press.
+  void frameDone();
 
  private:
   void press(engine::Vec2 window);
@@ -40,6 +48,8 @@ class EventRouter {
   Letterbox letterbox_;
   int windowWidth_, windowHeight_;
   bool gameHoldsPointer_ = false;
+  std::uint64_t pressFrame_ = 0;  // the runtime's frame count when the pointer went down
+  std::optional<engine::Vec2> heldBackRelease_;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
   bool quit_ = false;

@@ -80,33 +80,36 @@ std::unique_ptr<SDL_Renderer, RendererDeleter> makeRenderer(SDL_Window& window, 
 // A title bar as most window managers draw one, until the real frame is known.
 constexpr WindowFrame kLikelyFrame{32, 0, 0, 0};
 
-// Room for the frame on every side of the window.
-WindowFrame roomAround(const WindowFrame& frame) {
-  const int vertical = frame.top + frame.bottom, horizontal = frame.left + frame.right;
-  return {vertical, horizontal, vertical, horizontal};
-}
-
-// Shows the window and sizes it to fit the usable area with its frame. Where a new window goes
-// is the window manager's to say, and managers differ in whether they count a program's
-// position for the window or for its frame's corner, so a position asked for can end a title
-// bar's height lower than meant. The window was centred at the size a usual title bar leaves;
-// made smaller, with room for its real frame on every side, it keeps its top and is on screen
-// whole either way.
-void fitOnDisplay(SDL_Window& window, const SDL_Rect& usable) {
-  SDL_ShowWindow(&window);
-  WindowFrame frame = kLikelyFrame;
+// The frame the window manager put around the shown window, known a moment after it is shown.
+// A video driver without frames, or a desktop without a window manager, leaves the likely one.
+WindowFrame frameOf(SDL_Window& window) {
   for (int attempt = 0; attempt < 30; ++attempt) {
     SDL_PumpEvents();
     WindowFrame known;
-    if (SDL_GetWindowBordersSize(&window, &known.top, &known.left, &known.bottom, &known.right) == 0 &&
-        known.top + known.left + known.bottom + known.right > 0) {
-      frame = known;
-      break;
-    }
+    if (SDL_GetWindowBordersSize(&window, &known.top, &known.left, &known.bottom, &known.right) != 0) break;
+    if (known.top + known.left + known.bottom + known.right > 0) return known;
     SDL_Delay(10);
   }
-  const WindowPlacement fitted = fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, roomAround(frame));
-  SDL_SetWindowSize(&window, fitted.width, fitted.height);
+  return kLikelyFrame;
+}
+
+bool fitsToDisplay(const WindowOptions& options) {
+  return options.width <= 0 || options.height <= 0;
+}
+
+// Shows the window, then sizes and places it with its real frame, centred in the usable area.
+// This comes after the renderer is made: an OpenGL renderer makes the window anew, and a window
+// manager puts the frame's corner of each new window where the window itself was asked to be,
+// so a place given before then ends a title bar's height lower each time. SDL places a shown
+// window by its inside, counting the frame it knows.
+void showPlaced(SDL_Window& window, const ScreenArea& usable, const WindowOptions& options) {
+  SDL_ShowWindow(&window);
+  const WindowFrame frame = frameOf(window);
+  const WindowPlacement placed = fitsToDisplay(options)
+                                     ? fitPortraitWindow(usable, frame)
+                                     : centreWindow(usable, options.width, options.height, frame);
+  SDL_SetWindowSize(&window, placed.width, placed.height);
+  SDL_SetWindowPosition(&window, placed.x, placed.y);
 }
 
 // The on-screen keyboard (and the desktop's text input) is on only while a text field has
@@ -218,29 +221,26 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
     runtime.log().error(std::string("No window: SDL video could not start: ") + SDL_GetError());
     return 1;
   }
-  const bool fitToDisplay = options.width <= 0 || options.height <= 0;
   SDL_Rect usable{0, 0, 540, 960};
-  if (fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 960};
-  // A window fitted to the display is made hidden, centred at the size a usual title bar leaves
-  // (SDL places it by that size), and shown by fitOnDisplay.
-  const WindowPlacement placed = fitToDisplay
-                                     ? fitPortraitWindow(usable.x, usable.y, usable.w, usable.h, kLikelyFrame)
-                                     : WindowPlacement{0, 0, options.width, options.height};
-  const int position = fitToDisplay ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 960};
+  const ScreenArea area{usable.x, usable.y, usable.w, usable.h};
+  // Made hidden at about its size, and shown and placed once the renderer is there.
+  const WindowPlacement first = fitsToDisplay(options) ? fitPortraitWindow(area, kLikelyFrame)
+                                                       : WindowPlacement{0, 0, options.width, options.height};
   std::unique_ptr<SDL_Window, WindowDeleter> window(
-      SDL_CreateWindow(kTitle, position, position, placed.width, placed.height,
-                       SDL_WINDOW_RESIZABLE | (fitToDisplay ? SDL_WINDOW_HIDDEN : 0)));
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width, first.height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (!window) {
     runtime.log().error(std::string("No window: ") + SDL_GetError());
     return 1;
   }
-  if (fitToDisplay) fitOnDisplay(*window, usable);
-  SDL_SetWindowMinimumSize(window.get(), 180, 320);
   auto sdlRenderer = makeRenderer(*window, runtime.log());
   if (!sdlRenderer) {
     runtime.log().error(std::string("No renderer for the window: ") + SDL_GetError());
     return 1;
   }
+  showPlaced(*window, area, options);
+  SDL_SetWindowMinimumSize(window.get(), 180, 320);
 
   // Without a touch screen the games' hints name the keys.
   runtime.input().setTouchScreen(SDL_GetNumTouchDevices() > 0);
@@ -269,6 +269,7 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
     if (!activity.drawing(runtime.timeScale())) continue;
     followTextFocus(runtime);
     runtime.frame(pacer.tick());
+    router.frameDone();
     ads.update();
     audio.update();
     if (attached.takeDrawn()) SDL_RenderPresent(sdlRenderer.get());

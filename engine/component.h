@@ -89,6 +89,7 @@ class Component {
  private:
   friend class Runtime;
   friend class Object;
+  friend class LiveComponents;
 
   Object* object_ = nullptr;
   Runtime* runtime_ = nullptr;  // cached: the per-frame calls reach the clock without the object

@@ -120,14 +120,11 @@ void Runtime::frame(double unscaledDelta) {
 }
 
 void Runtime::startPending() {
-  std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && !c->started_ && !c->destroyed_) {
-      c->started_ = true;
-      c->start();
-    }
-  }
+  liveComponents_.walk(components_.size(), [](Component& c) {
+    if (c.started_ || c.destroyed_) return;
+    c.started_ = true;
+    c.start();
+  });
 }
 
 void Runtime::runFixedSteps() {
@@ -147,23 +144,18 @@ void Runtime::runFixedSteps() {
 
 void Runtime::runUpdates(void (Component::*step)(), Unstarted unstarted) {
   // Walk a snapshot: components made during the walk wait for the next frame.
-  std::size_t count = components_.size();
-  constexpr std::size_t kPrefetchDistance = 8;
-  for (std::size_t i = 0; i < count; ++i) {
-    // Components live apart on the heap; fetching ahead hides the walk's cache misses.
-    if (i + kPrefetchDistance < count) __builtin_prefetch(components_[i + kPrefetchDistance]);
-    Component* c = components_[i];
-    if (!c || !c->live_ || c->destroyed_) continue;
-    if (!c->started_) {
+  liveComponents_.walk(components_.size(), [&](Component& c) {
+    if (c.destroyed_) return;
+    if (!c.started_) {
       // Made after this frame's start pass (by a fixed step or a queued completion): it starts
       // before its first update. Made during the update: it waits for the next frame.
-      if (unstarted == Unstarted::WaitForNextFrame) continue;
-      c->started_ = true;
-      c->start();
-      if (!c->live_ || c->destroyed_) continue;
+      if (unstarted == Unstarted::WaitForNextFrame) return;
+      c.started_ = true;
+      c.start();
+      if (!c.live_ || c.destroyed_) return;
     }
-    (c->*step)();
-  }
+    (c.*step)();
+  });
 }
 
 }  // namespace engine

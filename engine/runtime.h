@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/live_components.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "engine/object.h"
@@ -176,6 +177,8 @@ class Runtime {
   void registerComponent(Component& component);
   void wake(Component& component);
   void refreshLive(Component& component);
+  // Sets the live flag and keeps the list of live components in step with it.
+  void setLive(Component& component, bool live);
   void onObjectActivityChanged(Object& object);
   void startPending();
   void runFixedSteps();
@@ -201,6 +204,7 @@ class Runtime {
   // Every live component in creation order; removed ones are null until compaction.
   std::vector<Component*> components_;
   std::size_t removedComponents_ = 0;
+  LiveComponents liveComponents_;
   std::vector<Component*> pendingAwake_;
   int buildDepth_ = 0;
 

@@ -81,11 +81,20 @@ void Runtime::refreshLive(Component& component) {
   bool shouldBeLive = component.awoken_ && component.enabled_ && !component.destroyed_ &&
                       component.object_->activeInHierarchy();
   if (shouldBeLive == component.live_) return;
-  component.live_ = shouldBeLive;
+  setLive(component, shouldBeLive);
   if (shouldBeLive) {
     component.onEnable();
   } else {
     component.onDisable();
+  }
+}
+
+void Runtime::setLive(Component& component, bool live) {
+  component.live_ = live;
+  if (live) {
+    liveComponents_.add(component);
+  } else {
+    liveComponents_.remove(component);
   }
 }
 
@@ -163,7 +172,7 @@ void Runtime::destroy(Component& component) {
 void Runtime::destroyComponentNow(Component& component) {
   scheduler_.forget(component);
   if (component.live_) {
-    component.live_ = false;
+    setLive(component, false);
     component.onDisable();
   }
   if (component.awoken_) component.onDestroy();
@@ -187,7 +196,7 @@ void Runtime::destroyNow(Object& object) {
       component->destroyed_ = true;
       scheduler_.forget(*component);
       if (component->live_) {
-        component->live_ = false;
+        setLive(*component, false);
         component->onDisable();
       }
     }

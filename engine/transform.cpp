@@ -14,6 +14,15 @@ Vec3 Transform::position() const {
   return p ? p->transformPoint(localPosition) : localPosition;
 }
 
+WorldPose Transform::worldPose() const {
+  const Transform* p = parent();
+  if (!p) return {localPosition, localRotation, localScale};
+  // The same sums as position(), rotation() and lossyScale(), so the answers agree to the bit.
+  const WorldPose above = p->worldPose();
+  return {above.position + above.rotation * localPosition.scaled(above.scale), above.rotation * localRotation,
+          above.scale.scaled(localScale)};
+}
+
 void Transform::setPosition(Vec3 world) {
   const Transform* p = parent();
   localPosition = p ? p->inverseTransformPoint(world) : world;
@@ -35,12 +44,14 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  return position() + rotation() * local.scaled(lossyScale());
+  const WorldPose pose = worldPose();
+  return pose.position + pose.rotation * local.scaled(pose.scale);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  Vec3 scale = lossyScale();
-  Vec3 unrotated = rotation().inverse() * (world - position());
+  const WorldPose pose = worldPose();
+  const Vec3 scale = pose.scale;
+  Vec3 unrotated = pose.rotation.inverse() * (world - pose.position);
   auto safe = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
   return {safe(unrotated.x, scale.x), safe(unrotated.y, scale.y), safe(unrotated.z, scale.z)};
 }

@@ -6,6 +6,13 @@ namespace engine {
 
 class Object;
 
+// Where an object stands in the world: position, rotation and the scale it is drawn at.
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale{1, 1, 1};
+};
+
 // Position, rotation and scale of an object, relative to its parent.
 // World values are composed through the parent chain on demand.
 struct Transform {
@@ -18,6 +25,8 @@ struct Transform {
   Quat rotation() const;
   void setRotation(Quat world);
   Vec3 lossyScale() const;
+  // Position, rotation and scale at once, in one walk up the parent chain.
+  WorldPose worldPose() const;
 
   // Euler angles of the world rotation, in degrees.
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }

@@ -32,10 +32,13 @@ std::size_t storedIndex(engine::Settings& settings, const char* key, int firstNu
 }
 
 void setLook(engine::SpriteRenderer* renderer, const std::vector<engine::Sprite>& looks,
-             const std::vector<engine::Color>& colors, std::size_t index) {
+             const std::vector<engine::Color>& colors, std::size_t index, float shade = 1) {
   if (!renderer) return;
   if (index < looks.size()) renderer->sprite = looks[index];
-  if (index < colors.size()) renderer->color = colors[index];
+  if (index < colors.size()) {
+    const engine::Color& c = colors[index];
+    renderer->color = {c.r * shade, c.g * shade, c.b * shade, c.a};
+  }
 }
 }  // namespace
 
@@ -56,7 +59,7 @@ void BallMove::dress() {
   if (engine::Object* first = wing.get())
     setLook(first->getInChildren<engine::SpriteRenderer>(true), wings, wingColors, wingLook);
   if (engine::Object* second = wing2.get())
-    setLook(second->get<engine::SpriteRenderer>(), wings, wingColors, wingLook);
+    setLook(second->get<engine::SpriteRenderer>(), wings, wingColors, wingLook, farWingShade);
   const std::size_t accessory = storedIndex(settings, keys::kAccessory, 1, accesories.size());
   if (accessory < accesories.size()) show(accesories[accessory], true);
 }

@@ -59,6 +59,8 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
   // The colour of each skin and wing look (sprites are plain shapes); none keeps the scene's.
   std::vector<engine::Color> skinColors;
   std::vector<engine::Color> wingColors;
+  // How much darker the second wing is drawn than its look, so it reads as the far one.
+  float farWingShade = 1;
   // Accessory number k (from 1) is entry k - 1.
   std::vector<engine::Ref<engine::Object>> accesories;
   float gameTimer = 0;

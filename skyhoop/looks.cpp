@@ -57,6 +57,26 @@ std::vector<AccessoryLook> accessoryLooks() {
   };
 }
 
+std::vector<std::vector<AccessoryPart>> accessoryParts() {
+  const auto looks = accessoryLooks();
+  const float r = kBallDiameter / 2;
+  const Sprite crown =
+      Sprite::polygon({{-0.26f, -0.12f}, {0.26f, -0.12f}, {0.3f, 0.14f}, {0, 0.02f}, {-0.3f, 0.14f}});
+  return {
+      {{"Brim", {0, r * 0.95f}, Sprite::rounded({0.62f, 0.09f}, 0.5f), looks[0].color},
+       {"Top", {0, r * 0.95f + 0.2f}, Sprite::rect({0.36f, 0.36f}), looks[0].color},
+       {"Band", {0, r * 0.95f + 0.07f}, Sprite::rect({0.36f, 0.07f}), Color::rgb(220, 40, 60), 1}},
+      {{"Crown", {0, r + 0.08f}, crown, looks[1].color},
+       {"Jewel", {0, r + 0.02f}, Sprite::diamond({0.1f, 0.12f}), Color::rgb(230, 40, 80), 1}},
+      {{"LeftLens", {0.02f, 0.07f}, Sprite::circle(0.22f), looks[2].color},
+       {"RightLens", {0.27f, 0.07f}, Sprite::circle(0.22f), looks[2].color},
+       {"Bridge", {0.145f, 0.1f}, Sprite::rect({0.1f, 0.04f}), looks[2].color}},
+      {{"LeftLoop", {-0.1f, -r * 0.8f}, Sprite::triangle({0.2f, 0.22f}), looks[3].color},
+       {"RightLoop", {0.1f, -r * 0.8f}, Sprite::triangle({0.2f, 0.22f}), looks[3].color},
+       {"Knot", {0, -r * 0.8f}, Sprite::circle(0.1f), looks[3].color, 1}},
+  };
+}
+
 std::vector<engine::Sprite> spritesOf(const std::vector<Look>& looks) {
   std::vector<engine::Sprite> sprites;
   for (const Look& look : looks) sprites.push_back(look.sprite);

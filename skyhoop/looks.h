@@ -28,6 +28,22 @@ struct AccessoryLook {
 };
 std::vector<AccessoryLook> accessoryLooks();
 
+// The round's ball, in world units.
+inline constexpr float kBallDiameter = 0.8f;
+
+// One piece of an accessory as the round's ball wears it: its middle in world units from the
+// ball's centre (y up), its shape at that scale, its colour, and its layer (0 under 1).
+struct AccessoryPart {
+  std::string name;
+  engine::Vec2 at;
+  engine::Sprite sprite;
+  engine::Color color;
+  int layer = 0;
+};
+// The pieces of accessory number k (from 1) in entry k - 1, lower layers first: the round dresses
+// the ball with them, and the menu draws the same pieces, scaled, on its picture of the ball.
+std::vector<std::vector<AccessoryPart>> accessoryParts();
+
 // The sprites of looks, in order (what the ball keeps in its skins and wings).
 std::vector<engine::Sprite> spritesOf(const std::vector<Look>& looks);
 std::vector<engine::Color> colorsOf(const std::vector<Look>& looks);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "account/rank_canvas.h"
 #include "account/ranking_rows.h"
@@ -114,20 +117,53 @@ void buildMapTab(engine::Runtime& rt, engine::Object& card, UIController& menu) 
   }
 }
 
+// An accessory's pieces as pictures under `parent`, `scale` reference pixels a world unit, with
+// the point `origin` (world units from the ball's centre, y up) at the parent's middle.
+void drawAccessory(engine::Runtime& rt, engine::Object& parent, const std::vector<AccessoryPart>& pieces,
+                   float scale, Vec2 origin = {}) {
+  for (const AccessoryPart& piece : pieces) {
+    const Vec2 at = (piece.at - origin) * scale;
+    ui::picture(rt, piece.name, parent, {{0.5f, 0.5f}, {at.x, -at.y}, piece.sprite.size * scale},
+                piece.sprite, piece.color);
+  }
+}
+
+// The middle and the larger side of the box around an accessory's pieces, in world units.
+std::pair<Vec2, float> extentOf(const std::vector<AccessoryPart>& pieces) {
+  Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+  for (const AccessoryPart& piece : pieces) {
+    // A polygon's points are in units of its size; any other shape fills its size.
+    const Sprite& sprite = piece.sprite;
+    std::vector<Vec2> corners{sprite.size * -0.5f, sprite.size * 0.5f};
+    if (sprite.shape == engine::Shape::Polygon) {
+      corners.clear();
+      for (Vec2 p : sprite.points) corners.push_back({p.x * sprite.size.x, p.y * sprite.size.y});
+    }
+    for (Vec2 corner : corners) {
+      low = {std::min(low.x, piece.at.x + corner.x), std::min(low.y, piece.at.y + corner.y)};
+      high = {std::max(high.x, piece.at.x + corner.x), std::max(high.y, piece.at.y + corner.y)};
+    }
+  }
+  return {(low + high) * 0.5f, std::max(high.x - low.x, high.y - low.y)};
+}
+
 void buildAccessoryTab(engine::Runtime& rt, engine::Object& card, UIController& menu) {
   engine::Object& panel = tabPanel(rt, card, "AccessoriesPanel", "AKSESUARLAR");
   menu.canvases[2] = panel;
   Ref<UIController> self(menu);
   engine::Object& slots = ui::group(rt, "AccessorySlots", panel, {{0.5f, 0}, {0, 560}, {960, 700}});
-  const auto looks = accessoryLooks();
-  const Sprite shapes[] = {Sprite::rect({80, 80}), Sprite::star(110), Sprite::circle(60),
-                           Sprite::triangle({100, 70})};
+  const auto accessories = accessoryParts();
   for (int a = 0; a < kAccessories; ++a) {
     const Vec2 at{260 + 440.0f * static_cast<float>(a % 2), 150 + 330.0f * static_cast<float>(a / 2)};
     engine::Object& item =
         entry(rt, slots, a, at, {360, 290}, selecting(self, &UIController::SelectAccesories, a + 1));
-    ui::picture(rt, "Picture", item, {{0.5f, 0.38f}, {0, 0}, {110, 110}}, shapes[a],
-                looks[static_cast<std::size_t>(a)].color);
+    // The accessory itself, as the ball wears it, fitted into the picture's square.
+    constexpr float kPictureSize = 130;
+    engine::Object& picture =
+        ui::group(rt, "Picture", item, {{0.5f, 0.38f}, {0, 0}, {kPictureSize, kPictureSize}});
+    const auto& pieces = accessories[static_cast<std::size_t>(a)];
+    const auto [middle, side] = extentOf(pieces);
+    drawAccessory(rt, picture, pieces, kPictureSize / side, middle);
     menu.accesoriesButtons.emplace_back(item);
   }
 }
@@ -239,21 +275,31 @@ engine::Object& notice(engine::Runtime& rt, engine::Object& canvas, std::string 
 // The ball as the player has dressed it, drawn in the menu.
 void buildPreview(engine::Runtime& rt, engine::Object& parent) {
   engine::Settings& settings = rt.settings();
-  const auto skins = skinLooks(220);
-  const auto wings = wingLooks(200);
+  // The ball this wide, with its wings, eye and accessory in proportion; a hat fits under the
+  // title's line.
+  constexpr float kDiameter = 180;
+  constexpr float k = kDiameter / 220;  // the wings and the eye are laid out for a ball of 220
+  const auto skins = skinLooks(kDiameter);
+  const auto wings = wingLooks(200 * k);
   const auto pick = [](int stored, std::size_t count) {
     return stored >= 0 && static_cast<std::size_t>(stored) < count ? static_cast<std::size_t>(stored) : 0;
   };
   const Look& skin = skins[pick(settings.getInt(keys::kSkin), skins.size())];
   const Look& wing = wings[pick(settings.getInt(keys::kWing), wings.size())];
-  engine::Object& preview = ui::group(rt, "BallPreview", parent, {{0.5f, 0}, {0, 640}, {400, 300}});
-  ui::picture(rt, "FarWing", preview, {{0.5f, 0.5f}, {-90, -70}, {200, 100}}, wing.sprite,
+  engine::Object& preview = ui::group(rt, "BallPreview", parent, {{0.5f, 0}, {0, 650}, {400, 300}});
+  const Vec2 wingSize{200 * k, 100 * k};
+  ui::picture(rt, "FarWing", preview, {{0.5f, 0.5f}, {-90 * k, -70 * k}, wingSize}, wing.sprite,
               {wing.color.r * 0.8f, wing.color.g * 0.8f, wing.color.b * 0.8f, 1});
-  ui::picture(rt, "Body", preview, {{0.5f, 0.5f}, {0, 0}, {220, 220}}, skin.sprite, skin.color);
-  ui::picture(rt, "NearWing", preview, {{0.5f, 0.5f}, {-70, -30}, {200, 100}}, wing.sprite, wing.color);
-  ui::picture(rt, "Eye", preview, {{0.5f, 0.5f}, {48, -26}, {46, 46}}, Sprite::circle(46), Color::white());
-  ui::picture(rt, "Pupil", preview, {{0.5f, 0.5f}, {56, -26}, {22, 22}}, Sprite::circle(22),
-              Color::rgb(20, 20, 30));
+  ui::picture(rt, "Body", preview, {{0.5f, 0.5f}, {0, 0}, {kDiameter, kDiameter}}, skin.sprite, skin.color);
+  ui::picture(rt, "NearWing", preview, {{0.5f, 0.5f}, {-70 * k, -30 * k}, wingSize}, wing.sprite, wing.color);
+  ui::picture(rt, "Eye", preview, {{0.5f, 0.5f}, {48 * k, -26 * k}, {46 * k, 46 * k}}, Sprite::circle(46 * k),
+              Color::white());
+  ui::picture(rt, "Pupil", preview, {{0.5f, 0.5f}, {56 * k, -26 * k}, {22 * k, 22 * k}},
+              Sprite::circle(22 * k), Color::rgb(20, 20, 30));
+  // What the ball wears in the round (the first accessory when none is stored), at this size.
+  const auto accessories = accessoryParts();
+  drawAccessory(rt, preview, accessories[pick(settings.getInt(keys::kAccessory) - 1, accessories.size())],
+                kDiameter / kBallDiameter);
 }
 
 void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shopRow,
@@ -296,7 +342,7 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
   ui::button(rt, "RewardsButton", shopRow, {{0.5f, 0.5f}, {340, 0}, {310, 150}}, "ÖDÜLLER", colors::kSky,
              calling(self, &UIController::OpenRewardsPanel), 44);
   ui::button(rt, "RegisterButton", main, {{0.5f, 0}, {-250, 1405}, {460, 110}}, "KAYDOL / GİRİŞ",
-             colors::kSun, calling(self, &UIController::RegisterButton), 40);
+             colors::kSun, calling(self, &UIController::RegisterButton), 40, colors::kOnSun);
   ui::button(rt, "StorePageButton", main, {{0.5f, 0}, {250, 1405}, {460, 110}}, "BİZİ DEĞERLENDİR",
              colors::kPlain, calling(self, &UIController::OpenStorePage), 38);
   ui::button(rt, "InstagramButton", main, {{0.5f, 0}, {-250, 1530}, {460, 110}}, "BİZİ TAKİP ET",

@@ -15,6 +15,7 @@
 #include "skyhoop/course_companions.h"
 #include "skyhoop/game_over_layout.h"
 #include "skyhoop/looks.h"
+#include "skyhoop/pause_keys.h"
 #include "skyhoop/prefab_spawner.h"
 #include "skyhoop/scenes.h"
 #include "skyhoop/ui_build.h"
@@ -30,7 +31,6 @@ using engine::Vec2;
 using ui::Place;
 namespace colors = ui::colors;
 
-constexpr float kBallDiameter = 0.8f;
 constexpr float kBallStartX = -2;
 constexpr float kWingLength = 0.72f;
 constexpr float kChoke = 0.2f;
@@ -127,34 +127,15 @@ struct Ball {
 };
 
 void buildAccessories(engine::Runtime& rt, engine::Object& ball, BallMove& move) {
-  const auto looks = accessoryLooks();
-  const float r = kBallDiameter / 2;
-  auto wearing = [&](int number) -> engine::Object& {
-    engine::Object& o = rt.createObject("Accessory" + std::to_string(number), &ball);
-    o.setActive(false);
-    move.accesories.emplace_back(o);
-    return o;
-  };
   const int order = kBallOrder + 4;
-  engine::Object& hat = wearing(1);
-  part(rt, "Brim", hat, {0, r * 0.95f}, Sprite::rounded({0.62f, 0.09f}, 0.5f), looks[0].color, order);
-  part(rt, "Top", hat, {0, r * 0.95f + 0.2f}, Sprite::rect({0.36f, 0.36f}), looks[0].color, order);
-  part(rt, "Band", hat, {0, r * 0.95f + 0.07f}, Sprite::rect({0.36f, 0.07f}), Color::rgb(220, 40, 60),
-       order + 1);
-  engine::Object& crown = wearing(2);
-  Sprite crownShape =
-      Sprite::polygon({{-0.26f, -0.12f}, {0.26f, -0.12f}, {0.3f, 0.14f}, {0, 0.02f}, {-0.3f, 0.14f}});
-  part(rt, "Crown", crown, {0, r + 0.08f}, crownShape, looks[1].color, order);
-  part(rt, "Jewel", crown, {0, r + 0.02f}, Sprite::diamond({0.1f, 0.12f}), Color::rgb(230, 40, 80),
-       order + 1);
-  engine::Object& glasses = wearing(3);
-  part(rt, "LeftLens", glasses, {0.02f, 0.07f}, Sprite::circle(0.22f), looks[2].color, order);
-  part(rt, "RightLens", glasses, {0.27f, 0.07f}, Sprite::circle(0.22f), looks[2].color, order);
-  part(rt, "Bridge", glasses, {0.145f, 0.1f}, Sprite::rect({0.1f, 0.04f}), looks[2].color, order);
-  engine::Object& bow = wearing(4);
-  part(rt, "LeftLoop", bow, {-0.1f, -r * 0.8f}, Sprite::triangle({0.2f, 0.22f}), looks[3].color, order);
-  part(rt, "RightLoop", bow, {0.1f, -r * 0.8f}, Sprite::triangle({0.2f, 0.22f}), looks[3].color, order);
-  part(rt, "Knot", bow, {0, -r * 0.8f}, Sprite::circle(0.1f), looks[3].color, order + 1);
+  int number = 0;
+  for (const auto& pieces : accessoryParts()) {
+    engine::Object& worn = rt.createObject("Accessory" + std::to_string(++number), &ball);
+    worn.setActive(false);
+    move.accesories.emplace_back(worn);
+    for (const AccessoryPart& piece : pieces)
+      part(rt, piece.name.c_str(), worn, piece.at, piece.sprite, piece.color, order + piece.layer);
+  }
 }
 
 Ball buildBall(engine::Runtime& rt) {
@@ -180,25 +161,26 @@ Ball buildBall(engine::Runtime& rt) {
   move.skinColors = colorsOf(skins);
   move.wings = spritesOf(wings);
   move.wingColors = colorsOf(wings);
+  move.farWingShade = 0.8f;
   move.effect = smashEffect();
 
-  // The far wing behind the ball, the near one in front; the near one holds the flap state.
-  engine::Object& farWing = rt.createObject("Wing2", &ball);
-  farWing.transform().localPosition = {-0.12f, 0.2f, 0};
-  paint(farWing, wings[0].sprite, wings[0].color, kBallOrder - 1);
+  // Two wings beat together about their shoulders: the near one in front of the ball (its
+  // shoulder holds the flap state), the far one behind it, higher and further back, so that it
+  // shows beside the ball rather than hiding behind it.
   engine::Object& nearWing = rt.createObject("Wing", &ball);
   nearWing.transform().localPosition = {-0.05f, 0.12f, 0};
   auto& animator = nearWing.add<engine::Animator>();
   animator.defaultState = "Glide";
-  engine::Object& feather = rt.createObject("WingPicture", &nearWing);
-  feather.transform().localPosition = {-kWingLength * 0.45f, 0.08f, 0};
-  paint(feather, wings[0].sprite, wings[0].color, kBallOrder + 2);
-  auto& nearBeat = nearWing.add<WingBeat>();
-  nearBeat.driver = animator;
-  auto& farBeat = farWing.add<WingBeat>();
+  part(rt, "WingPicture", nearWing, {-kWingLength * 0.45f, 0.08f}, wings[0].sprite, wings[0].color,
+       kBallOrder + 2);
+  nearWing.add<WingBeat>().driver = animator;
+  engine::Object& farShoulder = rt.createObject("FarShoulder", &ball);
+  farShoulder.transform().localPosition = {-0.12f, 0.26f, 0};
+  engine::Object& farWing = part(rt, "Wing2", farShoulder, {-kWingLength * 0.45f, 0.08f}, wings[0].sprite,
+                                 wings[0].color, kBallOrder - 1);
+  auto& farBeat = farShoulder.add<WingBeat>();
   farBeat.driver = animator;
   farBeat.restAngle = -15;
-  farBeat.mirror = -1;
   move.wing = nearWing;
   move.wing2 = farWing;
 
@@ -266,9 +248,10 @@ void buildGameOver(engine::Runtime& rt, AdController& controller) {
                                       colors::kGo, call(&AdController::PlayAd), 64)
                                .object();
   resume.findChild("Text")->setName("ContinueText");
-  engine::Object& triple = ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 735}, {720, 140}},
-                                      "REKLAM İZLE: SKOR x3", colors::kSun, call(&AdController::Multiply), 48)
-                               .object();
+  engine::Object& triple =
+      ui::button(rt, "MultiplyButton", card, {{0.5f, 0}, {0, 735}, {720, 140}}, "REKLAM İZLE: SKOR x3",
+                 colors::kSun, call(&AdController::Multiply), 48, colors::kOnSun)
+          .object();
   triple.setActive(false);
   controller.threeTimesButton = triple;
   engine::Object& restart = ui::button(rt, "RestartButton", card, {{0.5f, 0}, {0, 905}, {560, 140}},
@@ -290,10 +273,11 @@ void buildGameOver(engine::Runtime& rt, AdController& controller) {
 
 void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, engine::Object& ball) {
   engine::Object& canvas = ui::canvas(rt, "Canvas");
-  // A soft shade behind the score keeps it readable over the clouds.
-  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {360, 160}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
+  // A soft shade behind the score keeps it readable over the clouds: wide enough for five digits,
+  // and clear of the ball's column on the left.
+  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {440, 150}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
   engine::Object& score =
-      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 170}}, "0", 140, colors::kText, true)
+      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 160}}, "0", 116, colors::kText, true)
           .object();
   move.scoreText = score;
   // The ball flies in the left quarter of the screen, under the whole height of it: the timers and
@@ -331,6 +315,9 @@ void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, eng
           .object();
   // The game-over panel lies over the pause button.
   pause.setSiblingIndex(adScreen.siblingIndex());
+  auto& keys = canvas.add<PauseKeys>();
+  keys.ball = move;
+  keys.pauser = controller;
 }
 }  // namespace
 

@@ -14,9 +14,9 @@ engine::Object& cover(engine::Runtime& rt, std::string name, engine::Object& par
 
 engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                        std::string caption, engine::Color background, std::function<void()> onClick,
-                       float fontSize) {
+                       float fontSize, engine::Color captionColor) {
   return hub::ui::button(rt, std::move(name), parent, place, std::move(caption), background,
-                         std::move(onClick), fontSize, {0.35f, colors::kText});
+                         std::move(onClick), fontSize, {0.35f, captionColor});
 }
 
 }  // namespace skyhoop::ui

@@ -20,11 +20,6 @@ engine::Object& card(engine::Runtime& rt, std::string name, engine::Object& pare
 // A panel over the whole of its parent.
 engine::Object& cover(engine::Runtime& rt, std::string name, engine::Object& parent, engine::Color color,
                       bool blocksPointer = true);
-// A button with its caption in a child label "Text" (none when the caption is empty).
-engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
-                       std::string caption, engine::Color background, std::function<void()> onClick,
-                       float fontSize = 52);
-
 namespace colors {
 inline constexpr engine::Color kShade{0.04f, 0.06f, 0.12f, 0.72f};
 inline constexpr engine::Color kCard{0.1f, 0.14f, 0.24f, 1};
@@ -35,6 +30,13 @@ inline constexpr engine::Color kPlain{0.3f, 0.36f, 0.5f, 1};
 inline constexpr engine::Color kHot{0.95f, 0.36f, 0.3f, 1};
 inline constexpr engine::Color kText{0.97f, 0.98f, 1, 1};
 inline constexpr engine::Color kSoft{0.76f, 0.8f, 0.9f, 1};
+// Text on the light kSun, where white would hardly read.
+inline constexpr engine::Color kOnSun{0.08f, 0.16f, 0.36f, 1};
 }  // namespace colors
+
+// A button with its caption in a child label "Text" (none when the caption is empty).
+engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                       std::string caption, engine::Color background, std::function<void()> onClick,
+                       float fontSize = 52, engine::Color captionColor = colors::kText);
 
 }  // namespace skyhoop::ui

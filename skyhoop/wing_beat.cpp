@@ -12,7 +12,7 @@ void WingBeat::lateUpdate() {
     const float t = static_cast<float>(animator->stateTime()) / flapSeconds;
     if (t < 1) angle = restAngle - swing * std::sin(t * engine::kPi);
   }
-  transform().localRotation = engine::Quat::euler(0, 0, angle * mirror);
+  transform().localRotation = engine::Quat::euler(0, 0, angle);
 }
 
 }  // namespace skyhoop

@@ -8,14 +8,13 @@
 
 namespace skyhoop {
 
-// Beats a wing: after the driving animator enters "Flap" the wing swings down and back up, and
-// otherwise it flutters a little. The mirrored wing of a pair swings the other way.
+// Beats a wing about its shoulder (the object it is on): after the driving animator enters "Flap"
+// the wing swings up and back down, and otherwise it flutters a little about its rest angle.
 class WingBeat : public engine::Component {
  public:
   engine::Ref<engine::Animator> driver;
-  float restAngle = 20;  // degrees, when gliding
-  float swing = 55;      // degrees down at the lowest point of a flap
-  float mirror = 1;      // -1 for the wing on the far side
+  float restAngle = 20;  // degrees, when gliding; more is lower for a wing that reaches back
+  float swing = 55;      // degrees up at the highest point of a flap
   float flapSeconds = 0.28f;
 
   void lateUpdate() override;

@@ -84,25 +84,21 @@ void SplashrunBot::update() {
 
 void SplashrunBot::playScene() {
   engine::Runtime& rt = runtime();
-  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
-  Player_Script* runner = Player_Script::instance(rt);
+  Level_Manager_Script* manager = manager_.get(rt);
+  Player_Script* runner = runner_.get(rt);
   if (!manager || !runner) return;
-  if (counted_ != engine::Ref<Level_Manager_Script>(manager)) {
-    counted_ = manager;
-    overCounted_ = false;
+  if (run_ != engine::Ref<Level_Manager_Script>(manager)) {
+    run_ = manager;
     continueTried_ = false;
     tutorialStep_ = 0;
   }
+  // A run can last for many minutes: the one in play counts towards the best as it goes.
+  stats_.best = std::max(stats_.best, manager->High_Score_Count);
   if (shown(manager->Continue_Panel)) {
-    if (!overCounted_) {
-      overCounted_ = true;
-      stats_.best = std::max(stats_.best, manager->High_Score_Count);
-    }
     // One try at the continue: a video that does not pay out leaves the restart.
     if (!continueTried_ && runner->videoAmount > 0 && press("continueButton")) {
       continueTried_ = true;
       continuePressedAt_ = rt.unscaledTime();
-      overCounted_ = false;  // the run goes on: its next game over is counted again
       return;
     }
     // The video may still be on the screen: its reward gets a while to come.
@@ -171,6 +167,11 @@ void SplashrunBot::steer(Level_Manager_Script& manager, Player_Script& runner) {
     } else if (root->compareTag(tags::kWaterBaloon)) {
       pickUp(*root);
     } else if (!root->children().empty() && root->children().front()->compareTag(tags::kWaterBaloon)) {
+      // A row's balloons lie ahead of its first one unless the magnet pulled them, and the
+      // magnet pulls only what comes within its reach: a row starting further ahead than the
+      // look-ahead and that reach holds nothing to take yet.
+      const float ahead = root->transform().position().z - at.z;
+      if (ahead > std::max(std::max(speed, 1.0f) * kHorizon, Level_Manager_Script::kMagnetReach)) continue;
       for (const engine::Object* child : root->children()) {
         if (child->compareTag(tags::kWaterBaloon) && child->activeInHierarchy()) pickUp(*child);
       }

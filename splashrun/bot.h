@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/input.h"
 #include "engine/ref.h"
+#include "splashrun/latest_instance.h"
 
 namespace engine {
 class Object;
@@ -20,8 +21,8 @@ class Player_Script;
 
 // What a bot's run of Splashrun came to.
 struct BotStats {
-  int games = 0;
-  int best = 0;
+  int games = 0;  // games finished and restarted
+  int best = 0;   // the best score reached, the game in play included
   std::size_t maxLiveObjects = 0;
 };
 
@@ -45,11 +46,12 @@ class SplashrunBot : public engine::Component {
 
   BotStats stats_;
   std::optional<engine::Key> held_;
-  engine::Ref<Level_Manager_Script> counted_;  // the run whose game over was counted last
-  bool overCounted_ = false;
+  engine::Ref<Level_Manager_Script> run_;  // the run in play
   bool continueTried_ = false;
   double continuePressedAt_ = 0;
   int tutorialStep_ = 0;
+  InstanceSlot<Level_Manager_Script> manager_;
+  InstanceSlot<Player_Script> runner_;
 };
 
 // Adds a bot on a new persistent object; returns the bot.

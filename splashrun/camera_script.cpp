@@ -18,7 +18,7 @@ void Camera_Script::awake() {
 
 void Camera_Script::fixedUpdate() {
   if (!Player) return;
-  const Level_Manager_Script* manager = Level_Manager_Script::instance(runtime());
+  const Level_Manager_Script* manager = manager_.get(runtime());
   const engine::Vec3 offset = manager && manager->Is_Start ? Shop_Camera_Position : Camera_Position;
   const engine::Vec3 target = Player->transform().position() + offset;
   transform().setPosition(engine::lerp(transform().position(), target, SmoothFactor));

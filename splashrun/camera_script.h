@@ -3,12 +3,15 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/ref.h"
+#include "splashrun/latest_instance.h"
 
 namespace engine {
 class Object;
 }
 
 namespace splashrun {
+
+class Level_Manager_Script;
 
 // Keeps the camera behind the runner (one offset in the menu, another in a run) and shakes it.
 class Camera_Script : public engine::Component {
@@ -29,6 +32,9 @@ class Camera_Script : public engine::Component {
   void ShakeIt_By_Time();
   void StartCameraShaking();
   void StopCameraShaking();
+
+ private:
+  InstanceSlot<Level_Manager_Script> manager_;  // read in every physics step
 };
 
 }  // namespace splashrun

@@ -12,6 +12,21 @@ struct LatestInstance {
   engine::Ref<T> instance;
 };
 
+// A reader's hold on one class's `instance` field in its runtime: finds the field once, then
+// reads it like the field itself, so a component that asks every frame or physics step does not
+// search the runtime's table of per-process state each time.
+template <class T>
+class InstanceSlot {
+ public:
+  T* get(engine::Runtime& runtime) const {
+    if (!slot_) slot_ = &runtime.statics<LatestInstance<T>>();
+    return slot_->instance.get();
+  }
+
+ private:
+  mutable LatestInstance<T>* slot_ = nullptr;
+};
+
 template <class T>
 T* latestInstance(engine::Runtime& runtime) {
   return runtime.statics<LatestInstance<T>>().instance.get();

@@ -35,7 +35,8 @@ void setLabel(const engine::Ref<engine::Object>& holder, const std::string& text
   if (auto* label = holder->get<engine::Label>()) label->text = text;
 }
 void setLabel(const engine::Ref<engine::Label>& label, const std::string& text) {
-  if (label) label->text = text;
+  // The countdown is set every frame and changes once a minute: no copy while it stays.
+  if (label && label->text != text) label->text = text;
 }
 }  // namespace
 
@@ -109,6 +110,7 @@ void Level_Manager_Script::Object_Spawner(const engine::Template& Spawn_Object, 
   });
   rt.destroy(*made, kPlacedLifetime);
   placed_.emplace_back(*made);
+  if (made->compareTag(tags::kCars)) cars_.emplace_back(*made);
 }
 
 void Level_Manager_Script::trackThrown(engine::Object& balloon) {
@@ -183,7 +185,10 @@ void Level_Manager_Script::Car_Move() {
   const double elapsed = lastCarMove_ < 0 ? kCarStep : now - lastCarMove_;
   lastCarMove_ = now;
   const float step = car_Speed * kNominalFrame * static_cast<float>(elapsed / kCarStep);
-  for (engine::Object* car : rt.findAllWithTag(tags::kCars)) {
+  std::erase_if(cars_, [](const engine::Ref<engine::Object>& car) { return !car; });
+  for (const engine::Ref<engine::Object>& car : cars_) {
+    // As a search by tag would: switched-off and removed cars stay where they are.
+    if (!car->activeInHierarchy() || car->markedForDestruction()) continue;
     car->transform().translate(car->transform().forward() * step);
   }
 }

@@ -29,6 +29,9 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   // The manager of the loaded scene.
   static Level_Manager_Script* instance(engine::Runtime& runtime);
 
+  // The magnet pulls balloon pick-ups this near to the runner.
+  static constexpr float kMagnetReach = 55;
+
   engine::Ref<engine::Object> Player;
   std::vector<engine::Template> Walls;
   std::vector<engine::Template> Jump_Objects;
@@ -135,6 +138,8 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   // The six menu buttons that choose a bonus character (index 0 to 5), and the video after it.
   void Bonus_Character_Button(int index);
   void Watch_Adds();
+  // Back to the menu from the choice without the video: no bonus character.
+  void Cancel_Bonus_Choice();
   // The six in-run buttons that start the bonus stage with that character.
   void Bonus_Character(int index);
   void Start_Bonus_Timer();
@@ -183,6 +188,7 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   engine::Object* selectedCharacter() const;
   engine::Object* chosenBonusCharacter() const;
   void spawnTurnEffect(double lifetime);
+  void closeBonusChoice();
 
   engine::Ref<engine::CurvedWorld> bendController_;  // the one the last bend change drives
   // What was placed and is not yet left behind: copies far behind the runner are switched off
@@ -190,6 +196,9 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   void Tidy_Behind();
   std::vector<engine::Ref<engine::Object>> placed_;
   std::vector<engine::Ref<engine::Object>> thrown_;
+  // The cars placed so far (only placement makes them): the car step moves them 60 times a
+  // second, and a search of the whole scene for their tag each time cost more than the moves.
+  std::vector<engine::Ref<engine::Object>> cars_;
   double lastCarMove_ = -1;
   double lastMagnetTick_ = -1;
 };

@@ -64,8 +64,12 @@ void turn(const engine::Ref<engine::Object>& limb, float aboutX, float aboutZ) {
 }
 }  // namespace
 
+void Limb_Poser::awake() {
+  animator_ = getComponent<engine::Animator>();
+}
+
 void Limb_Poser::lateUpdate() {
-  const auto* animator = getComponent<engine::Animator>();
+  const engine::Animator* animator = animator_.get();
   if (!animator) return;
   const Pose p = poseFor(animator->currentState(), static_cast<float>(animator->stateTime()));
   turn(leftArm, p.leftArm, -p.armSpread);

@@ -19,7 +19,11 @@ class Limb_Poser : public engine::Component {
   engine::Ref<engine::Object> body;
   engine::Ref<engine::Object> leftArm, rightArm, leftLeg, rightLeg;
 
+  void awake() override;
   void lateUpdate() override;
+
+ private:
+  engine::Ref<engine::Animator> animator_;  // the one on this object, found once
 };
 
 }  // namespace splashrun

@@ -108,8 +108,9 @@ void buildHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
     m.Bonus_Character_Buttons.emplace_back(button);
   }
 
+  // Over the sky, clear of the runner the hint talks about.
   Object& tutorial =
-      ui::panel(rt, "Tutorial_Image", canvas, {{0.5f, 0.62f}, {0, 0}, {940, 420}}, colors::kShade).object();
+      ui::panel(rt, "Tutorial_Image", canvas, {{0.5f, 0.3f}, {0, 0}, {940, 420}}, colors::kShade).object();
   tutorial.get<engine::Image>()->blocksPointer = false;
   ui::label(rt, "TutorialArrows", tutorial, {{0.5f, 0.3f}, {0, 0}, {900, 150}}, "◀  ▲  ▼  ▶", 110,
             colors::kSun, true);
@@ -326,16 +327,18 @@ void buildMenu(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
     ui::label(rt, "PreviewName", preview, {{0.5f, 0.35f}, {0, 0}, {660, 140}}, kBonusNames[i], 110,
               colors::kText, true);
     ui::label(rt, "PreviewHint", preview, {{0.5f, 0.75f}, {0, 0}, {660, 120}},
-              "Koşuda dokun: 10 saniye\nher engeli uçur!", 40, colors::kText, true);
+              "Koşuda dokun: bir dakika\nher engeli uçur!", 40, colors::kText, true);
     preview.setActive(false);
     m.Bonus_Preview_Characters.emplace_back(preview);
   }
-  Object& watch =
-      ui::button(rt, "Watch_Adds_Button", canvas, {{0.5f, 0.62f}, {0, 0}, {700, 170}}, "REKLAM İZLE VE AL",
-                 colors::kGood, call(m, &Level_Manager_Script::Watch_Adds), 52)
-          .object();
-  watch.setActive(false);
-  m.Watch_Adds_Button = watch;
+  // The video that gives the previewed character, and a way back to the menu without it.
+  Object& choice = ui::group(rt, "Watch_Adds_Choice", canvas, {{0.5f, 0.5f}, {0, 0}, {1080, 1920}});
+  ui::button(rt, "Watch_Adds_Button", choice, {{0.5f, 0.62f}, {0, 0}, {700, 170}}, "REKLAM İZLE VE AL",
+             colors::kGood, call(m, &Level_Manager_Script::Watch_Adds), 52);
+  ui::button(rt, "Bonus_CloseButton", choice, {{0.5f, 0.62f}, {0, 190}, {500, 130}}, "VAZGEÇ", colors::kQuiet,
+             call(m, &Level_Manager_Script::Cancel_Bonus_Choice), 44);
+  choice.setActive(false);
+  m.Watch_Adds_Button = choice;
 }
 
 void buildPause(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
@@ -372,13 +375,14 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
                                 colors::kText, true);
   const Ref<Player_Script> r(runner);
   m.continueButton = ui::button(
-                         rt, "continueButton", card, {{0.5f, 1}, {0, -560}, {820, 160}},
+                         rt, "continueButton", card, {{0.5f, 1}, {0, -380}, {820, 160}},
                          "REKLAM İZLE VE DEVAM ET", colors::kGood,
                          [r] {
                            if (r) r->Continue();
                          },
                          40)
                          .object();
+  // The tripled score takes the continue's place once the one continue is used.
   Object& triple = ui::button(rt, "multipleScoreButton", card, {{0.5f, 1}, {0, -380}, {820, 160}},
                               "REKLAM İZLE: SKORU 3'E KATLA", colors::kSun,
                               call(m, &Level_Manager_Script::MultipleScoreButton), 36)
@@ -392,7 +396,8 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
 }
 
 void buildStart(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
-  Object& start = ui::cover(rt, "Start_Panel", canvas, {0.05f, 0.3f, 0.55f, 0.92f}).object();
+  // Opaque, so the menu's own title does not show through beside this one.
+  Object& start = ui::cover(rt, "Start_Panel", canvas, {0.05f, 0.3f, 0.55f, 1}).object();
   ui::label(rt, "StartTitle", start, {{0.5f, 0.22f}, {0, 0}, {1000, 180}}, "SPLASHRUN", 150, colors::kText,
             true);
   ui::label(rt, "StartHint", start, {{0.5f, 0.4f}, {0, 0}, {1000, 140}},

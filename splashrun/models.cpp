@@ -1,5 +1,7 @@
 #include "splashrun/models.h"
 
+#include <map>
+
 #include "engine/render/animator.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -9,6 +11,11 @@
 namespace splashrun::models {
 
 namespace {
+// The meshes made so far in this process, by what they were made of.
+struct BuiltMeshes {
+  std::map<std::vector<float>, std::shared_ptr<const engine::Mesh>> meshes;
+};
+
 engine::Object& solid(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at,
                       std::shared_ptr<const engine::Mesh> mesh, engine::Color color, std::string name) {
   engine::Object& part = rt.createObject(std::move(name), &parent);
@@ -51,59 +58,98 @@ void hat(engine::Runtime& rt, engine::Object& head, const Look& look) {
 }
 }  // namespace
 
-void MeshBatch::add(const engine::Mesh& mesh, engine::Vec3 at, engine::Quat turn) {
-  const auto first = static_cast<std::uint32_t>(vertices_.size());
-  for (const engine::Vec3& v : mesh.vertices) vertices_.push_back(at + turn * v);
-  for (const auto& t : mesh.triangles) triangles_.push_back({t[0] + first, t[1] + first, t[2] + first});
+std::shared_ptr<const engine::Mesh> primitiveMesh(engine::Runtime& rt, Primitive kind, engine::Vec3 size) {
+  // Four numbers: told apart from the keys of joined meshes, eleven numbers a part.
+  std::shared_ptr<const engine::Mesh>& mesh =
+      rt.statics<BuiltMeshes>().meshes[{static_cast<float>(kind), size.x, size.y, size.z}];
+  if (mesh) return mesh;
+  switch (kind) {
+    case Primitive::Box:
+      mesh = engine::Mesh::box(size);
+      break;
+    case Primitive::Ball:
+      mesh = engine::Mesh::sphere(size.x / 2, 12, 6);
+      break;
+    case Primitive::Cylinder:
+      mesh = engine::Mesh::cylinder(size.x, size.y, 10);
+      break;
+    case Primitive::Capsule:
+      mesh = engine::Mesh::capsule(size.x, size.y, 8, 2);
+      break;
+  }
+  return mesh;
+}
+
+MeshBatch& MeshBatch::add(Part part) {
+  parts_.push_back(part);
+  return *this;
 }
 
 MeshBatch& MeshBatch::box(engine::Vec3 at, engine::Vec3 size) {
-  add(*engine::Mesh::box(size), at, {});
-  return *this;
+  return add({Primitive::Box, at, size, {}});
 }
 
 MeshBatch& MeshBatch::ball(engine::Vec3 at, float diameter) {
-  add(*engine::Mesh::sphere(diameter / 2, 12, 6), at, {});
-  return *this;
+  return add({Primitive::Ball, at, {diameter, 0, 0}, {}});
 }
 
 MeshBatch& MeshBatch::cylinder(engine::Vec3 at, float radius, float height, engine::Quat turn) {
-  add(*engine::Mesh::cylinder(radius, height, 10), at, turn);
-  return *this;
+  return add({Primitive::Cylinder, at, {radius, height, 0}, turn});
 }
 
 MeshBatch& MeshBatch::capsule(engine::Vec3 at, float radius, float height) {
-  add(*engine::Mesh::capsule(radius, height, 8, 2), at, {});
-  return *this;
+  return add({Primitive::Capsule, at, {radius, height, 0}, {}});
 }
 
-std::shared_ptr<const engine::Mesh> MeshBatch::build() const {
-  return engine::Mesh::fromTriangles(vertices_, triangles_);
+std::shared_ptr<const engine::Mesh> MeshBatch::build(engine::Runtime& rt) const {
+  std::vector<float> key;
+  key.reserve(parts_.size() * 11);
+  for (const Part& p : parts_) {
+    key.insert(key.end(), {static_cast<float>(p.kind), p.at.x, p.at.y, p.at.z, p.size.x, p.size.y, p.size.z,
+                           p.turn.x, p.turn.y, p.turn.z, p.turn.w});
+  }
+  std::shared_ptr<const engine::Mesh>& mesh = rt.statics<BuiltMeshes>().meshes[std::move(key)];
+  if (!mesh) mesh = join(rt);
+  return mesh;
+}
+
+std::shared_ptr<const engine::Mesh> MeshBatch::join(engine::Runtime& rt) const {
+  std::vector<engine::Vec3> vertices;
+  std::vector<engine::Mesh::Triangle> triangles;
+  for (const Part& p : parts_) {
+    const std::shared_ptr<const engine::Mesh> shape = primitiveMesh(rt, p.kind, p.size);
+    const auto first = static_cast<std::uint32_t>(vertices.size());
+    for (const engine::Vec3& v : shape->vertices) vertices.push_back(p.at + p.turn * v);
+    for (const auto& t : shape->triangles) triangles.push_back({t[0] + first, t[1] + first, t[2] + first});
+  }
+  return engine::Mesh::fromTriangles(std::move(vertices), std::move(triangles));
 }
 
 engine::Object& solid(engine::Runtime& rt, engine::Object& parent, const MeshBatch& batch,
                       engine::Color color, std::string name) {
-  return solid(rt, parent, {}, batch.build(), color, std::move(name));
+  return solid(rt, parent, {}, batch.build(rt), color, std::move(name));
 }
 
 engine::Object& box(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, engine::Vec3 size,
                     engine::Color color, std::string name) {
-  return solid(rt, parent, at, engine::Mesh::box(size), color, std::move(name));
+  return solid(rt, parent, at, primitiveMesh(rt, Primitive::Box, size), color, std::move(name));
 }
 
 engine::Object& ball(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float diameter,
                      engine::Color color, std::string name) {
-  return solid(rt, parent, at, engine::Mesh::sphere(diameter / 2, 12, 6), color, std::move(name));
+  return solid(rt, parent, at, primitiveMesh(rt, Primitive::Ball, {diameter, 0, 0}), color, std::move(name));
 }
 
 engine::Object& capsule(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float radius,
                         float height, engine::Color color, std::string name) {
-  return solid(rt, parent, at, engine::Mesh::capsule(radius, height, 8, 2), color, std::move(name));
+  return solid(rt, parent, at, primitiveMesh(rt, Primitive::Capsule, {radius, height, 0}), color,
+               std::move(name));
 }
 
 engine::Object& cylinder(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float radius,
                          float height, engine::Color color, std::string name) {
-  return solid(rt, parent, at, engine::Mesh::cylinder(radius, height, 10), color, std::move(name));
+  return solid(rt, parent, at, primitiveMesh(rt, Primitive::Cylinder, {radius, height, 0}), color,
+               std::move(name));
 }
 
 engine::Object& character(engine::Runtime& rt, engine::Object& parent, const Look& look, const char* state) {
@@ -126,7 +172,8 @@ engine::Object& character(engine::Runtime& rt, engine::Object& parent, const Loo
   const auto limb = [&](const char* name, engine::Vec3 joint, float radius, float length,
                         engine::Color color) -> engine::Object& {
     return solid(rt, body, joint,
-                 MeshBatch().capsule({0, -length / 2 + radius / 2, 0}, radius, length).build(), color, name);
+                 MeshBatch().capsule({0, -length / 2 + radius / 2, 0}, radius, length).build(rt), color,
+                 name);
   };
   engine::Object& armL = limb("ArmL", {-1.25f, 2.0f, 0}, 0.3f, 2.0f, look.skin);
   engine::Object& armR = limb("ArmR", {1.25f, 2.0f, 0}, 0.3f, 2.0f, look.skin);

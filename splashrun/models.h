@@ -26,6 +26,12 @@ engine::Object& capsule(engine::Runtime& rt, engine::Object& parent, engine::Vec
 engine::Object& cylinder(engine::Runtime& rt, engine::Object& parent, engine::Vec3 at, float radius,
                          float height, engine::Color color, std::string name = "Cylinder");
 
+enum class Primitive { Box, Ball, Cylinder, Capsule };
+
+// The mesh of one primitive, made once in a process and shared. `size` is the box's size, the
+// ball's (diameter), or the cylinder's and capsule's (radius, height).
+std::shared_ptr<const engine::Mesh> primitiveMesh(engine::Runtime& rt, Primitive kind, engine::Vec3 size);
+
 // Several primitives of one colour joined into one mesh, so that a solid of many parts is one
 // object to update and draw.
 class MeshBatch {
@@ -34,13 +40,21 @@ class MeshBatch {
   MeshBatch& ball(engine::Vec3 at, float diameter);
   MeshBatch& cylinder(engine::Vec3 at, float radius, float height, engine::Quat turn = {});
   MeshBatch& capsule(engine::Vec3 at, float radius, float height);
-  bool empty() const { return triangles_.empty(); }
-  std::shared_ptr<const engine::Mesh> build() const;
+  bool empty() const { return parts_.empty(); }
+  // The joined mesh. The same parts give the same mesh, made once in a process: every copy of
+  // a template and every load of the scene asks for the same few solids again.
+  std::shared_ptr<const engine::Mesh> build(engine::Runtime& rt) const;
 
  private:
-  void add(const engine::Mesh& mesh, engine::Vec3 at, engine::Quat turn);
-  std::vector<engine::Vec3> vertices_;
-  std::vector<std::array<std::uint32_t, 3>> triangles_;
+  struct Part {
+    Primitive kind;
+    engine::Vec3 at;
+    engine::Vec3 size;  // as primitiveMesh takes it
+    engine::Quat turn;
+  };
+  MeshBatch& add(Part part);
+  std::shared_ptr<const engine::Mesh> join(engine::Runtime& rt) const;
+  std::vector<Part> parts_;
 };
 
 // The batch as a solid child of `parent` at its origin.

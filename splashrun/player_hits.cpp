@@ -45,7 +45,7 @@ void Player_Script::onCollisionEnter(const engine::Collision3D& collision) {
   engine::Object& hit = collision.object();
   if (!hit.compareTag(tags::kWalls)) return;
   engine::Runtime& rt = runtime();
-  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
+  Level_Manager_Script* manager = runManager();
   if (!manager) return;
   if (manager->Is_Take_Bigger_Bonus) {
     knockAway(hit);
@@ -70,7 +70,7 @@ void Player_Script::onCollisionEnter(const engine::Collision3D& collision) {
 
 void Player_Script::onTriggerEnter(engine::Collider3D& other) {
   engine::Runtime& rt = runtime();
-  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
+  Level_Manager_Script* manager = runManager();
   if (!manager) return;
   engine::Object& entered = other.object();
   if (entered.markedForDestruction()) return;
@@ -113,7 +113,7 @@ void Player_Script::onTriggerEnter(engine::Collider3D& other) {
 }
 
 void Player_Script::startDuel(engine::Object& zone, bool boss) {
-  Level_Manager_Script* manager = Level_Manager_Script::instance(runtime());
+  Level_Manager_Script* manager = runManager();
   Level_Index += 1;
   const NeededBalloons needed = neededBalloons(Level_Index, boss);
   manager->Needs_Water_Baloon_Count = runtime().random().range(needed.low, needed.high + 1);
@@ -124,8 +124,7 @@ void Player_Script::startDuel(engine::Object& zone, bool boss) {
 }
 
 void Player_Script::Shoot_Baloons() {
-  engine::Runtime& rt = runtime();
-  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
+  Level_Manager_Script* manager = runManager();
   if (!manager) return;
   // A duel whose target is gone (cleared by a continue, or removed) is over.
   if (!Enemy || Enemy->markedForDestruction()) {
@@ -168,14 +167,14 @@ void Player_Script::throwBalloon() {
     body->addForce(push * (300 * kNominalFrame));
   }
   rt.destroy(balloon, kThrownLifetime);
-  if (Level_Manager_Script* manager = Level_Manager_Script::instance(rt)) manager->trackThrown(balloon);
+  if (Level_Manager_Script* manager = runManager()) manager->trackThrown(balloon);
   playSound(rt, Sound::Throw);
 }
 
 void Player_Script::Stop_Shoot() {
   Is_in_Wall = false;
   Is_in_Boss = false;
-  if (Level_Manager_Script* manager = Level_Manager_Script::instance(runtime())) {
+  if (Level_Manager_Script* manager = runManager()) {
     manager->Is_Wall_Can_Spawn = true;
     if (manager->Baloon_Error) manager->Baloon_Error->setActive(false);
   }
@@ -189,7 +188,7 @@ void Player_Script::Close() {
 
 void Player_Script::knockAway(engine::Object& hit) {
   engine::Runtime& rt = runtime();
-  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
+  Level_Manager_Script* manager = runManager();
   engine::Object* popUp = manager ? manager->Bonus_HighScore_Texts.get() : nullptr;
   auto* popUpAnimation = popUp ? popUp->get<engine::Animator>() : nullptr;
   if (popUpAnimation) popUpAnimation->play("Empty");
@@ -220,7 +219,7 @@ void Player_Script::knockAway(engine::Object& hit) {
 void Player_Script::gameOver() {
   engine::Runtime& rt = runtime();
   rt.setTimeScale(0);
-  if (Level_Manager_Script* manager = Level_Manager_Script::instance(rt)) {
+  if (Level_Manager_Script* manager = runManager()) {
     if (manager->Continue_Panel) manager->Continue_Panel->setActive(true);
   }
   playSound(rt, Sound::Crash);
@@ -245,7 +244,7 @@ void Player_Script::ContinueReward() {
        {tags::kWalls, tags::kCars, tags::kEnemy, tags::kEnemyWall, tags::kDestroyCar, tags::kWaterBaloon}) {
     removeAllWithTag(rt, tag);
   }
-  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
+  Level_Manager_Script* manager = runManager();
   if (!manager) return;
   if (manager->Continue_Panel) manager->Continue_Panel->setActive(false);
   manager->Is_Wall_Can_Spawn = true;

@@ -49,7 +49,7 @@ engine::CapsuleCollider* Player_Script::capsule() const {
 }
 
 engine::Object* Player_Script::selectedCharacter() const {
-  const Cost_Manager_Script* selector = Cost_Manager_Script::instance(runtime());
+  const Cost_Manager_Script* selector = selector_.get(runtime());
   int index = selector ? selector->CharacterIndex : 0;
   const std::size_t count = selector ? selector->CharacterList.size() : 1;
   if (index < 0 || static_cast<std::size_t>(index) >= count) index = 0;
@@ -64,14 +64,14 @@ void Player_Script::playAnimation(const std::string& state) {
 }
 
 void Player_Script::fixedUpdate() {
-  const Level_Manager_Script* manager = Level_Manager_Script::instance(runtime());
+  const Level_Manager_Script* manager = runManager();
   if (!manager || !manager->Is_Start || manager->Is_Click_Shop_Button) return;
   transform().translate(transform().forward() * (Run_Speed * static_cast<float>(runtime().deltaTime())));
 }
 
 void Player_Script::update() {
   engine::Runtime& rt = runtime();
-  const Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
+  const Level_Manager_Script* manager = runManager();
   const SwipeFlags& swipe = Swipe_Manager_Script::flags(rt);
   if (manager && manager->Is_Start) {
     if (swipe.swipeRight) {
@@ -109,15 +109,17 @@ void Player_Script::update() {
 void Player_Script::tutorialCheck(bool a, bool b, bool c) {
   if (!a || !b || !c) return;
   engine::Runtime& rt = runtime();
-  Level_Manager_Script* manager = Level_Manager_Script::instance(rt);
-  if (!manager) return;
+  Level_Manager_Script* manager = runManager();
+  // Once passed, every later swipe passes the check again: the flag is stored once, not with
+  // a durable write per swipe.
+  if (!manager || manager->Is_Passed_Tutorial) return;
   manager->Is_Passed_Tutorial = true;
   if (manager->Tutorial_Image) manager->Tutorial_Image->setActive(false);
   rt.settings().setInt(keys::kTutorialIndex, 1);
 }
 
 void Player_Script::Jump() {
-  const Level_Manager_Script* manager = Level_Manager_Script::instance(runtime());
+  const Level_Manager_Script* manager = runManager();
   if (manager && manager->Is_Take_Bigger_Bonus) return;
   if (transform().position().y > First_Transform_Y + 0.2f || !rb) return;
   rb->addForce(engine::Vec3{0, 1, 0} * (Jump_force * 10000 * kNominalFrame));
@@ -158,7 +160,7 @@ void Player_Script::Turn_Collieder_Normal() {
 }
 
 void Player_Script::onCollisionStay(const engine::Collision3D&) {
-  const Level_Manager_Script* manager = Level_Manager_Script::instance(runtime());
+  const Level_Manager_Script* manager = runManager();
   if (manager && manager->Is_Start && !manager->Is_Click_Shop_Button) {
     Turn_Collieder_Normal();
   } else {
@@ -171,7 +173,7 @@ void Player_Script::onCollisionExit(const engine::Collision3D&) {
 }
 
 void Player_Script::Run() {
-  Level_Manager_Script* manager = Level_Manager_Script::instance(runtime());
+  Level_Manager_Script* manager = runManager();
   if (!manager || !manager->Is_Start) return;
   if (Run_Speed <= 210) {
     Run_Speed += 7;

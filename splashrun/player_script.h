@@ -6,6 +6,7 @@
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/ui/label.h"
+#include "splashrun/latest_instance.h"
 
 namespace engine {
 class Object;
@@ -17,6 +18,7 @@ class Trail;
 namespace splashrun {
 
 class Level_Manager_Script;
+class Cost_Manager_Script;
 
 // The runner, the scene object "Main_Player": the forward run and its speed-up, the three
 // lanes, jumping, the downward push and rolling, the tutorial, the leapfrogging road, and what
@@ -75,6 +77,8 @@ class Player_Script : public engine::Component {
   engine::Object* selectedCharacter() const;
 
  private:
+  // The run manager of the scene (its `instance`), asked for in every frame and physics step.
+  Level_Manager_Script* runManager() const { return manager_.get(runtime()); }
   void tutorialCheck(bool a, bool b, bool c);
   void knockAway(engine::Object& hit);
   void gameOver();
@@ -82,6 +86,9 @@ class Player_Script : public engine::Component {
   void startDuel(engine::Object& zone, bool boss);
   void throwBalloon();
   engine::CapsuleCollider* capsule() const;
+
+  InstanceSlot<Level_Manager_Script> manager_;
+  InstanceSlot<Cost_Manager_Script> selector_;
 };
 
 // Needed balloons for an engagement: the `Level_Index` after its increment and the zone kind.

@@ -19,7 +19,6 @@
 namespace splashrun {
 
 namespace {
-constexpr float kMagnetReach = 55;
 constexpr double kMagnetPeriod = 0.01;
 
 void show(const engine::Ref<engine::Object>& object, bool shown) {
@@ -121,6 +120,14 @@ void Level_Manager_Script::Watch_Adds() {
       self->Is_CliCK_Bonus_Button = true;
     });
   }
+  closeBonusChoice();
+}
+
+void Level_Manager_Script::Cancel_Bonus_Choice() {
+  closeBonusChoice();
+}
+
+void Level_Manager_Script::closeBonusChoice() {
   show(Play_Panel, true);
   show(Watch_Adds_Button, false);
   show(Main_Character_Preview, true);

@@ -14,14 +14,17 @@ void Swipe_Manager_Script::update() {
   engine::Input& input = runtime().input();
   SwipeFlags& swipe = flags(runtime());
   swipe = {};
+  // A quick flick may cover its last stretch in the frame the finger lifts: that stretch counts.
+  engine::Vec2 lifted;
   if (input.pointerDown()) {
     isDraging = true;
     startTouch = input.pointerPosition();
   } else if (input.pointerUp()) {
+    if (isDraging) lifted = input.pointerPosition() - startTouch;
     isDraging = false;
     Reset();
   }
-  swipeDelta = {};
+  swipeDelta = lifted;
   if (isDraging && input.pointerHeld()) swipeDelta = input.pointerPosition() - startTouch;
   if (swipeDelta.length() > kThreshold) {
     // The pointer's y grows down the screen: a drag to the top is an up swipe.

@@ -91,7 +91,7 @@ engine::Template waterBalloonPickUp() {
             engine::Runtime& rt = o.runtime();
             o.transform().localPosition = {0, kBalloonHeight, 0};
             // A short row along the lane: each balloon of it is one pick-up.
-            const auto balloonMesh = engine::Mesh::sphere(1, 12, 6);
+            const auto balloonMesh = models::primitiveMesh(rt, models::Primitive::Ball, {2, 0, 0});
             for (int i = 0; i < kBalloonsInRow; ++i) {
               Object& balloon = rt.createObject("Water_Baloon", &o);
               balloon.setTag(tags::kWaterBaloon);

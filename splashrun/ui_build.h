@@ -14,7 +14,8 @@ using hub::ui::Place;
 // A rounded panel; it keeps the pointer from what lies under it.
 engine::Image& panel(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                      engine::Color color);
-// A button with a background and a caption; each press is heard.
+// A button with a background and a caption; each press is heard. The caption is white, or dark ink
+// on a light background, where white would hardly read.
 engine::Button& button(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
                        std::string caption, engine::Color background, std::function<void()> onClick,
                        float fontSize = 52);
@@ -29,6 +30,7 @@ inline constexpr engine::Color kDanger{0.9f, 0.26f, 0.28f, 1};
 inline constexpr engine::Color kQuiet{0.3f, 0.38f, 0.5f, 1};
 inline constexpr engine::Color kText{0.97f, 0.98f, 1, 1};
 inline constexpr engine::Color kDim{0.75f, 0.84f, 0.93f, 1};
+inline constexpr engine::Color kInk{0.05f, 0.12f, 0.24f, 1};
 }  // namespace colors
 
 }  // namespace splashrun::ui

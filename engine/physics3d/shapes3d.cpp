@@ -94,8 +94,8 @@ Frame3D frameBelow(const Collider3D& collider, const Object& bodyObject) {
 }
 
 Frame3D worldFrame(const Collider3D& collider) {
-  const Transform& t = collider.transform();
-  return {t.transformPoint(collider.center), t.rotation()};
+  const WorldPose pose = collider.transform().worldPose();
+  return {pose.position + pose.rotation * collider.center.scaled(pose.scale), pose.rotation};
 }
 
 }  // namespace engine

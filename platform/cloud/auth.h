@@ -60,6 +60,10 @@ class Auth {
   // The secret of the signed-in account's session, which requests to the store carry so the store
   // can tell who makes them; nothing while signed out. Never logged or shown.
   virtual std::optional<std::string> sessionToken() const = 0;
+  // True when no one is signed in and the sign-in saved on this device is known to be gone (none
+  // was saved, or the cloud refused it); false while the cloud could not be asked, so a device is
+  // never signed out because its cloud was out of reach for a while.
+  virtual bool savedSignInRefused() const { return !currentAccount(); }
 };
 
 }  // namespace platform

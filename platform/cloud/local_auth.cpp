@@ -37,22 +37,25 @@ LocalAuth::LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, eng
 
 void LocalAuth::restoreSession() {
   const auto token = session_.load();
-  if (!token || !database_->ok() || !hashingReady_) return;
+  if (!token) return;
+  const auto unchecked = [this](const std::string& why) {
+    savedSignInUnchecked_ = true;
+    log_.error(
+        fmt::format("cannot restore the signed-in account: {}; the device stays signed in and is "
+                    "checked again at the next start",
+                    why));
+  };
+  if (!database_->ok()) return unchecked("the cloud store is unavailable");
+  if (!hashingReady_) return unchecked("the password hashing library failed to start");
   const auto verified = sessions_.verify(*token, timestampNow(), true);
-  if (verified.error) {
-    log_.error(fmt::format("cannot restore the signed-in account: {}", *verified.error));
-    return;
-  }
+  if (verified.error) return unchecked(*verified.error);
   if (verified.refusal) {
     log_.warning(fmt::format("the saved sign-in cannot be restored ({}); signed out", *verified.refusal));
     session_.clear();
     return;
   }
   const auto lookup = accounts_.findById(*verified.accountId);
-  if (lookup.error) {
-    log_.error(fmt::format("cannot restore the signed-in account: {}", *lookup.error));
-    return;
-  }
+  if (lookup.error) return unchecked(*lookup.error);
   if (!lookup.account) {
     log_.warning("the saved sign-in refers to an account that no longer exists; signed out");
     session_.clear();
@@ -66,6 +69,10 @@ void LocalAuth::restoreSession() {
 std::optional<Account> LocalAuth::currentAccount() const {
   std::lock_guard lock(signedIn_->mutex);
   return signedIn_->account;
+}
+
+bool LocalAuth::savedSignInRefused() const {
+  return !savedSignInUnchecked_ && !currentAccount();
 }
 
 std::optional<std::string> LocalAuth::sessionToken() const {

@@ -38,6 +38,7 @@ class LocalAuth final : public Auth {
   void setDisplayName(std::string displayName, AuthCallback done) override;
   std::optional<Account> currentAccount() const override;
   std::optional<std::string> sessionToken() const override;
+  bool savedSignInRefused() const override;
 
   // Blocks until every request made so far has had its answer posted.
   void flush() { worker_.flush(); }
@@ -64,6 +65,7 @@ class LocalAuth final : public Auth {
   std::shared_ptr<SignedIn> signedIn_ = std::make_shared<SignedIn>();
   SessionFile session_;
   bool hashingReady_;
+  bool savedSignInUnchecked_ = false;  // a saved session the cloud could not be asked about
   std::unique_ptr<SqliteDatabase> database_;
   AccountTable accounts_;
   SessionTable sessions_;

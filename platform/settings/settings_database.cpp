@@ -35,7 +35,80 @@ std::optional<std::string> foreignLayout(SqliteDatabase& database) {
                      applicationId, version, columns);
 }
 
+// Puts one stored row into `values`: false when its value is neither a 32-bit integer nor text.
+bool takeValue(SettingsMap& values, std::string_view key, int type, std::int64_t number,
+               std::string_view text) {
+  if (type == SQLITE_INTEGER && number >= std::numeric_limits<int>::min() &&
+      number <= std::numeric_limits<int>::max()) {
+    values.insert_or_assign(std::string(key), static_cast<int>(number));
+  } else if (type == SQLITE_TEXT) {
+    values.insert_or_assign(std::string(key), std::string(text));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A file: address for SQLite, with the characters a path may hold and an address may not escaped.
+std::string fileUri(const std::filesystem::path& file, std::string_view parameters) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + std::string(parameters);
+}
+
+std::optional<std::string> readRows(const std::string& uri, SettingsMap& values, int& unusable) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(uri.c_str(), &raw,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> connection(raw, &sqlite3_close);
+  if (opened != SQLITE_OK) return raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
+  sqlite3_stmt* rawStatement = nullptr;
+  const std::string sql = fmt::format(
+      "SELECT key, value FROM settings WHERE (SELECT application_id FROM pragma_application_id) = {}",
+      kApplicationId);
+  if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &rawStatement, nullptr) != SQLITE_OK)
+    return sqlite3_errmsg(raw);
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(rawStatement, &sqlite3_finalize);
+  SettingsMap read;
+  int left = 0;
+  int step;
+  while ((step = sqlite3_step(rawStatement)) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rawStatement, 0));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rawStatement, 1));
+    const std::string_view textView(
+        text ? text : "", text ? static_cast<std::size_t>(sqlite3_column_bytes(rawStatement, 1)) : 0);
+    if (!takeValue(read, key ? key : "", sqlite3_column_type(rawStatement, 1),
+                   sqlite3_column_int64(rawStatement, 1), textView))
+      ++left;
+  }
+  if (step != SQLITE_DONE) return sqlite3_errmsg(raw);
+  values = std::move(read);
+  unusable = left;
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> SettingsDatabase::readSaved(const std::filesystem::path& file, SettingsMap& values,
+                                                       int& unusable) {
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(file, missing)) return "there is no settings file";
+  auto error = readRows(fileUri(file, "mode=ro"), values, unusable);
+  if (!error) return std::nullopt;
+  // Reading a WAL file needs its shared-memory companion; without one (a full disk, a read-only
+  // folder) the file alone is read as it stands, but only when no log of later writes sits beside it.
+  const auto log = std::filesystem::path(file.string() + "-wal");
+  const bool noLaterWrites =
+      !std::filesystem::exists(log, missing) || std::filesystem::file_size(log, missing) == 0;
+  if (!noLaterWrites) return error;
+  return readRows(fileUri(file, "immutable=1"), values, unusable);
+}
 
 SettingsDatabase::OpenResult SettingsDatabase::open(const std::filesystem::path& file, SettingsMap& values) {
   close();
@@ -88,17 +161,10 @@ bool SettingsDatabase::load(SettingsMap& values, int& unusable) {
   auto rows = all.run();
   StepResult step;
   while ((step = rows.step()) == StepResult::Row) {
-    std::string key(rows.columnText(0));
     const int type = rows.columnType(1);
-    const std::int64_t number = type == SQLITE_INTEGER ? rows.columnInt(1) : 0;
-    if (type == SQLITE_INTEGER && number >= std::numeric_limits<int>::min() &&
-        number <= std::numeric_limits<int>::max()) {
-      values.insert_or_assign(std::move(key), static_cast<int>(number));
-    } else if (type == SQLITE_TEXT) {
-      values.insert_or_assign(std::move(key), std::string(rows.columnText(1)));
-    } else {
+    if (!takeValue(values, rows.columnText(0), type, type == SQLITE_INTEGER ? rows.columnInt(1) : 0,
+                   rows.columnText(1)))
       ++unusable;
-    }
   }
   if (step == StepResult::Done) return true;
   database_->noteFailure("reading the settings");

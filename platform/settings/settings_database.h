@@ -27,6 +27,10 @@ class SettingsDatabase {
   // Opens or creates the file, checks it and loads every value into `values`.
   OpenResult open(const std::filesystem::path& file, SettingsMap& values);
   void close();
+  // Reads the values of an existing file that cannot be opened for writing, without changing it:
+  // nothing on success, otherwise why it cannot be read.
+  static std::optional<std::string> readSaved(const std::filesystem::path& file, SettingsMap& values,
+                                              int& unusable);
   bool isOpen() const { return database_ && database_->ok(); }
 
   // Each returns false on failure; lastError() then says why.

@@ -34,7 +34,17 @@ void SqliteSettings::open() {
 
   const SettingsDatabase::OpenResult result = database_.open(file_, values_);
   if (!result.opened) {
-    log_.error(fmt::format("Settings store {} cannot be opened ({}); {}", path, result.reason, kMemoryOnly));
+    // The saved values still count for this run: the player's bests, sign-in and purchases show.
+    int unusable = 0;
+    if (SettingsDatabase::readSaved(file_, values_, unusable)) {
+      log_.error(
+          fmt::format("Settings store {} cannot be opened ({}); {}", path, result.reason, kMemoryOnly));
+    } else {
+      log_.error(
+          fmt::format("Settings store {} cannot be opened for writing ({}); read the saved settings, "
+                      "and changes are kept in memory only and are lost when the app closes",
+                      path, result.reason));
+    }
     return;
   }
   if (result.damageReport) log_.error("Settings store " + *result.damageReport);

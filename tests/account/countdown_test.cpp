@@ -128,6 +128,16 @@ TEST(CountdownText, InvalidEndDatesKeepThePreviousOne) {
     EXPECT_FALSE(clock.CreateDatabaseDate());
     EXPECT_EQ(clock.newSecondGame, valid);
   }
+  // Years a calendar year cannot hold, 67563 among them: it would wrap round to 2027.
+  clock.month = 5;
+  clock.day = 1;
+  clock.hour = 0;
+  for (int year : {67563, 10000, 0, -63509}) {
+    SCOPED_TRACE(year);
+    clock.year = year;
+    EXPECT_FALSE(clock.CreateDatabaseDate());
+    EXPECT_EQ(clock.newSecondGame, valid);
+  }
 }
 
 }  // namespace

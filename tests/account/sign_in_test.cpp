@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/sqlite/sqlite_database.h"
 #include "tests/account/account_process.h"
 
@@ -231,6 +233,36 @@ TEST_F(AccountTest, ASignInThatCannotBeRestoredSignsTheDeviceOut) {
   app->settle();
   EXPECT_EQ(app->runtime.settings().getInt("LoggedIn"), 1);
   EXPECT_TRUE(app->logged("Skor gönderildi Kartal"));
+}
+
+// A cloud that cannot be opened at start says nothing about the saved sign-in: the device stays
+// signed in, and once the cloud is back the session is restored as it was.
+TEST_F(AccountTest, ACloudOutOfReachAtStartKeepsTheSignIn) {
+  const auto signedIn = [](AppProcess& device) {
+    device.runtime.settings().setInt("LoggedIn", 1);
+    device.runtime.settings().setString("username", "Kartal");
+  };
+  {
+    auto first = startProcess({}, "phone");
+    first->signUp("Kartal", "kartal@example.org");
+    first->settle();
+    ASSERT_EQ(first->runtime.settings().getInt("LoggedIn"), 1);
+  }
+  const auto aside = cloudFolder().string() + ".away";
+  std::filesystem::rename(cloudFolder(), aside);
+  std::ofstream(cloudFolder()) << "not a folder";
+  {
+    auto app = startProcess({}, "phone", signedIn);
+    EXPECT_EQ(app->runtime.settings().getInt("LoggedIn"), 1);
+    EXPECT_TRUE(app->logged("the device stays signed in"));
+    EXPECT_FALSE(app->logged("signed out"));
+  }
+  std::filesystem::remove(cloudFolder());
+  std::filesystem::rename(aside, cloudFolder());
+  auto app = startProcess({}, "phone", signedIn);
+  EXPECT_EQ(app->runtime.settings().getInt("LoggedIn"), 1);
+  ASSERT_TRUE(app->auth.currentAccount());
+  EXPECT_EQ(app->auth.currentAccount()->displayName, "Kartal");
 }
 
 }  // namespace

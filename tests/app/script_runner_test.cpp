@@ -91,6 +91,10 @@ TEST_F(ScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
       {"wait-until-scene Game nan\n",
        "script line 1: 'wait-until-scene' needs a number of seconds from 0 to "
        "86400 (one day of play), not 'nan'"},
+      {"pointer down nan 5\n",
+       "script line 1: bad pointer position 'nan 5': each must be a number from -1000000 to 1000000"},
+      {"pointer drag 10 1e308\n",
+       "script line 1: bad pointer position '10 1e308': each must be a number from -1000000 to 1000000"},
   };
   for (const Case& c : cases) {
     error.clear();

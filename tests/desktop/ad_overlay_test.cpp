@@ -87,3 +87,32 @@ TEST(GameOverInterstitial, ComesASecondAfterTheGameOverPanelAndOnceAMinuteAtMost
 
 }  // namespace
 }  // namespace desktop::test
+
+#include "desktop/renderer.h"
+
+namespace desktop::test {
+namespace {
+
+// A banner is a solid strip: nothing of the game under it shows through.
+TEST(Banner, CoversWhatLiesUnderIt) {
+  useHeadlessSdl();
+  BareScene scene([](engine::Runtime&) {});
+  AdOverlay ads([] { return 0.0; });
+  ads.setBannerVisible(true);
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface.get());
+  {
+    Renderer renderer(*software);
+    renderer.draw(scene.runtime());
+    ads.draw(renderer);
+    SDL_RenderPresent(software);
+  }
+  SDL_DestroyRenderer(software);
+  // Near the banner's left end, away from its caption, over the scene's white background.
+  const engine::Rect banner = Letterbox::fit(kWidth, kHeight).toWindow(AdOverlay::bannerRect());
+  const Rgba under = pixelAt(*surface, static_cast<int>(banner.x + 10), static_cast<int>(banner.center().y));
+  EXPECT_TRUE(under.near(toRgba(AdOverlay::kBannerColor))) << under;
+}
+
+}  // namespace
+}  // namespace desktop::test

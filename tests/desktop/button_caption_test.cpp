@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/text_cache.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/text_meter.h"
 
 namespace desktop::test {
 namespace {
@@ -23,25 +23,17 @@ class ButtonCaptions : public ::testing::Test {
 
   // The shown buttons whose caption, on one line, comes closer than the margin to an edge.
   std::vector<std::string> crampedCaptions() {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+    TextMeter meter;
     std::vector<std::string> cramped;
-    {
-      FontSet fonts;
-      TextCache cache(*renderer, fonts);
-      const float scale = static_cast<float>(kWidth) / engine::kReferenceWidth;
-      for (engine::Object* object : hub_.runtime().ui().drawOrder()) {
-        auto* label = object->get<engine::Label>();
-        engine::Object* button = object->parent();
-        if (!label || label->text.empty() || !button || !button->get<engine::Button>()) continue;
-        const TextImage* image = cache.get(
-            {label->text, label->fontSize, scale, label->bold, label->color, 0, label->align, true});
-        if (!image) continue;
-        const float room = engine::screenRectOf(*button).width - 2 * kCaptionMargin;
-        if (static_cast<float>(image->width) > room * scale) cramped.push_back(button->name());
-      }
+    for (engine::Object* object : hub_.runtime().ui().drawOrder()) {
+      auto* label = object->get<engine::Label>();
+      engine::Object* button = object->parent();
+      if (!label || label->text.empty() || !button || !button->get<engine::Button>()) continue;
+      const TextImage* image = meter.draw(*label);
+      if (!image) continue;
+      const float room = engine::screenRectOf(*button).width - 2 * kCaptionMargin;
+      if (static_cast<float>(image->width) > room * TextMeter::scale()) cramped.push_back(button->name());
     }
-    SDL_DestroyRenderer(renderer);
     return cramped;
   }
 

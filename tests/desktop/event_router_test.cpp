@@ -99,7 +99,34 @@ TEST(PointerMappingResize, FollowsTheWindowSize) {
   router.handle(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y)));
   router.handle(mouseButton(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y)));
   scene.harness().frames(1);
+  router.frameDone();
+  scene.harness().frames(1);
   EXPECT_EQ(clicks, 1);
+}
+
+// A quick click (or a touchpad tap) brings its press and release between two frames; the game
+// sees the press in one frame and the release in the next, as with a slower click.
+TEST(QuickClick, ThePressIsSeenOneFrameBeforeItsRelease) {
+  HubWithOverlay hub;
+  hub.open("Map1");
+  EventRouter router(hub.runtime(), &hub.ads(), kWidth, kHeight);
+  auto quickClick = [&](Vec2 reference) {
+    const Vec2 at = router.letterbox().toWindow(reference);
+    router.handle(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y)));
+    router.handle(mouseButton(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y)));
+    hub.frames(1);
+    EXPECT_TRUE(hub.runtime().input().pointerHeld()) << "held through the first frame";
+    router.frameDone();
+    hub.frames(1);
+    EXPECT_FALSE(hub.runtime().input().pointerHeld());
+    router.frameDone();
+  };
+  // The round starts on a tap; the pause button, clicked quickly, pauses it and it stays paused.
+  quickClick({540, 1200});
+  ASSERT_EQ(hub.runtime().timeScale(), 1);
+  quickClick(engine::screenRectOf(hub.harness().button("PauseButton")->object()).center());
+  hub.frames(10);
+  EXPECT_EQ(hub.runtime().timeScale(), 0) << "the click that paused also resumed the round";
 }
 
 // The player taps the nickname field of the sign-up area and types Turkish letters.

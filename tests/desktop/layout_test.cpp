@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/text_cache.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
@@ -14,6 +13,7 @@
 #include "lanedash/obstacle.h"
 #include "lanedash/skins.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/text_meter.h"
 
 namespace desktop::test {
 namespace {
@@ -47,23 +47,16 @@ class LanedashLayout : public ::testing::Test {
   // The labels whose text needs more lines than their rectangle holds (the renderer would
   // leave lines out), drawn at the default window size.
   std::vector<std::string> cutLabels() {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+    TextMeter meter;
     std::vector<std::string> cut;
-    {
-      FontSet fonts;
-      TextCache cache(*renderer, fonts);
-      const float scale = static_cast<float>(kWidth) / engine::kReferenceWidth;
-      for (engine::Object* object : hub_.runtime().ui().drawOrder()) {
-        auto* label = object->get<engine::Label>();
-        if (!label || label->text.empty()) continue;
-        const Rect r = engine::screenRectOf(*object);
-        const TextImage* image = cache.get({label->text, label->fontSize, scale, label->bold, label->color,
-                                            r.width * scale, label->align, true});
-        if (image && static_cast<float>(image->height) > r.height * scale + 1) cut.push_back(object->name());
-      }
+    for (engine::Object* object : hub_.runtime().ui().drawOrder()) {
+      auto* label = object->get<engine::Label>();
+      if (!label || label->text.empty()) continue;
+      const Rect r = engine::screenRectOf(*object);
+      const TextImage* image = meter.draw(*label, r.width);
+      if (image && static_cast<float>(image->height) > r.height * TextMeter::scale() + 1)
+        cut.push_back(object->name());
     }
-    SDL_DestroyRenderer(renderer);
     return cut;
   }
 

@@ -134,17 +134,50 @@ TEST(WindowFit, LargestPortraitWindowThatFitsTheUsableAreaCentred) {
       {"1920 x 1080 with a panel", 0, 40, 1920, 1040, {}, {667, 40, 585, 1040}},
       {"portrait monitor", 0, 0, 1080, 1920, {}, {0, 0, 1080, 1920}},
       {"second display to the right", 1920, 0, 1280, 1024, {24, 2, 2, 2}, {2281, 27, 558, 992}},
-      {"tiny screen", 0, 0, 200, 200, {}, {10, -60, 180, 320}},
+      {"tiny screen: the top stays on it", 0, 0, 200, 200, {}, {10, 0, 180, 320}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.display);
-    WindowPlacement placed = fitPortraitWindow(c.x, c.y, c.width, c.height, c.frame);
+    WindowPlacement placed = fitPortraitWindow({c.x, c.y, c.width, c.height}, c.frame);
     EXPECT_EQ(placed.width * 16, placed.height * 9) << "portrait 9:16";
     EXPECT_EQ(placed.x, c.expected.x);
     EXPECT_EQ(placed.y, c.expected.y);
     EXPECT_EQ(placed.width, c.expected.width);
     EXPECT_EQ(placed.height, c.expected.height);
   }
+}
+
+// The frame is centred with the window: a title bar and a thicker bottom edge (as openbox
+// draws them) move the inside down by half their difference, never by a whole title bar.
+TEST(WindowFit, AWindowOfAGivenSizeIsCentredWithItsFrame) {
+  const ScreenArea laptop{0, 0, 1366, 768};
+  struct Case {
+    const char* what;
+    int width, height;
+    WindowFrame frame;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"no frame", 396, 704, {}, 485, 32},
+      {"title bar and edges", 396, 704, {20, 1, 5, 1}, 485, 39},
+      {"wide frame", 396, 704, {30, 4, 4, 4}, 485, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WindowPlacement placed = centreWindow(laptop, c.width, c.height, c.frame);
+    EXPECT_EQ(placed.x, c.x);
+    EXPECT_EQ(placed.y, c.y);
+    EXPECT_EQ(placed.width, c.width);
+    EXPECT_EQ(placed.height, c.height);
+    const int spaceAbove = placed.y - c.frame.top - laptop.y;
+    const int spaceBelow = laptop.y + laptop.height - (placed.y + placed.height + c.frame.bottom);
+    EXPECT_LE(std::abs(spaceAbove - spaceBelow), 1);
+  }
+
+  // Taller than the screen: the title bar stays on it.
+  const WindowPlacement tall = centreWindow(laptop, 540, 960, {20, 1, 5, 1});
+  EXPECT_EQ(tall.x, 413);
+  EXPECT_EQ(tall.y, 20);
 }
 
 SDL_Event windowEvent(SDL_WindowEventID id) {

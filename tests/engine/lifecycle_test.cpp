@@ -108,6 +108,44 @@ TEST_F(LifecycleTest, ComponentsMadeDuringUpdateWaitForTheNextFrame) {
   EXPECT_EQ(journal.back(), "late.lateUpdate");
 }
 
+TEST_F(LifecycleTest, ObjectsSwitchedDuringTheUpdateWalkFollowCreationOrder) {
+  // From its update, a switcher turns on an object made before it (its update is already past)
+  // and one made after it (reached later in the same walk), and turns off one made after it.
+  struct Switcher : Component {
+    Object* earlier = nullptr;
+    Object* later = nullptr;
+    Object* doomed = nullptr;
+    bool armed = false;
+    void update() override {
+      if (!armed) return;
+      armed = false;
+      earlier->setActive(true);
+      later->setActive(true);
+      doomed->setActive(false);
+    }
+  };
+  runtime.setFixedDeltaTime(1.0);  // no fixed steps in these frames
+  Object& earlier = runtime.createObject("earlier");
+  earlier.add<Probe>(&journal, "earlier");
+  auto& switcher = runtime.createObject("switcher").add<Switcher>();
+  Object& later = runtime.createObject("later");
+  later.setActive(false);
+  later.add<Probe>(&journal, "later");
+  Object& doomed = runtime.createObject("doomed");
+  doomed.add<Probe>(&journal, "doomed");
+  switcher.earlier = &earlier;
+  switcher.later = &later;
+  switcher.doomed = &doomed;
+  harness.frames(1);
+  earlier.setActive(false);
+  switcher.armed = true;
+  journal.clear();
+  harness.frames(1);
+  Journal expected{"earlier.onEnable", "later.awake",  "later.onEnable",     "doomed.onDisable",
+                   "later.start",      "later.update", "earlier.lateUpdate", "later.lateUpdate"};
+  EXPECT_EQ(journal, expected);
+}
+
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
   struct Destroyer : Component {
     Ref<Object> target;

@@ -318,6 +318,37 @@ TEST_F(SettingsTest, UnusableFolderKeepsTheValuesInMemory) {
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// A file that can be read but not written (a full disk or a read-only folder leaves no room for its
+// shared-memory companion; a folder in that place stands in for them here) still shows what the
+// player saved, and the run's changes never reach the file.
+TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReadAndLeftAsItWas) {
+  {
+    auto store = open();
+    store->setInt("LoggedIn", 1);
+    store->setInt("Lanedash_Highscore", 480);
+    store->setString("username", "Kartal");
+  }
+  const fs::path companion = storeFile().string() + "-shm";
+  fs::create_directory(companion);
+  {
+    auto store = open();
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_EQ(store->getInt("LoggedIn"), 1);
+    EXPECT_EQ(store->getInt("Lanedash_Highscore"), 480);
+    EXPECT_EQ(store->getString("username"), "Kartal");
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("read the saved settings"), std::string::npos) << lines[0].text;
+    store->setInt("Lanedash_Highscore", 10);
+    store->deleteAll();
+  }
+  fs::remove(companion);
+  auto store = open();
+  EXPECT_TRUE(store->isPersistent());
+  EXPECT_EQ(store->getInt("Lanedash_Highscore"), 480);
+  EXPECT_EQ(store->getString("username"), "Kartal");
+}
+
 TEST_F(SettingsTest, FailedWriteIsKeptInMemoryAndSavedWithTheNextWrite) {
   auto store = open();
   WriteLock lock(storeFile());

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics2d/collider2d.h"
 #include "engine/render/animator.h"
+#include "engine/render/sprite_bounds.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_rect.h"
 #include "skyhoop/looks.h"
 #include "skyhoop/prefab_spawner.h"
@@ -83,6 +85,33 @@ TEST(BallTest, ThePauseStopsTheClockAndAnyTapResumesWithAFlap) {
   EXPECT_EQ(p.runtime.timeScale(), 1);
   EXPECT_FALSE(p.shown("StartMenu"));
   EXPECT_EQ(ball.sources[0]->timesPlayed(), flaps + 1);
+}
+
+// At a keyboard, Escape and P pause and resume; the resume does not flap.
+TEST(BallTest, EscapeAndPPauseAndResumeARunningRoundOnly) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.openRound();
+  p.harness.pressKey(engine::Key::P);
+  EXPECT_FALSE(ball.started) << "a key does not start the round";
+  p.tapAway();
+  const int flaps = ball.sources[0]->timesPlayed();
+  for (engine::Key key : {engine::Key::Escape, engine::Key::P}) {
+    p.harness.pressKey(key);
+    EXPECT_EQ(p.runtime.timeScale(), 0);
+    EXPECT_TRUE(p.shown("StartMenu"));
+    p.harness.pressKey(key);
+    EXPECT_EQ(p.runtime.timeScale(), 1);
+    EXPECT_FALSE(p.shown("StartMenu"));
+  }
+  EXPECT_EQ(ball.sources[0]->timesPlayed(), flaps);
+
+  placeAhead(p, "Ground", false, 0.3f);
+  p.harness.frames(20);
+  ASSERT_TRUE(ball.dead);
+  p.harness.pressKey(engine::Key::P);
+  EXPECT_TRUE(p.shown("AdScreen"));
+  EXPECT_FALSE(p.shown("StartMenu")) << "behind the game-over panel the keys do nothing";
 }
 
 TEST(BallTest, EachPowerUpRunsTheBallFasterAndBothAddUp) {
@@ -213,10 +242,46 @@ TEST(BallTest, StoredLooksDressTheBallAndNumbersOutsideTheListsFallBackToTheFirs
         std::to_string(c.skin) + "/" + std::to_string(c.wing) + "/" + std::to_string(c.accessory);
     EXPECT_EQ(ball.object().get<engine::SpriteRenderer>()->color, skins[c.shownSkin].color) << what;
     EXPECT_EQ(ball.wing->getInChildren<engine::SpriteRenderer>()->color, wings[c.shownWing].color) << what;
-    EXPECT_EQ(ball.wing2->get<engine::SpriteRenderer>()->color, wings[c.shownWing].color) << what;
+    const engine::Color look = wings[c.shownWing].color;
+    const float shade = ball.farWingShade;
+    EXPECT_EQ(ball.wing2->get<engine::SpriteRenderer>()->color,
+              (engine::Color{look.r * shade, look.g * shade, look.b * shade, look.a}))
+        << what;
     for (std::size_t i = 0; i < ball.accesories.size(); ++i)
       EXPECT_EQ(ball.accesories[i]->activeSelf(), i == c.shownAccessory) << what << " accessory entry " << i;
   }
+}
+
+// The wing in front of the ball is drawn over it; the far one is drawn behind it, so it shows
+// only where it reaches out beside the ball: its middle stays clear of the widest skin through
+// a glide and every phase of a flap.
+TEST(BallTest, BothWingsShowThroughGlidesAndFlaps) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.startRound();
+  const int ballOrder = ball.object().get<engine::SpriteRenderer>()->sortingOrder;
+  float ballReach = 0;
+  for (const engine::Sprite& skin : ball.skins)
+    ballReach = std::max({ballReach, skin.size.x / 2, skin.size.y / 2});
+  const auto* nearWing = ball.wing->getInChildren<engine::SpriteRenderer>();
+  const auto* farWing = ball.wing2->get<engine::SpriteRenderer>();
+  ASSERT_TRUE(nearWing && farWing);
+  EXPECT_GT(nearWing->sortingOrder, ballOrder);
+  ASSERT_LT(farWing->sortingOrder, ballOrder);
+  EXPECT_NE(farWing->color, nearWing->color) << "the far wing is shaded";
+
+  float nearest = 1e9f, farthest = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    if (frame % 30 == 10) p.tapAway();  // a flap, then a glide
+    p.harness.frames(1);
+    const engine::Vec3 centre = ball.transform().position();
+    const engine::Vec2 wingMiddle = engine::spriteBounds(*farWing).center;
+    const float distance = (wingMiddle - engine::Vec2{centre.x, centre.y}).length();
+    nearest = std::min(nearest, distance);
+    farthest = std::max(farthest, distance);
+    EXPECT_GT(distance, ballReach + 0.1f) << "frame " << frame;
+  }
+  EXPECT_GT(farthest - nearest, 0.0f) << "the far wing beats";
 }
 
 TEST(BallTest, TheCourseWaitsForTheFirstTapAndRunsAheadOfTheBallWithinItsLead) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "tests/skyhoop/skyhoop_fixture.h"
 
 namespace skyhoop {
@@ -241,6 +244,50 @@ TEST(MenuTest, SignUpRankingSoundAndThePagesGoWhereTheyShould) {
   ASSERT_TRUE(p.harness.press("RegisterButton"));
   p.harness.frames(1);
   EXPECT_EQ(p.runtime.activeSceneIndex(), 0) << "sign-up is build index 0";
+}
+
+}  // namespace
+}  // namespace skyhoop
+
+namespace skyhoop {
+namespace {
+
+// The menu's picture of the ball wears what the ball wears in a round: the stored accessory, or
+// the first one when none (or a number outside the list) is stored.
+TEST(MenuTest, TheBallsPictureWearsTheStoredAccessory) {
+  struct Case {
+    int stored;  // 0: nothing stored
+    const char* piece;
+  };
+  const Case cases[] = {{0, "Brim"}, {2, "Crown"}, {3, "LeftLens"}, {4, "Knot"}, {9, "Brim"}};
+  const char* allPieces[] = {"Brim", "Crown", "LeftLens", "Knot"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::FreshProcess f;
+    if (c.stored) f.store.setInt("Accesories", c.stored);
+    f.p.open("Start");
+    engine::Object* preview = f.p.runtime.find("BallPreview");
+    ASSERT_TRUE(preview);
+    for (const char* piece : allPieces)
+      EXPECT_EQ(preview->findChild(piece) != nullptr, std::string(piece) == c.piece) << piece;
+    // Between the title's line and the best score's caption, whatever it wears.
+    const engine::Rect above = engine::screenRectOf(*f.p.runtime.find("Subtitle"));
+    const engine::Rect below = engine::screenRectOf(*f.p.runtime.find("HighscoreCaption"));
+    for (std::size_t i = 0; engine::Object* part = preview->child(i); ++i) {
+      const engine::Rect r = engine::screenRectOf(*part);
+      float top = r.y, bottom = r.y + r.height;
+      // A polygon's points are drawn in units of its rectangle, from its middle (y up).
+      if (auto* image = part->get<engine::Image>(); image && image->sprite.shape == engine::Shape::Polygon) {
+        top = bottom = r.center().y;
+        for (engine::Vec2 point : image->sprite.points) {
+          top = std::min(top, r.center().y - point.y * r.height);
+          bottom = std::max(bottom, r.center().y - point.y * r.height);
+        }
+      }
+      EXPECT_GE(top, above.y + above.height) << part->name();
+      EXPECT_LE(bottom, below.y) << part->name();
+    }
+  }
 }
 
 }  // namespace

@@ -3,65 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "account/fire_store_manager.h"
 #include "engine/harness.h"
-#include "engine/memory_settings.h"
 #include "engine/physics2d/rigidbody2d.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
-#include "platform/cloud/scripted_document_store.h"
-#include "platform/device/scripted_device.h"
-#include "platform/services/scripted_advertising.h"
 #include "skyhoop/ball_move.h"
 #include "skyhoop/scenes.h"
 #include "skyhoop/ui_controller.h"
+#include "tests/support/game_process.h"
 
 namespace skyhoop::test {
 
-// A settings store in memory that counts integer writes per key, so a test can tell "stored the
-// same value again" from "stored nothing".
-class CountingSettings final : public engine::Settings {
- public:
-  int getInt(std::string_view key, int fallback = 0) const override { return store_.getInt(key, fallback); }
-  std::string getString(std::string_view key, std::string_view fallback = "") const override {
-    return store_.getString(key, fallback);
-  }
-  void setInt(std::string_view key, int value) override {
-    writes_.emplace_back(key);
-    store_.setInt(key, value);
-  }
-  void setString(std::string_view key, std::string_view value) override { store_.setString(key, value); }
-  bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
-  void deleteKey(std::string_view key) override { store_.deleteKey(key); }
-  void deleteAll() override { store_.deleteAll(); }
-
-  int writesOf(std::string_view key) const {
-    int count = 0;
-    for (const std::string& written : writes_) count += written == key ? 1 : 0;
-    return count;
-  }
-
- private:
-  engine::MemorySettings store_;
-  std::vector<std::string> writes_;
-};
+using testing_support::CountingSettings;
 
 // One run of the app process with the Skyhoop scenes at their build indexes (an empty sign-in
 // scene 0, "Start" 1, "Map1" to "Map3" 2 to 4, an empty "MainMenu") and scripted services.
 // The settings store is shared by reference, so a second process on the same store is a restart.
-class SkyhoopProcess {
+class SkyhoopProcess : public testing_support::GameProcess {
  public:
-  explicit SkyhoopProcess(CountingSettings& store, std::uint32_t seed = 3)
-      : runtime(options(seed)), settings(store), ads(runtime.mainQueue()), documents(runtime.mainQueue()) {
-    runtime.setSettings(&settings);
-    lend<platform::Advertising>(ads);
-    lend<platform::Device>(device);
-    lend<platform::DocumentStore>(documents);
+  explicit SkyhoopProcess(CountingSettings& store, std::uint32_t seed = 3) : GameProcess(store, seed) {
     engine::SceneList& scenes = runtime.scenes();
     scenes.add("Login", [](engine::Runtime&) {});
     scenes.add("Start", buildMenuScene);
@@ -69,19 +33,6 @@ class SkyhoopProcess {
       scenes.add("Map" + std::to_string(map), [map](engine::Runtime& rt) { buildRoundScene(rt, map); });
     scenes.add("MainMenu", [](engine::Runtime&) {});
     runtime.start();
-  }
-
-  ~SkyhoopProcess() {
-    runtime.provide<platform::DocumentStore>(nullptr);
-    runtime.provide<platform::Device>(nullptr);
-    runtime.provide<platform::Advertising>(nullptr);
-    runtime.setSettings(nullptr);
-  }
-
-  // Loads the scene and runs the frames in which its components start.
-  void open(const std::string& scene) {
-    runtime.loadScene(scene);
-    harness.frames(2);
   }
 
   // A round of map 1 before its first tap.
@@ -117,38 +68,11 @@ class SkyhoopProcess {
   }
   bool shown(const std::string& name) { return runtime.find(name) != nullptr; }
 
-  // The cloud record writer of the hub, with its store open.
+  // The cloud record writer of the hub, writing Skyhoop's scores.
   account::FireStoreManager& addCloudWriter() {
-    auto& writer = runtime.createObject("FireStoreManager").add<account::FireStoreManager>();
-    runtime.keepAcrossLoads(writer.object());
-    writer.fsDB = &documents;
+    account::FireStoreManager& writer = GameProcess::addCloudWriter();
     writer.skyhoop = {"skyhoop"};
     return writer;
-  }
-  void signIn(const std::string& nickname) {
-    settings.setInt("LoggedIn", 1);
-    settings.setString("username", nickname);
-    settings.setString("email", nickname + "@example.com");
-  }
-
-  engine::Runtime runtime;
-  CountingSettings& settings;
-  platform::ScriptedAdvertising ads;
-  platform::ScriptedDevice device;
-  platform::ScriptedDocumentStore documents;
-  engine::Harness harness{runtime};
-
- private:
-  static engine::RuntimeOptions options(std::uint32_t seed) {
-    engine::RuntimeOptions o;
-    o.seed = seed;
-    o.echoLog = false;
-    return o;
-  }
-
-  template <class Interface, class Implementation>
-  void lend(Implementation& service) {
-    runtime.provide<Interface>(std::shared_ptr<Interface>(std::shared_ptr<void>(), &service));
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "splashrun_fixture.h"
 
 namespace splashrun::test {
@@ -14,19 +16,24 @@ BotStats playFor(std::uint32_t seed, double minutes, int* restarts = nullptr) {
   process.open();
   engine::Ref<Level_Manager_Script> run;  // a new run's manager may sit where the last one was
   int runs = 0;
+  int score = 0;         // of the run in play
+  int finishedBest = 0;  // of the runs restarted
   const int frames = static_cast<int>(minutes * 60 * 60);
   for (int frame = 0; frame < frames; ++frame) {
     process.harness.frames(1);
     while (process.ads.endRewarded(platform::AdOutcome::Finished)) {
     }
     if (!run || run.get() != process.manager()) {
+      finishedBest = std::max(finishedBest, score);
       run = process.manager();
       ++runs;
     }
+    score = run ? run->High_Score_Count : 0;
     EXPECT_LE(process.runtime.liveObjectCount(), 2000u);
   }
-  EXPECT_EQ(process.settings.getInt("High_Score_Index"), bot.stats().best)
+  EXPECT_EQ(process.settings.getInt("High_Score_Index"), finishedBest)
       << "every finished game's best was committed";
+  EXPECT_EQ(bot.stats().best, std::max(finishedBest, score)) << "the game in play counts too";
   if (restarts) *restarts = runs - 1;
   return bot.stats();
 }
@@ -38,6 +45,19 @@ TEST(SplashrunBot, PlaysHalfAnHourThroughGamesOversContinuesAndRestarts) {
   EXPECT_EQ(restarts, stats.games) << "each finished game was restarted";
   EXPECT_GT(stats.best, 300) << "the bot gets well past the tutorial";
   EXPECT_LT(stats.maxLiveObjects, 2000u);
+}
+
+TEST(SplashrunBot, PassesTheTutorialWithinASecondWhateverTheSeed) {
+  for (std::uint32_t seed = 0; seed < 10; ++seed) {
+    SplashrunProcess process(seed);
+    addSplashrunBot(process.runtime);
+    process.open();
+    process.harness.seconds(1);
+    ASSERT_NE(process.manager(), nullptr);
+    EXPECT_TRUE(process.manager()->Is_Start) << "seed " << seed;
+    EXPECT_TRUE(process.manager()->Is_Passed_Tutorial) << "seed " << seed;
+    EXPECT_GT(process.manager()->High_Score_Count, 0) << "seed " << seed << ": the score runs";
+  }
 }
 
 TEST(SplashrunBot, TheSameSeedPlaysTheSameGames) {

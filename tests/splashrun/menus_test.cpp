@@ -22,11 +22,14 @@ int shownBonusButton(const Level_Manager_Script& m) {
 
 TEST(SplashrunMenus, ABonusCharacterComesOnlyWithAWatchedVideo) {
   struct Case {
+    const char* pressed;
     platform::AdOutcome outcome;
     int shown;
   };
-  for (const Case c : {Case{platform::AdOutcome::Finished, 2}, Case{platform::AdOutcome::ClosedEarly, -1},
-                       Case{platform::AdOutcome::Failed, -1}}) {
+  for (const Case c : {Case{"Watch_Adds_Button", platform::AdOutcome::Finished, 2},
+                       Case{"Watch_Adds_Button", platform::AdOutcome::ClosedEarly, -1},
+                       Case{"Watch_Adds_Button", platform::AdOutcome::Failed, -1},
+                       Case{"Bonus_CloseButton", platform::AdOutcome::Finished, -1}}) {
     SplashrunProcess process;
     process.settings.setInt("Tutorial_Index", 1);
     process.open();
@@ -35,10 +38,12 @@ TEST(SplashrunMenus, ABonusCharacterComesOnlyWithAWatchedVideo) {
     Level_Manager_Script& m = *process.manager();
     EXPECT_TRUE(m.Bonus_Preview_Characters[2]->activeSelf());
     EXPECT_FALSE(m.Bonus_Preview_Characters[0]->activeSelf());
-    ASSERT_TRUE(process.harness.press("Watch_Adds_Button"));
-    process.ads.endRewarded(c.outcome);
+    ASSERT_TRUE(process.harness.press(c.pressed));
+    const bool video = process.ads.endRewarded(c.outcome);
+    EXPECT_EQ(video, c.pressed == std::string("Watch_Adds_Button")) << c.pressed;
     process.harness.frames(1);
     EXPECT_TRUE(m.Play_Panel->activeSelf()) << "back in the menu whatever the video did";
+    EXPECT_FALSE(m.Bonus_Preview_Characters[2]->activeSelf());
     ASSERT_TRUE(process.harness.press("PlayButton"));
     EXPECT_EQ(shownBonusButton(m), c.shown);
     if (c.shown < 0) continue;
@@ -174,10 +179,11 @@ RateMeasures measureAt(double fps) {
     process.harness.frames(1);
     out.jumpHeight = std::max(out.jumpHeight, runner.transform().position().y - runner.First_Transform_Y);
   }
-  engine::Object& car = process.runtime.createObject("TestCar");
-  car.setTag("Cars");
+  const float ahead = runner.transform().position().z + 750;
+  m.Object_Spawner(marker("Cars"), 0, ahead);
+  engine::Object& car = *process.runtime.findWithTag("Cars");
   process.harness.seconds(3);
-  out.carDistance = car.transform().position().length();
+  out.carDistance = car.transform().position().z - ahead;
   m.Start_Bonus_Timer();
   process.harness.seconds(6);
   out.bonusLeft = m.Bonus_Timer_Left;
@@ -191,6 +197,7 @@ TEST(SplashrunMenus, PlayIsTheSameAtThirtyAndSixtyFramesASecond) {
   EXPECT_NEAR(at30.bonusLeft, at60.bonusLeft, 2.0f / 60);
   EXPECT_NEAR(at30.jumpHeight, at60.jumpHeight, at60.jumpHeight * 0.05f);
   EXPECT_GT(at60.jumpHeight, 6) << "a jump clears an enemy";
+  EXPECT_GT(at60.carDistance, 100) << "the car drove";
   EXPECT_NEAR(at30.carDistance, at60.carDistance, at60.carDistance * 0.05f);
 }
 

@@ -54,6 +54,32 @@ TEST(SplashrunSwipes, ADragLongerThanAHundredPixelsIsOneSwipeWithScreenUpAsUp) {
   }
 }
 
+TEST(SplashrunSwipes, AFlickThatEndsAsTheFingerLiftsStillSwipesOnce) {
+  SplashrunProcess process;
+  process.open();
+  const engine::Vec2 start{540, 1200};
+  process.harness.pointerDown(start);
+  process.harness.frames(1);
+  process.harness.pointerMove({start.x, start.y - 60});
+  process.harness.frames(1);
+  EXPECT_EQ(seen(process.runtime), Swipe::None);
+  process.harness.pointerUp({start.x, start.y - 150});  // the rest of the flick, and the lift
+  process.harness.frames(1);
+  EXPECT_EQ(seen(process.runtime), Swipe::Up);
+  process.harness.frames(1);
+  EXPECT_EQ(seen(process.runtime), Swipe::None);
+
+  // A drag already reported gives nothing more when it ends.
+  process.harness.pointerDown(start);
+  process.harness.frames(1);
+  process.harness.pointerMove({start.x + 120, start.y});
+  process.harness.frames(1);
+  EXPECT_EQ(seen(process.runtime), Swipe::Right);
+  process.harness.pointerUp({start.x + 300, start.y});
+  process.harness.frames(1);
+  EXPECT_EQ(seen(process.runtime), Swipe::None);
+}
+
 TEST(SplashrunSwipes, OneArrowKeyPressIsOneSwipe) {
   SplashrunProcess process;
   process.open();
@@ -89,6 +115,8 @@ TEST(SplashrunRunner, TheTutorialEndsOnlyWhenAllFourDirectionsWereSwiped) {
     EXPECT_TRUE(m.Is_Passed_Tutorial);
     EXPECT_FALSE(process.runtime.find("Tutorial_Image"));
     EXPECT_EQ(process.settings.getInt("Tutorial_Index"), 1);
+    for (Key key : {Key::Left, Key::Right}) process.swipe(key);
+    EXPECT_EQ(process.settings.writesOf("Tutorial_Index"), 1) << "stored once, not again with every swipe";
   }
 }
 

@@ -3,82 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "account/fire_store_manager.h"
 #include "engine/harness.h"
-#include "engine/memory_settings.h"
 #include "engine/runtime.h"
-#include "platform/cloud/scripted_document_store.h"
-#include "platform/device/scripted_device.h"
-#include "platform/services/scripted_advertising.h"
 #include "splashrun/level_manager_script.h"
 #include "splashrun/player_script.h"
 #include "splashrun/scene.h"
 #include "splashrun/swipe_manager_script.h"
+#include "tests/support/game_process.h"
 
 namespace splashrun::test {
 
-// A settings store in memory that counts the integer writes of each key, so a test can tell
-// "stored the same value again" from "stored nothing".
-class CountingSettings final : public engine::Settings {
- public:
-  int getInt(std::string_view key, int fallback = 0) const override { return store_.getInt(key, fallback); }
-  std::string getString(std::string_view key, std::string_view fallback = "") const override {
-    return store_.getString(key, fallback);
-  }
-  void setInt(std::string_view key, int value) override {
-    ++writes_[std::string(key)];
-    store_.setInt(key, value);
-  }
-  void setString(std::string_view key, std::string_view value) override { store_.setString(key, value); }
-  bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
-  void deleteKey(std::string_view key) override { store_.deleteKey(key); }
-  void deleteAll() override { store_.deleteAll(); }
-
-  int writesOf(const std::string& key) const {
-    auto it = writes_.find(key);
-    return it == writes_.end() ? 0 : it->second;
-  }
-
- private:
-  engine::MemorySettings store_;
-  std::map<std::string, int> writes_;
-};
-
 // One run of the app process with the Splashrun scene and scripted outside services: an empty
 // boot scene at index 0, "Splashrun" at 1 and an empty "Login New".
-class SplashrunProcess {
+class SplashrunProcess : private testing_support::OwnStore, public testing_support::GameProcess {
  public:
   explicit SplashrunProcess(std::uint32_t seed = 7, double frameTime = 1.0 / 60.0)
-      : runtime(options(seed)),
-        ads(runtime.mainQueue()),
-        documents(runtime.mainQueue()),
-        harness(runtime, frameTime) {
-    runtime.setSettings(&settings);
-    lend<platform::Advertising>(ads);
-    lend<platform::Device>(device);
-    lend<platform::DocumentStore>(documents);
+      : GameProcess(ownStore, seed, frameTime) {
     runtime.scenes().add("Boot", [](engine::Runtime&) {});
     runtime.scenes().add("Splashrun", buildSplashrunScene);
     runtime.scenes().add("Login New", [](engine::Runtime&) {});
     runtime.start();
   }
 
-  ~SplashrunProcess() {
-    runtime.provide<platform::DocumentStore>(nullptr);
-    runtime.provide<platform::Device>(nullptr);
-    runtime.provide<platform::Advertising>(nullptr);
-    runtime.setSettings(nullptr);
-  }
-
   // Loads the scene and runs the frames in which its components start.
-  void open() {
-    runtime.loadScene("Splashrun");
-    harness.frames(2);
-  }
+  void open() { GameProcess::open("Splashrun"); }
 
   // A run in progress, the tutorial passed, straight from the menu.
   Level_Manager_Script& startRun(bool tutorialPassed = true) {
@@ -102,41 +53,11 @@ class SplashrunProcess {
     harness.frames(1);
   }
 
-  // The cloud record writer of the hub, with its store already open.
+  // The cloud record writer of the hub, writing Splashrun's scores.
   account::FireStoreManager& addCloudWriter() {
-    engine::Object& holder = runtime.createObject("FireStoreManager");
-    runtime.keepAcrossLoads(holder);
-    auto& writer = holder.add<account::FireStoreManager>();
-    writer.fsDB = &documents;
+    account::FireStoreManager& writer = GameProcess::addCloudWriter();
     writer.splashrun = {"splashrun2"};
     return writer;
-  }
-
-  void signIn(const std::string& nickname) {
-    settings.setInt("LoggedIn", 1);
-    settings.setString("username", nickname);
-    settings.setString("email", nickname + "@example.com");
-  }
-
-  engine::Runtime runtime;
-  CountingSettings settings;
-  platform::ScriptedAdvertising ads;
-  platform::ScriptedDevice device;
-  platform::ScriptedDocumentStore documents;
-  engine::Harness harness;
-
- private:
-  static engine::RuntimeOptions options(std::uint32_t seed) {
-    engine::RuntimeOptions o;
-    o.seed = seed;
-    o.echoLog = false;
-    return o;
-  }
-
-  // The runtime finds services through shared pointers; these do not own what they point at.
-  template <class Interface, class Implementation>
-  void lend(Implementation& service) {
-    runtime.provide<Interface>(std::shared_ptr<Interface>(std::shared_ptr<void>(), &service));
   }
 };
 
