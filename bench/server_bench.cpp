@@ -1,16 +1,23 @@
 // The competition server against a million score documents in PostgreSQL: a ranking read through
 // the server (keep-alive, answered from memory) beside the same indexed query sent straight to
-// PostgreSQL, and a durable score write through the server. Needs a database: run under
-// scripts/with-postgres (ARCADEHUB_TEST_POSTGRES); without one the benchmarks say so and skip.
+// PostgreSQL and a Redis sorted set's ZREVRANGE 0 9 over a million members, and a durable score
+// write through the server. Needs a database: run under scripts/with-postgres
+// (ARCADEHUB_TEST_POSTGRES); without one the benchmarks say so and skip. The Redis peer needs
+// ARCADEHUB_TEST_REDIS (HOST:PORT of a Redis server to fill; scripts/peer-comparison starts one),
+// and skips without it.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <pqxx/pqxx>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/cloud/password_hash.h"
+#include "platform/remote/asio.h"
 #include "platform/remote/http_client.h"
 #include "platform/remote/wire.h"
 #include "server/http_server.h"
@@ -48,7 +55,8 @@ class FilledServer {
       fill.exec(
           "INSERT INTO documents SELECT 'lanedash', 'p' || g, '[{\"name\":\"nickname\",\"string\":\"p' || g "
           "|| "
-          "'\"},{\"name\":\"score\",\"integer\":' || (g::bigint * 7919 % 1000003) || '}]' FROM generate_series(1, " +
+          "'\"},{\"name\":\"score\",\"integer\":' || (g::bigint * 7919 % 1000003) || '}]' FROM "
+          "generate_series(1, " +
           count + ") AS g");
       fill.exec(
           "INSERT INTO field_index (collection, id, field, kind, num) SELECT 'lanedash', 'p' || g, 'score', "
@@ -123,6 +131,91 @@ void BM_TopTenStraightToPostgres(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TopTenStraightToPostgres)->Unit(benchmark::kMicrosecond);
+
+// Just enough of the Redis protocol for the peer: commands out, whole replies read back.
+class RedisConnection {
+ public:
+  explicit RedisConnection(const std::string& address) : socket_(io_) {
+    const auto colon = address.rfind(':');
+    boost::asio::ip::tcp::resolver resolver(io_);
+    boost::asio::connect(socket_, resolver.resolve(address.substr(0, colon), address.substr(colon + 1)));
+    socket_.set_option(boost::asio::ip::tcp::no_delay(true));
+  }
+
+  void send(const std::vector<std::string>& words) {
+    auto out = fmt::format("*{}\r\n", words.size());
+    for (const auto& word : words)
+      fmt::format_to(std::back_inserter(out), "${}\r\n{}\r\n", word.size(), word);
+    boost::asio::write(socket_, boost::asio::buffer(out));
+  }
+  // Reads one reply; the number of elements when it is an array.
+  std::int64_t reply() {
+    const auto header = line();
+    const auto count = std::stoll(header.substr(1));
+    switch (header[0]) {
+      case '-':
+        throw std::runtime_error("Redis: " + header.substr(1));
+      case '$':
+        if (count >= 0) take(static_cast<std::size_t>(count) + 2);
+        return 0;
+      case '*':
+        for (std::int64_t i = 0; i < count; ++i) reply();
+        return count;
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  std::string line() {
+    const auto end = boost::asio::read_until(socket_, buffer_, "\r\n");
+    std::string text(boost::asio::buffers_begin(buffer_.data()),
+                     boost::asio::buffers_begin(buffer_.data()) + end - 2);
+    buffer_.consume(end);
+    return text;
+  }
+  void take(std::size_t bytes) {
+    if (buffer_.size() < bytes)
+      boost::asio::read(socket_, buffer_, boost::asio::transfer_exactly(bytes - buffer_.size()));
+    buffer_.consume(bytes);
+  }
+
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::socket socket_;
+  boost::asio::streambuf buffer_;
+};
+
+// The same spread of a million scores as the PostgreSQL store holds, as a Redis sorted set.
+void BM_TopTenFromRedis(benchmark::State& state) {
+  const char* address = std::getenv("ARCADEHUB_TEST_REDIS");
+  if (address == nullptr || *address == '\0') {
+    state.SkipWithError("no Redis: set ARCADEHUB_TEST_REDIS (scripts/peer-comparison does)");
+    return;
+  }
+  RedisConnection redis(address);
+  static bool filled = false;
+  if (!filled) {
+    redis.send({"DEL", "lanedash"});
+    redis.reply();
+    constexpr std::int64_t kPerCommand = 1000;
+    for (std::int64_t first = 1; first <= kDocuments; first += kPerCommand) {
+      std::vector<std::string> words = {"ZADD", "lanedash"};
+      for (auto g = first; g < first + kPerCommand && g <= kDocuments; ++g) {
+        words.push_back(std::to_string(g * 7919 % 1000003));
+        words.push_back(fmt::format("p{}", g));
+      }
+      redis.send(words);
+    }
+    for (std::int64_t first = 1; first <= kDocuments; first += kPerCommand) redis.reply();
+    filled = true;
+  }
+  const std::vector<std::string> topTen = {"ZREVRANGE", "lanedash", "0", "9"};
+  for (auto _ : state) {
+    redis.send(topTen);
+    if (redis.reply() != 10) state.SkipWithError("the sorted set has no top ten");
+  }
+}
+BENCHMARK(BM_TopTenFromRedis)->Unit(benchmark::kMicrosecond);
 
 // One device writing rising bests, each acknowledged only once it is committed.
 void BM_ScoreWriteThroughServer(benchmark::State& state) {

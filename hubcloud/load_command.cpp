@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -127,8 +128,12 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
     devices.push_back(std::make_unique<server::SimulatedDevice>(*url, kTimeout));
   std::vector<std::array<Tally, kKinds>> tallies(total);
   std::vector<std::int32_t> acknowledged(total, -1);
+  // Devices signed in wait at the gate (asleep: spinning would take the processors the server
+  // needs to sign the others in) until every one is ready.
   std::atomic<unsigned> ready{0};
-  std::atomic<bool> go{false};
+  std::mutex gate;
+  std::condition_variable opened;
+  bool go = false;
   Clock::time_point deadline;
 
   std::vector<std::thread> threads;
@@ -139,7 +144,10 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
       tally[kSignUp].add(device.signUp(fmt::format("{}{}", run, i), kPassword));
       tally[kSignIn].add(device.signIn(kPassword));
       ++ready;
-      while (!go) std::this_thread::yield();
+      {
+        std::unique_lock lock(gate);
+        opened.wait(lock, [&] { return go; });
+      }
       std::int32_t score = 0;
       while (Clock::now() < deadline) {
         if (i >= players) {
@@ -155,8 +163,12 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
   }
   while (ready < total) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto started = Clock::now();
-  deadline = started + std::chrono::seconds(options->seconds);
-  go = true;
+  {
+    std::lock_guard lock(gate);
+    deadline = started + std::chrono::seconds(options->seconds);
+    go = true;
+  }
+  opened.notify_all();
   for (auto& thread : threads) thread.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
 

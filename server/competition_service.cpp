@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include <memory>
+#include <semaphore>
+
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/session_token.h"
@@ -172,26 +175,57 @@ Reply CompetitionService::write(std::string_view bearer, const std::string& coll
                                 const Json& body) {
   auto who = caller(bearer, false);
   if (who.refusal) return *who.refusal;
+  Reply reply;
+  std::binary_semaphore answered{0};
+  writeFor(who.account, collection, id, body, [&](Reply outcome) {
+    reply = std::move(outcome);
+    answered.release();
+  });
+  answered.acquire();
+  return reply;
+}
+
+bool CompetitionService::startWrite(std::string_view bearer, const std::string& collection,
+                                    const std::string& id, const Json& body, Respond& respond) {
+  if (!store_.queuesWrites()) return false;
+  std::optional<platform::Account> account;
+  if (!bearer.empty()) {
+    account = sessions_.find(platform::sessionTokenHash(bearer));
+    if (!account) return false;
+  }
+  writeFor(account, collection, id, body, std::move(respond));
+  return true;
+}
+
+void CompetitionService::writeFor(const std::optional<platform::Account>& account,
+                                  const std::string& collection, const std::string& id, const Json& body,
+                                  Respond respond) {
   std::string why;
   const auto member = body.is_object() ? body.find("fields") : body.end();
-  if (!body.is_object() || member == body.end()) return failed(400, "a write needs \"fields\"");
-  auto fields = platform::wire::readFields(*member, why);
-  if (!fields) return failed(400, fmt::format("write refused: {}", why));
+  if (!body.is_object() || member == body.end()) return respond(failed(400, "a write needs \"fields\""));
+  auto read = platform::wire::readFields(*member, why);
+  if (!read) return respond(failed(400, fmt::format("write refused: {}", why)));
   if (auto error = platform::checkCollectionName(collection))
-    return failed(400, fmt::format("write refused: {}", *error));
+    return respond(failed(400, fmt::format("write refused: {}", *error)));
   if (auto error = platform::checkDocumentId(id))
-    return failed(400, fmt::format("write refused: {}", *error));
-  if (auto error = platform::checkFields(*fields))
-    return failed(400, fmt::format("write refused: {}", *error));
+    return respond(failed(400, fmt::format("write refused: {}", *error)));
+  if (auto error = platform::checkFields(*read))
+    return respond(failed(400, fmt::format("write refused: {}", *error)));
 
-  const auto rule = [&](const platform::Document* stored) {
-    return platform::refuseClientWrite(collection, id, *fields, who.account, stored);
+  // The client's fields as sent: the rule judges them, and the ranking takes them once written. The
+  // store writes a copy of its own, with the server's timestamps in it.
+  auto fields = std::make_shared<const platform::Fields>(std::move(*read));
+  auto rule = [collection, id, fields, account](const platform::Document* stored) {
+    return platform::refuseClientWrite(collection, id, *fields, account, stored);
   };
-  // The store takes its own copy: the rule still reads these fields inside the transaction.
-  const auto result = store_.write(collection, id, *fields, rule);
-  if (!result.ok()) return failed(403, *result.error);
-  if (platform::isScoreCollection(collection)) rankings_.written(collection, platform::Document{id, *fields});
-  return {200, {{"id", id}}};
+  store_.queueWrite(
+      collection, id, *fields, std::move(rule),
+      [this, collection, id, fields, respond = std::move(respond)](platform::WriteResult result) {
+        if (!result.ok()) return respond(failed(403, *result.error));
+        if (platform::isScoreCollection(collection))
+          rankings_.written(collection, platform::Document{id, *fields});
+        respond({200, {{"id", id}}});
+      });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,13 @@ class CompetitionService {
   Reply setDisplayName(std::string_view bearer, const platform::wire::Json& body);
   Reply write(std::string_view bearer, const std::string& collection, const std::string& id,
               const platform::wire::Json& body);
+  // The write of `write`, started on a thread that must not wait, when it can be: the store queues
+  // writes and the session needs no store round trip (none is given, or one checked lately). The
+  // reply then goes to `respond`, later, on a thread of the store's. False: nothing is started and
+  // `respond` is untouched; call write() on a thread that may wait.
+  using Respond = std::function<void(Reply)>;
+  bool startWrite(std::string_view bearer, const std::string& collection, const std::string& id,
+                  const platform::wire::Json& body, Respond& respond);
   Reply query(std::string_view bearer, const platform::wire::Json& body);
   // The answer to a query when memory alone gives it (a ranking whose top ten is fresh), so the
   // caller may answer at once instead of queueing it for a store thread.
@@ -65,6 +73,9 @@ class CompetitionService {
   };
 
   Caller caller(std::string_view bearer, bool required);
+  // Checks the write for the account (none: no one is signed in) and hands it to the store.
+  void writeFor(const std::optional<platform::Account>& account, const std::string& collection,
+                const std::string& id, const platform::wire::Json& body, Respond respond);
   Reply openSession(const platform::StoredAccount& account);
   std::optional<Reply> limited(std::string_view address);
 

@@ -3,11 +3,14 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/remote/asio.h"
 #include "server/routes.h"
+#include "server/thread_name.h"
 
 namespace server {
 
@@ -29,6 +32,25 @@ struct Dispatcher {
   asio::thread_pool readPool;
   asio::thread_pool hashingPool;
   std::atomic<std::size_t> waitingSignIns{0};
+
+  // Requests started without a thread waiting for them (see routeWithoutWaiting): the server
+  // goes only once each is answered, as its answer goes to a connection of the server's.
+  std::mutex startedMutex;
+  std::condition_variable startedAnswered;
+  std::size_t started = 0;
+
+  void start() {
+    std::lock_guard lock(startedMutex);
+    ++started;
+  }
+  void answered() {
+    std::lock_guard lock(startedMutex);
+    if (--started == 0) startedAnswered.notify_all();
+  }
+  void waitForStarted() {
+    std::unique_lock lock(startedMutex);
+    startedAnswered.wait(lock, [this] { return started == 0; });
+  }
 
   Dispatcher(CompetitionService& service, const ServerOptions& options)
       : service(service),
@@ -96,6 +118,22 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     if (auto reply = routeFromMemory(dispatcher_.service, request)) {
       respond(std::move(*reply));
       return;
+    }
+    if (request.method == "PUT") {
+      CompetitionService::Respond later = [self = this->shared_from_this()](Reply reply) mutable {
+        // The answer runs on the connection's own thread. This reference goes before the server
+        // is told, which may then go too.
+        auto connection = std::move(self);
+        auto& dispatcher = connection->dispatcher_;
+        auto executor = connection->stream_.get_executor();
+        asio::post(executor, [connection = std::move(connection), reply = std::move(reply)]() mutable {
+          connection->respond(std::move(reply));
+        });
+        dispatcher.answered();
+      };
+      dispatcher_.start();
+      if (routeWithoutWaiting(dispatcher_.service, request, later)) return;
+      dispatcher_.answered();
     }
     const auto lane = laneOf(request);
     const bool hashing = lane == Lane::Hashing;
@@ -211,6 +249,7 @@ HttpServer::~HttpServer() {
   impl_->dispatcher.storePool.join();
   impl_->dispatcher.readPool.join();
   impl_->dispatcher.hashingPool.join();
+  impl_->dispatcher.waitForStarted();
 }
 
 std::optional<std::string> HttpServer::listen() {
@@ -250,7 +289,10 @@ unsigned short HttpServer::port() const {
 void HttpServer::run() {
   std::vector<std::thread> others;
   for (std::size_t i = 1; i < impl_->loops.size(); ++i)
-    others.emplace_back([loop = impl_->loops[i].get()] { loop->run(); });
+    others.emplace_back([loop = impl_->loops[i].get()] {
+      nameThisThread("hubcloud-io");
+      loop->run();
+    });
   impl_->loops.front()->run();
   for (auto& thread : others) thread.join();
 }

@@ -8,12 +8,14 @@
 #include <limits>
 #include <map>
 #include <pqxx/pqxx>
+#include <semaphore>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_codec.h"
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/store_rules.h"
 #include "platform/remote/wire.h"
+#include "server/thread_name.h"
 
 namespace server {
 
@@ -26,7 +28,11 @@ constexpr const char* kChannel = "arcadehub_scores";
 // Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
 // threads at once.
 constexpr std::size_t kMaxBatch = 64;
-constexpr std::size_t kCommitters = 16;
+constexpr std::size_t kCommitters = 8;
+// How often a batch reads and judges again documents that other servers keep changing under it.
+constexpr int kAttempts = 64;
+// Documents whose body as last written a store keeps, to spare a read before the next write.
+constexpr std::size_t kKnownBodies = 100'000;
 constexpr std::int64_t kMigrationLock = 87870001;
 
 // Each entry brings the schema from the version of its index to the next. Append, never edit:
@@ -86,30 +92,35 @@ const std::pair<const char*, std::string> kStatements[] = {
      "SELECT a.id, a.email, a.display_name, a.password_hash, s.expires_at FROM sessions AS s "
      "JOIN accounts AS a ON a.id = s.account_id WHERE s.token_hash = $1"},
     {"renew_session", "UPDATE sessions SET expires_at = $2 WHERE token_hash = $1"},
-    // Writers of one document take turns, so the stored document a rule judges is the one replaced:
-    // a batch locks its documents (in the order of the lock keys, so that two batches never wait
-    // for each other in a circle), and reads them in a statement of its own, which sees every
-    // write committed before the locks were granted.
-    {"lock_documents",
-     "SELECT pg_advisory_xact_lock(key) FROM (SELECT DISTINCT hashtextextended(collection || '/' || id, 0) "
-     "AS key FROM unnest($1::text[], $2::text[]) AS w (collection, id) ORDER BY key OFFSET 0) AS keys"},
     {"read_documents",
      "SELECT d.collection, d.id, d.body FROM unnest($1::text[], $2::text[]) AS w (collection, id) "
      "JOIN documents AS d ON d.collection = w.collection AND d.id = w.id"},
     {"stored_document", "SELECT body FROM documents WHERE collection = $1 AND id = $2"},
-    // A batch's documents ($1 to $3) and their index entries ($4 to $9) in one statement; entries of
-    // fields a document no longer has go.
+    // A batch's documents ($1 to $4) and their index entries ($5 to $10) in one statement, which
+    // commits on its own. A document is replaced only while its body is still the one the batch
+    // read (`expected`; null: there was none), so the stored document a rule judged is the one its
+    // write replaces; the answer names the documents written, and any other was changed meanwhile.
+    // Index entries follow the documents written, and entries of fields a document lost go.
     {"put_documents",
-     "WITH put AS (INSERT INTO documents (collection, id, body) "
-     "SELECT * FROM unnest($1::text[], $2::text[], $3::text[]) "
-     "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body), "
-     "stale AS (DELETE FROM field_index AS f USING unnest($1::text[], $2::text[]) AS w (collection, id) "
-     "WHERE f.collection = w.collection AND f.id = w.id AND (f.collection, f.id, f.field) NOT IN "
-     "(SELECT * FROM unnest($4::text[], $5::text[], $6::text[]))) "
-     "INSERT INTO field_index (collection, id, field, kind, num, txt) "
-     "SELECT * FROM unnest($4::text[], $5::text[], $6::text[], $7::smallint[], $8::float8[], $9::text[]) "
-     "ON CONFLICT (collection, id, field) DO UPDATE SET kind = excluded.kind, num = excluded.num, "
-     "txt = excluded.txt"},
+     "WITH w AS (SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[]) "
+     "AS w (collection, id, body, expected)), "
+     "updated AS (UPDATE documents AS d SET body = w.body FROM w "
+     "WHERE d.collection = w.collection AND d.id = w.id AND d.body = w.expected RETURNING d.collection, "
+     "d.id), "
+     "inserted AS (INSERT INTO documents (collection, id, body) "
+     "SELECT collection, id, body FROM w WHERE expected IS NULL "
+     "ON CONFLICT (collection, id) DO NOTHING RETURNING collection, id), "
+     "written AS (SELECT * FROM updated UNION ALL SELECT * FROM inserted), "
+     "entries AS (SELECT * FROM unnest($5::text[], $6::text[], $7::text[], $8::smallint[], $9::float8[], "
+     "$10::text[]) AS e (collection, id, field, kind, num, txt) "
+     "WHERE (collection, id) IN (SELECT collection, id FROM written)), "
+     "stale AS (DELETE FROM field_index AS f USING written AS w "
+     "WHERE f.collection = w.collection AND f.id = w.id "
+     "AND (f.collection, f.id, f.field) NOT IN (SELECT collection, id, field FROM entries)), "
+     "indexed AS (INSERT INTO field_index (collection, id, field, kind, num, txt) SELECT * FROM entries "
+     "ON CONFLICT (collection, id, field) DO UPDATE "
+     "SET kind = excluded.kind, num = excluded.num, txt = excluded.txt) "
+     "SELECT collection, id FROM written"},
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
     {"ordered", std::string(kDocumentJoin) +
@@ -190,6 +201,7 @@ class ArrayColumn {
     text_ += "NULL";
   }
   std::string literal() const { return text_ + '}'; }
+  bool empty() const { return text_.size() == 1; }
 
  private:
   void separate() {
@@ -201,13 +213,17 @@ class ArrayColumn {
 
 // The documents a batch writes and their index entries, as the columns of "put_documents".
 struct BatchRows {
-  ArrayColumn collections, ids, bodies;
+  ArrayColumn collections, ids, bodies, expected;
   ArrayColumn indexCollections, indexIds, indexFields, kinds, numbers, texts;
 
-  void add(const std::string& collection, const platform::Document& document) {
+  bool empty() const { return collections.empty(); }
+
+  void add(const std::string& collection, const platform::Document& document, const std::string& body,
+           const std::optional<std::string>& bodyAsStored) {
     collections.add(collection);
     ids.add(document.id);
-    bodies.add(platform::wire::toJson(document.fields).dump());
+    bodies.add(body);
+    bodyAsStored ? expected.add(*bodyAsStored) : expected.addNull();
     for (const auto& field : document.fields) {
       if (!platform::isIndexedField(collection, field.name)) continue;
       indexCollections.add(collection);
@@ -312,8 +328,16 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     unavailable_ = failure(error);
     return;
   }
-  announcer_ = std::thread([this] { announce(); });
-  for (std::size_t i = 0; i < kCommitters; ++i) committers_.emplace_back([this] { commitWrites(); });
+  announcer_ = std::thread([this] {
+    nameThisThread("pg-announce");
+    announce();
+  });
+  for (std::size_t i = 0; i < kCommitters; ++i) {
+    committers_.emplace_back([this] {
+      nameThisThread("pg-commit");
+      commitWrites();
+    });
+  }
 }
 
 PostgresStore::~PostgresStore() {
@@ -354,6 +378,10 @@ void PostgresStore::announce() {
 
 std::unique_ptr<pqxx::connection> PostgresStore::connect() {
   auto connection = std::make_unique<pqxx::connection>(address_);
+  // Every statement is planned once, for any values: each is a lookup by key or by the ranking
+  // index, whose plan does not depend on them (a batch's arrays of any length included), and a
+  // plan made anew for each call cost more than the write itself.
+  pqxx::nontransaction(*connection).exec("SET plan_cache_mode = force_generic_plan");
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;
 }
@@ -459,82 +487,159 @@ SessionCheck PostgresStore::checkSession(std::string_view tokenHash, platform::T
 
 platform::WriteResult PostgresStore::write(const std::string& collection, const std::string& id,
                                            platform::Fields fields, const WriteRule& rule) {
-  if (unavailable_) return {id, *unavailable_};
-  PendingWrite pending{collection, id, fields, rule, {id, std::nullopt}};
+  platform::WriteResult result;
+  std::binary_semaphore answered{0};
+  queueWrite(collection, id, std::move(fields), rule, [&](platform::WriteResult outcome) {
+    result = std::move(outcome);
+    answered.release();
+  });
+  answered.acquire();
+  return result;
+}
+
+void PostgresStore::queueWrite(std::string collection, std::string id, platform::Fields fields,
+                               WriteRule rule, WriteDone done) {
+  if (unavailable_) return done({std::move(id), *unavailable_});
+  auto pending = std::make_unique<PendingWrite>(PendingWrite{
+      std::move(collection), std::move(id), std::move(fields), std::move(rule), std::move(done), {}});
+  pending->result.documentId = pending->id;
   {
     std::lock_guard lock(writeMutex_);
-    writes_.push_back(&pending);
+    writes_.push_back(std::move(pending));
   }
   writeQueued_.notify_one();
-  pending.answered.acquire();
-  return std::move(pending.result);
 }
 
 void PostgresStore::commitWrites() {
   std::unique_lock lock(writeMutex_);
   for (;;) {
-    writeQueued_.wait(lock, [this] { return stopping_ || !writes_.empty(); });
-    if (writes_.empty()) return;  // stopping, and every write is answered
-    std::vector<PendingWrite*> batch;
-    while (!writes_.empty() && batch.size() < kMaxBatch) {
-      batch.push_back(writes_.front());
-      writes_.pop_front();
+    auto batch = takeWrites();
+    if (batch.empty()) {
+      if (stopping_ && writes_.empty()) return;  // every write is answered
+      writeQueued_.wait(lock);
+      continue;
     }
     lock.unlock();
     commitBatch(batch);
-    // Each writer wakes alone; the pending write is its own and gone once it is answered.
-    for (auto* pending : batch) pending->answered.release();
+    lock.lock();
+    for (const auto& pending : batch) writing_.erase({pending->collection, pending->id});
+    if (stopping_) writeQueued_.notify_all();  // what waited for these documents is free to go now
+    lock.unlock();
+    for (const auto& pending : batch) pending->done(std::move(pending->result));
+    batch.clear();
     lock.lock();
   }
 }
 
-void PostgresStore::commitBatch(const std::vector<PendingWrite*>& batch) {
-  // Each document of the batch as stored, then as each accepted write of it leaves it; writes of
-  // one document are judged in the order they came.
-  struct Stored {
+PostgresStore::Batch PostgresStore::takeWrites() {
+  Batch batch;
+  std::set<DocumentKey> taken;
+  for (auto it = writes_.begin(); it != writes_.end() && batch.size() < kMaxBatch;) {
+    const DocumentKey key{(*it)->collection, (*it)->id};
+    if (writing_.contains(key) && !taken.contains(key)) {
+      ++it;
+      continue;
+    }
+    writing_.insert(key);
+    taken.insert(key);
+    batch.push_back(std::move(*it));
+    it = writes_.erase(it);
+  }
+  return batch;
+}
+
+void PostgresStore::commitBatch(const Batch& batch) {
+  // Each document of the batch: its writes in the order they came, its body as stored (as this
+  // server last wrote it, or as read), and what the writes accepted so far leave of it.
+  struct Target {
+    std::vector<PendingWrite*> writes;
+    std::optional<std::string> body;
+    bool unverified = false;  // the body is what this server last wrote, not read just now
     std::optional<platform::Document> document;
     bool damaged = false;
-    bool written = false;
+    bool refused = false;
+    std::optional<std::string> written;  // the body the accepted writes leave
   };
-  std::map<std::pair<std::string, std::string>, Stored> documents;
-  for (const auto* pending : batch) documents.try_emplace({pending->collection, pending->id});
+  std::map<std::pair<std::string, std::string>, Target> targets;
+  for (const auto& pending : batch) {
+    targets[{pending->collection, pending->id}].writes.push_back(pending.get());
+  }
   std::set<std::string> scoreCollections;
   try {
     Lease lease(*this);
-    pqxx::work transaction(*lease);
-    ArrayColumn collections, ids;
-    for (const auto& [key, stored] : documents) {
-      collections.add(key.first);
-      ids.add(key.second);
+    // A document that another server changed under the batch is read and judged again, as is one
+    // whose write was refused on the strength of what this server wrote last; the rest of the
+    // batch is written already.
+    for (int attempt = 0; !targets.empty(); ++attempt) {
+      if (attempt == kAttempts) {
+        for (auto& [key, target] : targets) {
+          for (auto* pending : target.writes) pending->result.error = "the document is busy; try again";
+        }
+        break;
+      }
+      pqxx::nontransaction transaction(*lease);
+      ArrayColumn collections, ids;
+      bool reading = false;
+      for (auto& [key, target] : targets) {
+        Target fresh;
+        fresh.writes = std::move(target.writes);
+        fresh.body = knownBody(key.first, key.second);
+        fresh.unverified = fresh.body.has_value();
+        target = std::move(fresh);
+        if (target.unverified) continue;
+        collections.add(key.first);
+        ids.add(key.second);
+        reading = true;
+      }
+      if (reading) {
+        for (const auto& row :
+             transaction.exec_prepared("read_documents", collections.literal(), ids.literal())) {
+          targets.at({row[0].as<std::string>(), row[1].as<std::string>()}).body = row[2].as<std::string>();
+        }
+      }
+      BatchRows rows;
+      for (auto& [key, target] : targets) {
+        if (target.body) {
+          auto fields = fieldsOf(*target.body);
+          target.damaged = !fields;
+          if (fields) target.document = platform::Document{key.second, std::move(*fields)};
+        }
+        bool accepted = false;
+        for (auto* pending : target.writes) {
+          pending->result.error = judge(*pending, target.damaged, target.document);
+          (pending->result.error ? target.refused : accepted) = true;
+        }
+        if (accepted) target.written = platform::wire::toJson(target.document->fields).dump();
+        if (target.unverified && target.refused) continue;  // read it first
+        if (target.written) rows.add(key.first, *target.document, *target.written, target.body);
+      }
+      if (!rows.empty()) {
+        const auto written = transaction.exec_prepared(
+            "put_documents", rows.collections.literal(), rows.ids.literal(), rows.bodies.literal(),
+            rows.expected.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
+            rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal());
+        for (const auto& row : written) {
+          const auto key = std::pair{row[0].as<std::string>(), row[1].as<std::string>()};
+          if (platform::isScoreCollection(key.first)) scoreCollections.insert(key.first);
+          rememberBody(key.first, key.second, std::move(*targets.at(key).written));
+          targets.erase(key);
+        }
+      }
+      std::erase_if(targets, [this](const auto& entry) {
+        const auto& [key, target] = entry;
+        if (target.written || (target.unverified && target.refused)) {
+          forgetBody(key.first, key.second);  // changed meanwhile, or judged on hearsay: read again
+          return false;
+        }
+        return true;  // every write refused, or the document is damaged: answered
+      });
     }
-    transaction.exec_prepared("lock_documents", collections.literal(), ids.literal());
-    for (const auto& row :
-         transaction.exec_prepared("read_documents", collections.literal(), ids.literal())) {
-      auto& stored = documents.at({row[0].as<std::string>(), row[1].as<std::string>()});
-      auto fields = fieldsOf(row[2].as<std::string>());
-      stored.damaged = !fields;
-      if (fields) stored.document = platform::Document{row[1].as<std::string>(), std::move(*fields)};
-    }
-    for (auto* pending : batch) {
-      auto& stored = documents.at({pending->collection, pending->id});
-      pending->result.error = judge(*pending, stored.damaged, stored.document);
-      stored.written = stored.written || !pending->result.error;
-      if (!pending->result.error && platform::isScoreCollection(pending->collection))
-        scoreCollections.insert(pending->collection);
-    }
-    BatchRows rows;
-    for (const auto& [key, stored] : documents) {
-      if (stored.written) rows.add(key.first, *stored.document);
-    }
-    transaction.exec_prepared("put_documents", rows.collections.literal(), rows.ids.literal(),
-                              rows.bodies.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
-                              rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(),
-                              rows.texts.literal());
-    transaction.commit();
   } catch (const std::exception& error) {
-    // Nothing of the batch was written: every write in it fails, none is acknowledged.
-    for (auto* pending : batch) pending->result.error = failure(error);
-    return;
+    // What was not written yet fails, and is not acknowledged.
+    for (auto& [key, target] : targets) {
+      forgetBody(key.first, key.second);
+      for (auto* pending : target.writes) pending->result.error = failure(error);
+    }
   }
   if (scoreCollections.empty()) return;
   {
@@ -542,6 +647,31 @@ void PostgresStore::commitBatch(const std::vector<PendingWrite*>& batch) {
     toAnnounce_.merge(scoreCollections);
   }
   announceWake_.notify_one();
+}
+
+std::optional<std::string> PostgresStore::knownBody(const std::string& collection, const std::string& id) {
+  std::lock_guard lock(knownMutex_);
+  const auto it = knownBodies_.find(knownKey(collection, id));
+  if (it == knownBodies_.end()) return std::nullopt;
+  return it->second;
+}
+
+void PostgresStore::rememberBody(const std::string& collection, const std::string& id, std::string body) {
+  std::lock_guard lock(knownMutex_);
+  if (knownBodies_.size() >= kKnownBodies) knownBodies_.clear();
+  knownBodies_.insert_or_assign(knownKey(collection, id), std::move(body));
+}
+
+void PostgresStore::forgetBody(const std::string& collection, const std::string& id) {
+  std::lock_guard lock(knownMutex_);
+  knownBodies_.erase(knownKey(collection, id));
+}
+
+std::string PostgresStore::knownKey(const std::string& collection, const std::string& id) {
+  std::string key;
+  key.reserve(collection.size() + 1 + id.size());
+  key.append(collection).append(1, '\0').append(id);
+  return key;
 }
 
 std::optional<std::string> PostgresStore::judge(PendingWrite& pending, bool damaged,
@@ -669,7 +799,11 @@ void PostgresStore::watchChanges(std::function<void(const std::string& collectio
     std::lock_guard lock(changedMutex_);
     changed_ = std::move(changed);
   }
-  if (!listener_.joinable() && !unavailable_) listener_ = std::thread([this] { listen(); });
+  if (!listener_.joinable() && !unavailable_)
+    listener_ = std::thread([this] {
+      nameThisThread("pg-listen");
+      listen();
+    });
 }
 
 void PostgresStore::changed(const std::string& collection) {

@@ -7,10 +7,12 @@
 #include <mutex>
 #include <pqxx/connection>
 #include <pqxx/transaction_base>
-#include <semaphore>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "server/store.h"
@@ -24,10 +26,13 @@ namespace server {
 // "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
 // 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
 // `watchChanges` hears the announcements of other instances there. Writes that arrive together
-// commit together: a few committer threads each take the waiting writes, lock and read their
-// documents in two statements, judge them one by one, write what passed in a third, and answer
-// them all once the transaction has committed (or failed, with nothing written), so many devices
-// share each flush to disk and each round trip to the database.
+// are written together: a few committer threads each take the waiting writes (none of a document
+// another committer is writing), judge them one by one against their documents as stored (read,
+// or as this store last wrote them), and write what passed in one statement that commits on its
+// own, replacing each document only if it is still the one judged; a document another server
+// changed meanwhile is read and judged again. The writes are answered once that commit is durable
+// (or failed, with nothing of them written), so many devices share each round trip and each flush
+// to disk.
 class PostgresStore final : public Store {
  public:
   PostgresStore(std::string address, std::size_t poolSize = 32);
@@ -44,6 +49,9 @@ class PostgresStore final : public Store {
   SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) override;
   platform::WriteResult write(const std::string& collection, const std::string& id, platform::Fields fields,
                               const WriteRule& rule) override;
+  bool queuesWrites() const override { return !unavailable_; }
+  void queueWrite(std::string collection, std::string id, platform::Fields fields, WriteRule rule,
+                  WriteDone done) override;
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
   void watchChanges(std::function<void(const std::string& collection)> changed) override;
@@ -55,17 +63,31 @@ class PostgresStore final : public Store {
  private:
   class Lease;
   struct PendingWrite {
-    const std::string& collection;
-    const std::string& id;
-    platform::Fields& fields;
-    const WriteRule& rule;
+    std::string collection;
+    std::string id;
+    platform::Fields fields;
+    WriteRule rule;
+    WriteDone done;
     platform::WriteResult result;
-    std::binary_semaphore answered{0};  // released once `result` is final
   };
+  using Batch = std::vector<std::unique_ptr<PendingWrite>>;
+
+  // A document by collection and id, as a write names it (valid while the write waits).
+  using DocumentKey = std::pair<std::string_view, std::string_view>;
 
   std::unique_ptr<pqxx::connection> connect();
   void commitWrites();
-  void commitBatch(const std::vector<PendingWrite*>& batch);
+  // The waiting writes a committer takes, in the order they came, but none of a document another
+  // committer is writing: writes of one document commit in order, and never race each other.
+  Batch takeWrites();
+  void commitBatch(const Batch& batch);
+  // The body this store last wrote for the document, which stands in for reading it before the
+  // next write: a write replaces a document only if it is still that body, so a body another
+  // server has changed since costs a second try, never a wrong write.
+  std::optional<std::string> knownBody(const std::string& collection, const std::string& id);
+  void rememberBody(const std::string& collection, const std::string& id, std::string body);
+  void forgetBody(const std::string& collection, const std::string& id);
+  static std::string knownKey(const std::string& collection, const std::string& id);
   // Why the write must not happen to the document as stored; when it may, `stored` becomes it.
   static std::optional<std::string> judge(PendingWrite& pending, bool damaged,
                                           std::optional<platform::Document>& stored);
@@ -90,8 +112,12 @@ class PostgresStore final : public Store {
 
   std::mutex writeMutex_;
   std::condition_variable writeQueued_;
-  std::deque<PendingWrite*> writes_;
+  std::deque<std::unique_ptr<PendingWrite>> writes_;
+  std::set<DocumentKey> writing_;  // documents of the batches being committed
   std::vector<std::thread> committers_;
+
+  std::mutex knownMutex_;
+  std::unordered_map<std::string, std::string> knownBodies_;  // by knownKey
 
   std::mutex announceMutex_;
   std::condition_variable announceWake_;

@@ -19,6 +19,24 @@ std::string_view pathOf(const Request& request) {
   return path.substr(0, path.find('?'));
 }
 
+// The collection and id of /v1/documents/COLLECTION/ID, or the problem with the path.
+struct DocumentPath {
+  std::string collection;
+  std::string id;
+  std::optional<Reply> problem;
+};
+
+DocumentPath documentPathOf(std::string_view path) {
+  const auto rest = path.substr(kDocuments.size());
+  const auto slash = rest.find('/');
+  if (slash == std::string_view::npos || rest.find('/', slash + 1) != std::string_view::npos)
+    return {{}, {}, problem(404, "a document path is /v1/documents/COLLECTION/ID")};
+  auto collection = platform::wire::decodePathSegment(rest.substr(0, slash));
+  auto id = platform::wire::decodePathSegment(rest.substr(slash + 1));
+  if (!collection || !id) return {{}, {}, problem(400, "the document path has a malformed escape")};
+  return {std::move(*collection), std::move(*id), std::nullopt};
+}
+
 }  // namespace
 
 Lane laneOf(const Request& request) {
@@ -35,23 +53,29 @@ std::optional<Reply> routeFromMemory(CompetitionService& service, const Request&
   return service.queryFromMemory(*body);
 }
 
+bool routeWithoutWaiting(CompetitionService& service, const Request& request,
+                         CompetitionService::Respond& respond) {
+  const auto path = pathOf(request);
+  if (request.method != "PUT" || !path.starts_with(kDocuments)) return false;
+  const auto document = documentPathOf(path);
+  if (document.problem) return false;
+  const auto body = platform::wire::parse(request.body);
+  if (!body) return false;
+  return service.startWrite(request.bearer, document.collection, document.id, *body, respond);
+}
+
 Reply route(CompetitionService& service, const Request& request) {
   const auto path = pathOf(request);
   const auto& method = request.method;
   if (method == "GET" && path == "/v1/health") return {200, {{"ok", true}}};
   if (method == "GET" && path == "/v1/accounts/me") return service.currentAccount(request.bearer);
   if ((method == "GET" || method == "PUT") && path.starts_with(kDocuments)) {
-    const auto rest = path.substr(kDocuments.size());
-    const auto slash = rest.find('/');
-    if (slash == std::string_view::npos || rest.find('/', slash + 1) != std::string_view::npos)
-      return problem(404, "a document path is /v1/documents/COLLECTION/ID");
-    const auto collection = platform::wire::decodePathSegment(rest.substr(0, slash));
-    const auto id = platform::wire::decodePathSegment(rest.substr(slash + 1));
-    if (!collection || !id) return problem(400, "the document path has a malformed escape");
-    if (method == "GET") return service.read(request.bearer, *collection, *id);
+    const auto document = documentPathOf(path);
+    if (document.problem) return *document.problem;
+    if (method == "GET") return service.read(request.bearer, document.collection, document.id);
     auto body = platform::wire::parse(request.body);
     if (!body) return problem(400, "the request body is not JSON");
-    return service.write(request.bearer, *collection, *id, *body);
+    return service.write(request.bearer, document.collection, document.id, *body);
   }
 
   Json body;

@@ -39,4 +39,10 @@ Reply route(CompetitionService& service, const Request& request);
 // thread may give it at once.
 std::optional<Reply> routeFromMemory(CompetitionService& service, const Request& request);
 
+// Starts a request that no thread needs to wait for (a document write the store queues, see
+// CompetitionService::startWrite): the I/O thread may start it, and `respond` gets the reply later.
+// False: nothing is started (and `respond` is untouched); the request goes to route() on its lane.
+bool routeWithoutWaiting(CompetitionService& service, const Request& request,
+                         CompetitionService::Respond& respond);
+
 }  // namespace server

@@ -28,6 +28,8 @@ inline bool sessionDueForRenewal(platform::Timestamp expiresAt, platform::Timest
 
 // Given the document as stored now (null when there is none), why the write must not happen.
 using WriteRule = std::function<std::optional<std::string>(const platform::Document* stored)>;
+// Takes the outcome of a queued write.
+using WriteDone = std::function<void(platform::WriteResult)>;
 
 // Where the competition server keeps accounts, sessions and documents. Every call is synchronous
 // and safe from any thread; each write is durable when it returns. Nothing here checks who may do
@@ -56,9 +58,19 @@ class Store {
   virtual SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) = 0;
 
   // Writes `fields` (checked already, server timestamps resolved here) as the whole document,
-  // when `rule` allows it: the stored document is read, judged and replaced in one transaction.
+  // when `rule` allows it: the stored document is read, judged and replaced as one step (what is
+  // replaced is always the document the rule judged).
   virtual platform::WriteResult write(const std::string& collection, const std::string& id,
                                       platform::Fields fields, const WriteRule& rule) = 0;
+  // Whether the store queues writes for threads of its own, so that `queueWrite` returns before
+  // the write is done and may be called from a thread that must not wait.
+  virtual bool queuesWrites() const { return false; }
+  // The write of `write`, its outcome handed to `done` instead of returned: later, on a thread of
+  // the store's, when the store queues writes; otherwise before this returns.
+  virtual void queueWrite(std::string collection, std::string id, platform::Fields fields, WriteRule rule,
+                          WriteDone done) {
+    done(write(collection, id, std::move(fields), rule));
+  }
   virtual platform::QueryResult query(const platform::Query& query) = 0;
   // The document, when it exists, as the only entry of the result.
   virtual platform::QueryResult get(const std::string& collection, const std::string& id) = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -11,7 +12,21 @@
 namespace server {
 namespace {
 
-class StoreWriteTest : public ::testing::TestWithParam<const char*> {};
+// Two stores over the same data, as two servers sharing it would open them.
+class StoreWriteTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    std::string skip;
+    first = testing::makeStore(GetParam(), folder.path(), skip);
+    if (!first) GTEST_SKIP() << skip;
+    second = testing::reopenStore(GetParam(), folder.path());
+    ASSERT_TRUE(second);
+  }
+
+  testing_support::TempFolder folder;
+  std::unique_ptr<Store> first;
+  std::unique_ptr<Store> second;
+};
 
 std::int32_t scoreOf(const platform::Document& document) {
   const auto* score = std::get_if<std::int32_t>(document.find("score"));
@@ -35,13 +50,6 @@ WriteRule notLowerThan(std::int32_t score) {
 // replaces: once a score is acknowledged, no write below it is accepted, and in the end the stored
 // score and the ranking index hold the highest write accepted.
 TEST_P(StoreWriteTest, RacingWritersOfOneDocumentNeverLowerIt) {
-  testing_support::TempFolder folder;
-  std::string skip;
-  auto first = testing::makeStore(GetParam(), folder.path(), skip);
-  if (!first) GTEST_SKIP() << skip;
-  auto second = testing::reopenStore(GetParam(), folder.path());
-  ASSERT_TRUE(second);
-
   constexpr int kThreads = 16;
   constexpr int kWrites = 60;
   std::atomic<std::int32_t> highestAccepted{-1};
@@ -82,13 +90,28 @@ TEST_P(StoreWriteTest, RacingWritersOfOneDocumentNeverLowerIt) {
   EXPECT_EQ(scoreOf(ranking.documents[0]), highestAccepted.load());
 }
 
+// A store may remember what it wrote last instead of reading it again; another server's change
+// since (here a lower score, as only an operator could write) must still be what a write is judged
+// against, whether that accepts or refuses it.
+TEST_P(StoreWriteTest, WritesAreJudgedAgainstAnotherServersChange) {
+  const WriteRule anything = [](const platform::Document*) { return std::nullopt; };
+
+  ASSERT_TRUE(first->write("lanedash", "Ayla", scoreFields(10), notLowerThan(10)).ok());
+  ASSERT_TRUE(second->write("lanedash", "Ayla", scoreFields(5), anything).ok());
+  EXPECT_TRUE(first->write("lanedash", "Ayla", scoreFields(7), notLowerThan(7)).ok());
+  ASSERT_TRUE(second->write("lanedash", "Ayla", scoreFields(30), anything).ok());
+  EXPECT_EQ(first->write("lanedash", "Ayla", scoreFields(20), notLowerThan(20)).error,
+            "lower than the stored score");
+
+  const auto stored = first->get("lanedash", "Ayla");
+  ASSERT_EQ(stored.documents.size(), 1u);
+  EXPECT_EQ(scoreOf(stored.documents[0]), 30);
+}
+
 // Writes that arrive together may be committed together: each still stands or falls alone, and
 // the index follows every accepted one.
 TEST_P(StoreWriteTest, WritesArrivingTogetherStandOrFallAlone) {
-  testing_support::TempFolder folder;
-  std::string skip;
-  auto store = testing::makeStore(GetParam(), folder.path(), skip);
-  if (!store) GTEST_SKIP() << skip;
+  auto& store = first;
 
   constexpr int kThreads = 16;
   constexpr int kWrites = 20;
