@@ -114,6 +114,35 @@ void BM_TopTenThroughServer(benchmark::State& state) {
 }
 BENCHMARK(BM_TopTenThroughServer)->Unit(benchmark::kMicrosecond);
 
+// The same read from a bare keep-alive socket, as the Redis peer is read: a blocking write and a
+// blocking read of the whole answer, with none of the app client's deadlines and retries. This
+// is the server's own cost, measured as the Redis and PostgreSQL peers are.
+void BM_TopTenThroughServerBareClient(benchmark::State& state) {
+  auto* server = filled(state);
+  if (!server) return;
+  namespace http = boost::beast::http;
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), server->http->port()});
+  socket.set_option(boost::asio::ip::tcp::no_delay(true));
+  http::request<http::string_body> request{http::verb::post, "/v1/queries", 11};
+  request.set(http::field::host, "127.0.0.1");
+  request.set(http::field::content_type, "application/json");
+  request.body() = platform::wire::toJson(
+                       platform::Query{.collection = "lanedash", .orderByDescending = "score", .limit = 10})
+                       .dump();
+  request.prepare_payload();
+  boost::beast::flat_buffer buffer;
+  for (auto _ : state) {
+    http::write(socket, request);
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    if (response.result_int() != 200) state.SkipWithError("the ranking read failed");
+    benchmark::DoNotOptimize(response);
+  }
+}
+BENCHMARK(BM_TopTenThroughServerBareClient)->Unit(benchmark::kMicrosecond);
+
 // The same top ten, as the server's store asks PostgreSQL for it, on one connection.
 void BM_TopTenStraightToPostgres(benchmark::State& state) {
   if (!filled(state)) return;
