@@ -19,6 +19,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/ui_rect.h"
 #include "platform/services/local_advertising.h"
+#include "tests/support/scene_search.h"
 #include "tests/support/temp_folder.h"
 
 namespace desktop::test {
@@ -146,6 +147,13 @@ class HubWithOverlay {
     }
   }
   void seconds(double duration) { frames(static_cast<int>(std::ceil(duration * 60))); }
+  // Shows or hides every object of that name, found shown or not, and draws a frame.
+  void show(std::string_view name, bool shown = true) {
+    for (engine::Object* root : runtime().roots()) {
+      if (engine::Object* found = testing_support::findShownOrNot(*root, name)) found->setActive(shown);
+    }
+    frames(1);
+  }
 
  private:
   testing_support::TempFolder folder_;

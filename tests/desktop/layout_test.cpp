@@ -60,19 +60,7 @@ class LanedashLayout : public ::testing::Test {
     return cut;
   }
 
-  void show(const char* name, bool shown = true) {
-    for (engine::Object* root : hub_.runtime().roots()) {
-      if (engine::Object* found = findUnder(*root, name)) found->setActive(shown);
-    }
-    hub_.frames(1);
-  }
-  static engine::Object* findUnder(engine::Object& object, const std::string& name) {
-    if (object.name() == name) return &object;
-    for (std::size_t i = 0; engine::Object* child = object.child(i); ++i) {
-      if (engine::Object* found = findUnder(*child, name)) return found;
-    }
-    return nullptr;
-  }
+  void show(const char* name, bool shown = true) { hub_.show(name, shown); }
 
   HubWithOverlay hub_;
 };

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "skyhoop/ui_build.h"
 #include "tests/skyhoop/skyhoop_fixture.h"
+#include "tests/support/scene_search.h"
 
 namespace skyhoop {
 namespace {
@@ -29,20 +30,9 @@ std::vector<std::string> controlsUnderTheBanner(SkyhoopProcess& p) {
   return found;
 }
 
-engine::Object* findUnder(engine::Object& object, const std::string& name) {
-  if (object.name() == name) return &object;
-  for (std::size_t i = 0; engine::Object* child = object.child(i); ++i) {
-    if (engine::Object* found = findUnder(*child, name)) return found;
-  }
-  return nullptr;
-}
-
 // An object of the scene, shown or not.
 engine::Object* anyObject(SkyhoopProcess& p, const char* name) {
-  for (engine::Object* root : p.runtime.roots()) {
-    if (engine::Object* found = findUnder(*root, name)) return found;
-  }
-  return nullptr;
+  return testing_support::findShownOrNot(p.runtime, name);
 }
 
 void setShown(SkyhoopProcess& p, const char* name, bool shown) {
