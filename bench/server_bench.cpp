@@ -114,31 +114,40 @@ void BM_TopTenThroughServer(benchmark::State& state) {
 }
 BENCHMARK(BM_TopTenThroughServer)->Unit(benchmark::kMicrosecond);
 
-// The same read from a bare keep-alive socket, as the Redis peer is read: a blocking write and a
-// blocking read of the whole answer, with none of the app client's deadlines and retries. This
-// is the server's own cost, measured as the Redis and PostgreSQL peers are.
+// The same read from a bare keep-alive socket, as the Redis peer is read: the request's bytes
+// written, and the answer read back by its Content-Length, with none of the app client's
+// deadlines, retries and parsing. This is the server's own cost, measured as the Redis and
+// PostgreSQL peers are.
 void BM_TopTenThroughServerBareClient(benchmark::State& state) {
   auto* server = filled(state);
   if (!server) return;
-  namespace http = boost::beast::http;
   boost::asio::io_context io;
   boost::asio::ip::tcp::socket socket(io);
   socket.connect({boost::asio::ip::make_address("127.0.0.1"), server->http->port()});
   socket.set_option(boost::asio::ip::tcp::no_delay(true));
-  http::request<http::string_body> request{http::verb::post, "/v1/queries", 11};
-  request.set(http::field::host, "127.0.0.1");
-  request.set(http::field::content_type, "application/json");
-  request.body() = platform::wire::toJson(
-                       platform::Query{.collection = "lanedash", .orderByDescending = "score", .limit = 10})
-                       .dump();
-  request.prepare_payload();
-  boost::beast::flat_buffer buffer;
+  const auto body = platform::wire::toJson(
+                        platform::Query{.collection = "lanedash", .orderByDescending = "score", .limit = 10})
+                        .dump();
+  const auto request = fmt::format(
+      "POST /v1/queries HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Content-Length: {}\r\n\r\n{}",
+      body.size(), body);
+  constexpr std::string_view kLength = "Content-Length: ";
+  std::string answer;
   for (auto _ : state) {
-    http::write(socket, request);
-    http::response<http::string_body> response;
-    http::read(socket, buffer, response);
-    if (response.result_int() != 200) state.SkipWithError("the ranking read failed");
-    benchmark::DoNotOptimize(response);
+    boost::asio::write(socket, boost::asio::buffer(request));
+    const auto headEnd = boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer), "\r\n\r\n");
+    const auto length = answer.find(kLength);
+    if (!answer.starts_with("HTTP/1.1 200") || length == std::string::npos || length > headEnd) {
+      state.SkipWithError("the ranking read failed");
+      break;
+    }
+    const auto whole = headEnd + std::stoul(answer.substr(length + kLength.size()));
+    if (answer.size() < whole)
+      boost::asio::read(socket, boost::asio::dynamic_buffer(answer),
+                        boost::asio::transfer_exactly(whole - answer.size()));
+    benchmark::DoNotOptimize(answer);
+    answer.erase(0, whole);
   }
 }
 BENCHMARK(BM_TopTenThroughServerBareClient)->Unit(benchmark::kMicrosecond);

@@ -241,12 +241,10 @@ Json documentsJson(std::vector<platform::Document>& documents, const std::string
 
 }  // namespace
 
-std::optional<Reply> CompetitionService::queryFromMemory(const Json& body) {
-  std::string why;
-  const auto query = platform::wire::readQuery(body, why);
-  if (!query || !TopTenCache::serves(*query)) return std::nullopt;
-  auto text = rankings_.peekRendered(*query, [&](std::vector<platform::Document> documents) {
-    return Json{{"documents", documentsJson(documents, query->collection, std::nullopt)}}.dump(
+std::optional<Reply> CompetitionService::queryFromMemory(const platform::Query& query) {
+  if (!TopTenCache::serves(query)) return std::nullopt;
+  auto text = rankings_.peekRendered(query, [&](std::vector<platform::Document> documents) {
+    return Json{{"documents", documentsJson(documents, query.collection, std::nullopt)}}.dump(
         -1, ' ', false, Json::error_handler_t::replace);
   });
   if (!text) return std::nullopt;

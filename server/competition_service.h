@@ -59,7 +59,7 @@ class CompetitionService {
   Reply query(std::string_view bearer, const platform::wire::Json& body);
   // The answer to a query when memory alone gives it (a ranking whose top ten is fresh), so the
   // caller may answer at once instead of queueing it for a store thread.
-  std::optional<Reply> queryFromMemory(const platform::wire::Json& body);
+  std::optional<Reply> queryFromMemory(const platform::Query& query);
   // One document, as the asking account may see it (404 when there is none).
   Reply read(std::string_view bearer, const std::string& collection, const std::string& id);
 

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,8 +24,6 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-constexpr auto kIdleTimeout = std::chrono::seconds(30);
 
 // What every connection shares: the service, the pools its requests run on and the limits.
 struct Dispatcher {
@@ -68,55 +69,152 @@ std::string bearerOf(const http::request<http::string_body>& request) {
   return std::string(header.substr(kScheme.size()));
 }
 
+// One client's connection. It reads a request, answers it and only then reads the next, so a
+// client that sends several at once (pipelining) gets its answers in order.
+//
+// A plain connection writes an answer at once when the socket takes it, and Asio reads a request
+// when its bytes wake the loop, so a request costs one wake-up, one read and one write. The
+// idle deadline is checked lazily: one timer, set once per timeout, looks at when the connection
+// last moved, instead of a deadline being set again around every read and write.
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
  public:
-  static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+  static constexpr bool kTls = !std::is_same_v<Stream, tcp::socket>;
 
   template <class... StreamArgs>
   Connection(Dispatcher& dispatcher, std::string address, StreamArgs&&... streamArgs)
       : dispatcher_(dispatcher),
         address_(std::move(address)),
-        stream_(std::forward<StreamArgs>(streamArgs)...) {}
+        stream_(std::forward<StreamArgs>(streamArgs)...),
+        idle_(socket().get_executor()) {}
 
   void start() {
+    lastMoved_ = Clock::now();
+    watchIdle(dispatcher_.options.idleTimeout);
     if constexpr (kTls) {
-      beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
       stream_.async_handshake(ssl::stream_base::server,
                               [self = this->shared_from_this()](beast::error_code ec) {
-                                if (!ec) self->read();
+                                if (ec) return self->close();
+                                self->lastMoved_ = Clock::now();
+                                self->readRequest();
                               });
     } else {
-      read();
+      beast::error_code ec;
+      socket().non_blocking(true, ec);
+      if (ec) return close();
+      readRequest();
     }
   }
 
  private:
-  void read() {
-    parser_.emplace();
-    parser_->body_limit(dispatcher_.options.maxBodyBytes);
-    parser_->header_limit(8 * 1024);
-    beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
-    http::async_read(
-        stream_, buffer_, *parser_,
-        [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::size_t kReadChunk = 4096;
+  static constexpr std::size_t kRepeatableBytes = 2048;
+
+  tcp::socket& socket() {
+    if constexpr (kTls) {
+      return stream_.next_layer();
+    } else {
+      return stream_;
+    }
   }
 
-  void onRead(beast::error_code ec) {
-    if (ec == http::error::body_limit) {
-      keepAlive_ = false;
-      respond({413, platform::wire::errorBody(1, "the request body is too large")});
-      return;
+  void watchIdle(Clock::duration after) {
+    idle_.expires_after(after);
+    idle_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (!ec) self->checkIdle();
+    });
+  }
+
+  // A connection waiting for the service is never idle; one that has not moved for the whole
+  // timeout is closed, which ends the read or write it waits on.
+  void checkIdle() {
+    if (closed_) return;
+    const auto timeout = dispatcher_.options.idleTimeout;
+    const auto quiet = Clock::now() - lastMoved_;
+    if (answering_ || quiet < timeout) return watchIdle(answering_ ? timeout : timeout - quiet);
+    closed_ = true;
+    beast::error_code ignored;
+    socket().close(ignored);
+  }
+
+  // Parses what has arrived, and answers once a whole request is there; reads more until then.
+  void readRequest() {
+    if (!parser_) {
+      if (answerRepeatedRanking()) return;
+      parser_.emplace();
+      parser_->eager(true);
+      parser_->body_limit(dispatcher_.options.maxBodyBytes);
+      parser_->header_limit(8 * 1024);
+      requestBytes_.clear();
     }
+    while (buffer_.size() > 0) {
+      beast::error_code ec;
+      const auto used = parser_->put(buffer_.data(), ec);
+      if (requestBytes_.size() + used <= kRepeatableBytes)
+        requestBytes_.append(static_cast<const char*>(buffer_.data().data()), used);
+      else
+        requestBytes_.assign(kRepeatableBytes + 1, '\0');  // too long to be kept
+      buffer_.consume(used);
+      if (ec == http::error::need_more) break;
+      if (ec) return refuse(ec);
+      if (parser_->is_done()) return answer();
+      if (used == 0) break;
+    }
+    waitForBytes();
+  }
+
+  // A device that watches the ranking sends the same bytes each time. When the next request is
+  // byte for byte the ranking answered from memory last, it is the same request, and is answered
+  // again without being parsed, as long as memory still holds the answer.
+  bool answerRepeatedRanking() {
+    const auto& bytes = repeatedRanking_.bytes;
+    if (bytes.empty() || buffer_.size() < bytes.size() ||
+        std::memcmp(buffer_.data().data(), bytes.data(), bytes.size()) != 0)
+      return false;
+    auto reply = dispatcher_.service.queryFromMemory(repeatedRanking_.ranking);
+    if (!reply) return false;
+    buffer_.consume(bytes.size());
+    answering_ = true;
+    respond(std::move(*reply));
+    return true;
+  }
+
+  void waitForBytes() {
+    stream_.async_read_some(buffer_.prepare(kReadChunk),
+                            [self = this->shared_from_this()](beast::error_code ec, std::size_t bytes) {
+                              self->onBytes(ec, bytes);
+                            });
+  }
+
+  void onBytes(beast::error_code ec, std::size_t bytes) {
     if (ec) return close();
+    buffer_.commit(bytes);
+    lastMoved_ = Clock::now();
+    readRequest();
+  }
+
+  // A request that cannot be parsed ends the connection; one whose body is too large is told so
+  // first.
+  void refuse(beast::error_code ec) {
+    if (ec != http::error::body_limit) return close();
+    keepAlive_ = false;
+    answering_ = true;
+    respond({413, platform::wire::errorBody(1, "the request body is too large")});
+  }
+
+  void answer() {
     auto message = parser_->release();
+    parser_.reset();
     keepAlive_ = message.keep_alive();
     Request request{std::string(message.method_string()), std::string(message.target()), bearerOf(message),
                     std::move(message.body()), address_};
-    beast::get_lowest_layer(stream_).expires_never();
+    answering_ = true;
 
-    if (auto reply = routeFromMemory(dispatcher_.service, request)) {
-      respond(std::move(*reply));
+    if (auto fromMemory = routeFromMemory(dispatcher_.service, request)) {
+      if (keepAlive_ && requestBytes_.size() <= kRepeatableBytes)
+        repeatedRanking_ = {std::move(requestBytes_), std::move(fromMemory->ranking)};
+      respond(std::move(fromMemory->reply));
       return;
     }
     if (request.method == "PUT") {
@@ -125,7 +223,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         // is told, which may then go too.
         auto connection = std::move(self);
         auto& dispatcher = connection->dispatcher_;
-        auto executor = connection->stream_.get_executor();
+        auto executor = connection->socket().get_executor();
         asio::post(executor, [connection = std::move(connection), reply = std::move(reply)]() mutable {
           connection->respond(std::move(reply));
         });
@@ -149,45 +247,74 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     asio::post(pool, [self = this->shared_from_this(), request = std::move(request), hashing]() mutable {
       auto reply = route(self->dispatcher_.service, request);
       if (hashing) --self->dispatcher_.waitingSignIns;
-      asio::post(self->stream_.get_executor(),
+      asio::post(self->socket().get_executor(),
                  [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
     });
   }
 
   void respond(Reply reply) {
-    response_ = {};
-    response_.result(reply.status);
-    response_.version(11);
-    response_.set(http::field::content_type, "application/json");
-    response_.keep_alive(keepAlive_);
-    response_.body() = reply.rendered
-                           ? *reply.rendered
-                           : reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    response_.prepare_payload();
-    beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
-    http::async_write(stream_, response_,
-                      [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                        if (ec || !self->keepAlive_) return self->close();
-                        self->read();
-                      });
+    answering_ = false;
+    if (closed_) return;
+    body_ = reply.rendered ? std::move(reply.rendered)
+                           : std::make_shared<const std::string>(
+                                 reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    head_.clear();
+    const auto reason = http::obsolete_reason(http::int_to_status(reply.status));
+    fmt::format_to(std::back_inserter(head_),
+                   "HTTP/1.1 {} {}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n{}\r\n",
+                   reply.status, std::string_view(reason.data(), reason.size()), body_->size(),
+                   keepAlive_ ? "" : "Connection: close\r\n");
+    const std::array<asio::const_buffer, 2> answer{asio::buffer(head_), asio::buffer(*body_)};
+    beast::buffers_suffix unsent(answer);
+    if constexpr (!kTls) {
+      // An answer mostly fits in the socket's send buffer, and then goes without a trip through
+      // the event loop.
+      beast::error_code ec;
+      const auto written = socket().write_some(answer, ec);
+      if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return close();
+      if (written == head_.size() + body_->size()) return onWritten();
+      unsent.consume(written);
+    }
+    asio::async_write(stream_, unsent, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->close();
+      self->onWritten();
+    });
+  }
+
+  void onWritten() {
+    lastMoved_ = Clock::now();
+    if (!keepAlive_) return close();
+    if (buffer_.size() == 0) return waitForBytes();
+    // The client sent the next request already: it is parsed from the loop, so that a long
+    // run of them does not deepen the stack.
+    asio::post(socket().get_executor(), [self = this->shared_from_this()] { self->readRequest(); });
   }
 
   void close() {
+    if (closed_) return;
+    closed_ = true;
+    idle_.cancel();
     beast::error_code ignored;
-    if constexpr (kTls) {
-      beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-    } else {
-      stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    }
+    socket().shutdown(kTls ? tcp::socket::shutdown_both : tcp::socket::shutdown_send, ignored);
   }
 
   Dispatcher& dispatcher_;
   std::string address_;
   Stream stream_;
+  asio::steady_timer idle_;
+  Clock::time_point lastMoved_;
+  bool answering_ = false;  // the request read last has no answer yet
+  bool closed_ = false;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::string_body> response_;
+  std::string head_;
+  std::shared_ptr<const std::string> body_;
   bool keepAlive_ = true;
+  std::string requestBytes_;  // the bytes of the request being read, while they are few
+  struct {
+    std::string bytes;
+    platform::Query ranking;
+  } repeatedRanking_;
 };
 
 }  // namespace
@@ -227,13 +354,16 @@ struct HttpServer::Impl {
         socket.set_option(tcp::no_delay(true), ec);
         beast::error_code ignored;
         auto address = socket.remote_endpoint(ignored).address().to_string();
+        // The connection starts on its own loop, where all its work runs from then on.
+        const auto executor = socket.get_executor();
         if (tls) {
-          std::make_shared<Connection<ssl::stream<beast::tcp_stream>>>(dispatcher, std::move(address),
-                                                                       std::move(socket), *tls)
-              ->start();
+          asio::post(executor,
+                     [connection = std::make_shared<Connection<ssl::stream<tcp::socket>>>(
+                          dispatcher, std::move(address), std::move(socket), *tls)] { connection->start(); });
         } else {
-          std::make_shared<Connection<beast::tcp_stream>>(dispatcher, std::move(address), std::move(socket))
-              ->start();
+          asio::post(executor,
+                     [connection = std::make_shared<Connection<tcp::socket>>(
+                          dispatcher, std::move(address), std::move(socket))] { connection->start(); });
         }
       }
       accept();

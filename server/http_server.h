@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,8 @@ struct ServerOptions {
   unsigned hashingThreads = 2;          // sign-ups and sign-ins
   std::size_t maxWaitingSignIns = 256;  // beyond this, a sign-in is refused at once as too many
   std::size_t maxBodyBytes = 16 * 1024;
+  // A connection that sends nothing and takes none of its answer for this long is closed.
+  std::chrono::milliseconds idleTimeout = std::chrono::seconds(30);
 };
 
 // The competition service over HTTP/1.1 with keep-alive (Boost.Beast on Asio), optionally over

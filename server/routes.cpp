@@ -46,11 +46,16 @@ Lane laneOf(const Request& request) {
   return Lane::Store;
 }
 
-std::optional<Reply> routeFromMemory(CompetitionService& service, const Request& request) {
+std::optional<MemoryAnswer> routeFromMemory(CompetitionService& service, const Request& request) {
   if (request.method != "POST" || pathOf(request) != "/v1/queries") return std::nullopt;
   const auto body = platform::wire::parse(request.body);
   if (!body) return std::nullopt;
-  return service.queryFromMemory(*body);
+  std::string why;
+  auto query = platform::wire::readQuery(*body, why);
+  if (!query) return std::nullopt;
+  auto reply = service.queryFromMemory(*query);
+  if (!reply) return std::nullopt;
+  return MemoryAnswer{std::move(*reply), std::move(*query)};
 }
 
 bool routeWithoutWaiting(CompetitionService& service, const Request& request,

@@ -35,9 +35,15 @@ Lane laneOf(const Request& request);
 // Collection and id are percent-encoded path segments. Failures carry {"error": {"code", "message"}}.
 Reply route(CompetitionService& service, const Request& request);
 
+// An answer from memory, with the ranking it answers.
+struct MemoryAnswer {
+  Reply reply;
+  platform::Query ranking;
+};
+
 // The answer when it needs nothing but memory (see CompetitionService::queryFromMemory): the I/O
 // thread may give it at once.
-std::optional<Reply> routeFromMemory(CompetitionService& service, const Request& request);
+std::optional<MemoryAnswer> routeFromMemory(CompetitionService& service, const Request& request);
 
 // Starts a request that no thread needs to wait for (a document write the store queues, see
 // CompetitionService::startWrite): the I/O thread may start it, and `respond` gets the reply later.

@@ -53,6 +53,7 @@ class ServedCloud {
   std::string url(const char* scheme = "http") const {
     return std::string(scheme) + "://127.0.0.1:" + std::to_string(http_.port());
   }
+  unsigned short port() const { return http_.port(); }
   Store& store() { return *store_; }
   CompetitionService& service() { return service_; }
 
