@@ -56,7 +56,8 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     const auto& option = args[i];
     const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
     if (option != "--store" && option != "--address" && option != "--port" && option != "--port-file" &&
-        option != "--tls-cert" && option != "--tls-key" && option != "--sign-ins-per-address") {
+        option != "--tls-cert" && option != "--tls-key" && option != "--sign-ins-per-address" &&
+        option != "--spin-us") {
       err << "hubcloud: serve does not take \"" << option << "\"\n";
       return kUsage;
     }
@@ -73,6 +74,14 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     if (option == "--sign-ins-per-address" && !parseCount(value, service.attemptsPerAddress)) {
       err << "hubcloud: --sign-ins-per-address \"" << value << "\" is not a count\n";
       return kUsage;
+    }
+    std::size_t spin = 0;
+    if (option == "--spin-us") {
+      if (!parseCount(value, spin) || spin > 1000) {
+        err << "hubcloud: --spin-us \"" << value << "\" is not between 0 and 1000\n";
+        return kUsage;
+      }
+      options.spinBeforeSleep = std::chrono::microseconds(spin);
     }
     if (option == "--port" && !parsePort(value, options.port)) {
       err << "hubcloud: port \"" << value << "\" is not between 0 and 65535\n";

@@ -416,14 +416,33 @@ unsigned short HttpServer::port() const {
   return impl_->acceptor.local_endpoint(ignored).port();
 }
 
+namespace {
+
+// Runs a loop until it is stopped. Once its work is done it keeps looking for more for `spin`
+// before it sleeps: a request that comes meanwhile is taken at once, without the thread being
+// woken, and its sender does not pay for waking it either. A quiet loop sleeps after `spin`.
+void serveLoop(asio::io_context& loop, std::chrono::microseconds spin) {
+  using Clock = std::chrono::steady_clock;
+  while (!loop.stopped()) {
+    if (loop.poll() > 0) continue;
+    bool more = false;
+    for (const auto until = Clock::now() + spin; !more && Clock::now() < until && !loop.stopped();)
+      more = loop.poll() > 0;
+    if (!more) loop.run_one();
+  }
+}
+
+}  // namespace
+
 void HttpServer::run() {
+  const auto spin = impl_->options.spinBeforeSleep;
   std::vector<std::thread> others;
   for (std::size_t i = 1; i < impl_->loops.size(); ++i)
-    others.emplace_back([loop = impl_->loops[i].get()] {
+    others.emplace_back([loop = impl_->loops[i].get(), spin] {
       nameThisThread("hubcloud-io");
-      loop->run();
+      serveLoop(*loop, spin);
     });
-  impl_->loops.front()->run();
+  serveLoop(*impl_->loops.front(), spin);
   for (auto& thread : others) thread.join();
 }
 

@@ -26,6 +26,8 @@ struct ServerOptions {
   std::size_t maxBodyBytes = 16 * 1024;
   // A connection that sends nothing and takes none of its answer for this long is closed.
   std::chrono::milliseconds idleTimeout = std::chrono::seconds(30);
+  // How long an I/O thread keeps looking for work before it sleeps (0: it sleeps at once).
+  std::chrono::microseconds spinBeforeSleep{50};
 };
 
 // The competition service over HTTP/1.1 with keep-alive (Boost.Beast on Asio), optionally over

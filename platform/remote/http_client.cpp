@@ -15,8 +15,10 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-using PlainStream = beast::tcp_stream;
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+// The deadline of a request is kept by running the event loop only until it (see runUntil), so
+// the streams are bare sockets, with no timer of their own to set again for every read and write.
+using PlainStream = tcp::socket;
+using TlsStream = beast::ssl_stream<tcp::socket>;
 
 constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
 
@@ -43,6 +45,7 @@ struct HttpClient::Impl {
 
   Impl(CloudUrl cloudUrl, std::chrono::milliseconds requestTimeout, const std::filesystem::path& caFile)
       : url(std::move(cloudUrl)), timeout(requestTimeout) {
+    buffer.reserve(16 * 1024);  // an answer is mostly read at one go
     tls.set_verify_mode(ssl::verify_peer);
     beast::error_code ec;
     if (caFile.empty()) {
@@ -53,15 +56,12 @@ struct HttpClient::Impl {
     if (ec) tlsSetupError = fmt::format("cannot load the certificate authorities: {}", ec.message());
   }
 
-  beast::tcp_stream& lowest() { return url.tls ? beast::get_lowest_layer(*secure) : *plain; }
+  tcp::socket& lowest() { return url.tls ? beast::get_lowest_layer(*secure) : *plain; }
 
   void disconnect() {
-    if (url.tls && secure) {
+    if (url.tls ? secure.has_value() : plain.has_value()) {
       beast::error_code ignored;
-      beast::get_lowest_layer(*secure).socket().close(ignored);
-    } else if (plain) {
-      beast::error_code ignored;
-      plain->socket().close(ignored);
+      lowest().close(ignored);
     }
     connected = false;
     buffer.clear();
@@ -99,8 +99,9 @@ struct HttpClient::Impl {
             done = true;
             return;
           }
-          lowest().expires_at(deadline);
-          lowest().async_connect(endpoints, [&](beast::error_code connectError, const tcp::endpoint&) {
+          asio::async_connect(lowest(), endpoints, [&](beast::error_code connectError, const tcp::endpoint&) {
+            beast::error_code ignored;
+            if (!connectError) lowest().set_option(tcp::no_delay(true), ignored);  // requests go at once
             if (connectError || !url.tls) {
               result = connectError;
               done = true;
@@ -123,7 +124,6 @@ struct HttpClient::Impl {
                              std::chrono::steady_clock::time_point deadline) {
     beast::error_code result;
     bool done = false;
-    lowest().expires_at(deadline);
     http::async_write(stream, request, [&](beast::error_code ec, std::size_t) {
       if (ec) {
         result = ec;

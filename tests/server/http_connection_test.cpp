@@ -69,13 +69,15 @@ const std::string kHealth = request("GET", "/v1/health", "");
 
 class HttpConnectionTest : public ::testing::Test {
  protected:
-  explicit HttpConnectionTest(std::chrono::milliseconds idleTimeout = std::chrono::seconds(30))
+  explicit HttpConnectionTest(std::chrono::milliseconds idleTimeout = std::chrono::seconds(30),
+                              std::chrono::microseconds spin = ServerOptions{}.spinBeforeSleep)
       : cloud(std::make_unique<SqliteStore>(folder.path() / "cloud.db"), ServedCloud::cheapOptions(),
-              serverWith(idleTimeout)) {}
+              serverWith(idleTimeout, spin)) {}
 
-  static ServerOptions serverWith(std::chrono::milliseconds idleTimeout) {
+  static ServerOptions serverWith(std::chrono::milliseconds idleTimeout, std::chrono::microseconds spin) {
     auto options = ServedCloud::smallServer();
     options.idleTimeout = idleTimeout;
+    options.spinBeforeSleep = spin;
     return options;
   }
   unsigned short port() const { return cloud.port(); }
@@ -156,9 +158,11 @@ TEST_F(HttpConnectionTest, OversizedAndMalformedRequestsEndTheConnection) {
   EXPECT_EQ(client.answer().result_int(), 200u);
 }
 
+// Its loops sleep as soon as they have nothing to do, so the quiet connections are found by a
+// loop woken by its timer.
 class IdleConnectionTest : public HttpConnectionTest {
  protected:
-  IdleConnectionTest() : HttpConnectionTest(std::chrono::milliseconds(300)) {}
+  IdleConnectionTest() : HttpConnectionTest(std::chrono::milliseconds(300), std::chrono::microseconds(0)) {}
 };
 
 TEST_F(IdleConnectionTest, AConnectionThatGoesQuietIsClosedAndOneInUseIsNot) {
