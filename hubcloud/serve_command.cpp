@@ -75,8 +75,8 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
       err << "hubcloud: --sign-ins-per-address \"" << value << "\" is not a count\n";
       return kUsage;
     }
-    std::size_t spin = 0;
     if (option == "--spin-us") {
+      std::size_t spin = 0;
       if (!parseCount(value, spin) || spin > 1000) {
         err << "hubcloud: --spin-us \"" << value << "\" is not between 0 and 1000\n";
         return kUsage;

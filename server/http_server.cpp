@@ -147,14 +147,13 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       parser_->body_limit(dispatcher_.options.maxBodyBytes);
       parser_->header_limit(8 * 1024);
       requestBytes_.clear();
+      repeatable_ = true;
     }
     while (buffer_.size() > 0) {
       beast::error_code ec;
       const auto used = parser_->put(buffer_.data(), ec);
-      if (requestBytes_.size() + used <= kRepeatableBytes)
-        requestBytes_.append(static_cast<const char*>(buffer_.data().data()), used);
-      else
-        requestBytes_.assign(kRepeatableBytes + 1, '\0');  // too long to be kept
+      repeatable_ = repeatable_ && requestBytes_.size() + used <= kRepeatableBytes;
+      if (repeatable_) requestBytes_.append(static_cast<const char*>(buffer_.data().data()), used);
       buffer_.consume(used);
       if (ec == http::error::need_more) break;
       if (ec) return refuse(ec);
@@ -175,7 +174,6 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     auto reply = dispatcher_.service.queryFromMemory(repeatedRanking_.ranking);
     if (!reply) return false;
     buffer_.consume(bytes.size());
-    answering_ = true;
     respond(std::move(*reply));
     return true;
   }
@@ -199,7 +197,6 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void refuse(beast::error_code ec) {
     if (ec != http::error::body_limit) return close();
     keepAlive_ = false;
-    answering_ = true;
     respond({413, platform::wire::errorBody(1, "the request body is too large")});
   }
 
@@ -212,7 +209,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     answering_ = true;
 
     if (auto fromMemory = routeFromMemory(dispatcher_.service, request)) {
-      if (keepAlive_ && requestBytes_.size() <= kRepeatableBytes)
+      if (keepAlive_ && repeatable_)
         repeatedRanking_ = {std::move(requestBytes_), std::move(fromMemory->ranking)};
       respond(std::move(fromMemory->reply));
       return;
@@ -311,6 +308,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   std::shared_ptr<const std::string> body_;
   bool keepAlive_ = true;
   std::string requestBytes_;  // the bytes of the request being read, while they are few
+  bool repeatable_ = true;    // they are few enough to be kept
   struct {
     std::string bytes;
     platform::Query ranking;
