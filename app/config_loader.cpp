@@ -201,6 +201,15 @@ const std::vector<SettingSpec>& settingSpecs() {
          c.pushPermissionGranted = v == "granted";
          return true;
        }},
+      {"developerKeys", "ARCADEHUB_DEVELOPER_KEYS",
+       [](hub::Config& c, const std::string& v, std::string& error) {
+         if (v != "on" && v != "off") {
+           error = "Developer keys '" + v + "' must be on or off";
+           return false;
+         }
+         c.developerKeys = v == "on";
+         return true;
+       }},
   };
   return specs;
 }

@@ -38,6 +38,9 @@ struct Config {
   // At most one interstitial advertisement in this many seconds of real time.
   double interstitialCapSeconds = 60;
   bool pushPermissionGranted = true;
+  // The developer's keyboard shortcuts (unlocks without a video, wiping unlocks, listing a
+  // ranking): off for players.
+  bool developerKeys = false;
 };
 
 // The configuration the app was started with; compiled-in defaults when none was provided.

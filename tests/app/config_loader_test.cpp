@@ -44,6 +44,7 @@ TEST_F(ConfigTest, DefaultsThenFileThenEnvironmentThenCommandLine) {
   ASSERT_TRUE(defaults) << error;
   EXPECT_EQ(defaults->appVersion, "1.0");
   EXPECT_EQ(defaults->dataDir, folder);
+  EXPECT_FALSE(defaults->developerKeys);
 
   writeFile(R"({"appVersion": "1.2", "testAccountEmail": "file@x.tr", "cloudLatency": 0.2})");
   auto fromFile = load({});
@@ -61,6 +62,9 @@ TEST_F(ConfigTest, DefaultsThenFileThenEnvironmentThenCommandLine) {
   ASSERT_TRUE(fromCommandLine) << error;
   EXPECT_EQ(fromCommandLine->appVersion, "1.4");
   EXPECT_EQ(fromCommandLine->seed, 7u);
+  auto developer = load({"--developer-keys", "on"});
+  ASSERT_TRUE(developer) << error;
+  EXPECT_TRUE(developer->developerKeys);
 }
 
 TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
@@ -83,6 +87,7 @@ TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
       {{"--push-app-id", "5d1c3f4e-8a2b-4c6d-9e0f-1a2b3c4d5e6"}, "", "must be a GUID"},
       {{"--push-app-id", "5d1c3f4e+8a2b-4c6d-9e0f-1a2b3c4d5e6f"}, "", "must be a GUID"},
       {{"--ad-policy", "sometimes"}, "", "'sometimes'"},
+      {{"--developer-keys", "yes"}, "", "Developer keys 'yes' must be on or off"},
       {{"--frames", "many"}, "", "'many'"},
       {{"--frames", "2147483647"}, "", "from 0 to 5184000 (one day of play), not '2147483647'"},
       {{"--seconds", "1e9"}, "", "from 0 to 86400 (one day of play), not '1e9'"},
