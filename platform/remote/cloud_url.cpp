@@ -23,12 +23,15 @@ std::optional<CloudUrl> parseCloudUrl(std::string_view text, std::string& why) {
     why = "the cloud address must start with https:// (or http:// on this machine)";
     return std::nullopt;
   }
-  const auto slash = rest.find('/');
-  std::string_view authority = rest.substr(0, slash);
-  url.basePath = slash == std::string_view::npos ? "" : std::string(rest.substr(slash));
+  // The host part ends at the path, or at a query or fragment written with no path before it.
+  const auto authorityEnd = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, authorityEnd);
+  const std::string_view afterAuthority =
+      authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
+  url.basePath = std::string(afterAuthority);
   while (!url.basePath.empty() && url.basePath.back() == '/') url.basePath.pop_back();
   if (authority.find('@') != std::string_view::npos ||
-      url.basePath.find_first_of("?#") != std::string::npos) {
+      afterAuthority.find_first_of("?#") != std::string_view::npos) {
     why = "the cloud address may not carry a user, a query or a fragment";
     return std::nullopt;
   }
