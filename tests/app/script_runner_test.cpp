@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 
+#include "engine/render/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -74,7 +77,8 @@ TEST_F(ScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
     std::string message;
   };
   const Case cases[] = {
-      {"scene\njump 3\n", "script line 2: unknown command 'jump'"},
+      {"scene\njump 3\n", "script line 2: unknown command 'jump' (the command help lists them)"},
+      {"objects\n", "script line 1: 'objects' needs a tag"},
       {"press StartButton\n", "script line 1: no shown button named 'StartButton'"},
       {"frames 1\nlabel Nothing\n", "script line 2: no shown label named 'Nothing'"},
       {"key press Q1\n", "script line 1: unknown key 'Q1'"},
@@ -173,6 +177,54 @@ TEST_F(ScriptTest, ScreenshotWritesTheCurrentFrameAnywhereInTheScript) {
   EXPECT_FALSE(run("screenshot /nonexistent-folder/x.png\n"));
   EXPECT_NE(error.find("script line 1: could not write the screenshot /nonexistent-folder/x.png"),
             std::string::npos);
+}
+
+TEST_F(ScriptTest, ObjectsOfATagTheirPositionsAndAnimationsArePrinted) {
+  engine::Object& ball = runtime.createObject("Ball");
+  ball.setTag("Player");
+  ball.transform().setPosition({1.5f, -2, 0});
+  engine::Object& body = runtime.createObject("Body");
+  body.setParent(&ball);
+  body.add<engine::Animator>().play("Flap");
+  engine::Object& spare = runtime.createObject("Spare");
+  spare.setTag("Player");
+  spare.transform().setPosition({0, 4, 2});
+  spare.setActive(false);
+
+  ASSERT_TRUE(run("objects Player\nposition Spare\nanimation Ball\nobjects Nothing\n")) << error;
+  EXPECT_EQ(
+      out.str(),
+      "Ball\t1.50 -2.00 0.00\tshown\nSpare\t0.00 4.00 2.00\thidden\nSpare: 0.00 4.00 2.00\nBall: Flap\n");
+  EXPECT_FALSE(run("animation Title\n"));
+  EXPECT_EQ(error, "script line 1: object 'Title' has no animator");
+  EXPECT_FALSE(run("position Nowhere\n"));
+  EXPECT_EQ(error, "script line 1: no object named 'Nowhere'");
+}
+
+// docs/AUTOMATION.md's table and the runner's own list name the same commands, with the same
+// arguments, in the same order; help prints every one of them.
+TEST_F(ScriptTest, TheDocumentedCommandsAreTheRunnersCommands) {
+  std::ifstream doc(std::string(ARCADE_SOURCE_DIR) + "/docs/AUTOMATION.md");
+  ASSERT_TRUE(doc);
+  std::vector<std::string> documented;
+  const std::regex row(R"(^\| `([^`]+)` \|)");
+  for (std::string line; std::getline(doc, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, row)) {
+      documented.push_back(std::regex_replace(match[1].str(), std::regex(R"(\\\|)"), "|"));
+    }
+  }
+  std::vector<std::string> listed;
+  for (const ScriptCommand& command : scriptCommands()) {
+    std::string form(command.name);
+    if (!command.arguments.empty()) form += " " + std::string(command.arguments);
+    listed.push_back(form);
+  }
+  EXPECT_EQ(documented, listed);
+
+  ASSERT_TRUE(run("help\n")) << error;
+  for (const std::string& form : listed)
+    EXPECT_NE(out.str().find("  " + form + " "), std::string::npos) << form;
 }
 
 }  // namespace
