@@ -1,11 +1,14 @@
 #include "app/config_loader.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 
 #include "app/run_limits.h"
 #include "hub/decimal.h"
@@ -86,8 +89,10 @@ const std::vector<SettingSpec>& settingSpecs() {
   static const std::vector<SettingSpec> specs = {
       {"appVersion", "ARCADEHUB_APP_VERSION",
        [](hub::Config& c, const std::string& v, std::string& error) {
-         if (!hub::parseDecimal(v)) {
-           error = "App version '" + v + "' is not a decimal number such as 1.4 (one point at most)";
+         const auto version = hub::parseDecimal(v);
+         if (!version || v.starts_with('-')) {
+           error = "App version '" + v +
+                   "' is not a decimal number such as 1.4 (one point at most, not negative)";
            return false;
          }
          c.appVersion = v;
@@ -262,16 +267,27 @@ bool applyFile(const std::filesystem::path& file, hub::Config& config, std::stri
     return false;
   }
   bool tooDeep = false;
-  const nlohmann::json::parser_callback_t depthLimit = [&](int depth, nlohmann::json::parse_event_t event,
-                                                           nlohmann::json&) {
+  std::set<std::string> keys;
+  std::optional<std::string> repeatedKey;
+  // A setting written twice would silently take one of its two values: refuse it instead.
+  const nlohmann::json::parser_callback_t check = [&](int depth, nlohmann::json::parse_event_t event,
+                                                      nlohmann::json& parsed) {
     const bool opens = event == nlohmann::json::parse_event_t::object_start ||
                        event == nlohmann::json::parse_event_t::array_start;
     if (opens && static_cast<std::size_t>(depth) >= kMaxConfigDepth) tooDeep = true;
+    if (event == nlohmann::json::parse_event_t::key && depth == 1 && !repeatedKey &&
+        !keys.insert(parsed.get<std::string>()).second) {
+      repeatedKey = parsed.get<std::string>();
+    }
     return !tooDeep;
   };
-  nlohmann::json json = nlohmann::json::parse(in, depthLimit, false);
+  nlohmann::json json = nlohmann::json::parse(in, check, false);
   if (tooDeep) {
     error = "The config file " + file.string() + " is nested too deeply to be a list of settings";
+    return false;
+  }
+  if (repeatedKey) {
+    error = "Setting '" + *repeatedKey + "' is given twice in " + file.string();
     return false;
   }
   if (json.is_discarded() || !json.is_object()) {
@@ -304,83 +320,89 @@ bool applyFile(const std::filesystem::path& file, hub::Config& config, std::stri
 
 }  // namespace
 
-std::string usage() {
-  std::string text =
-      "Usage: arcadehub [options]\n"
-      "  (no options)            start the hub in a window\n"
-      "  --scene NAME            (in a window or headless) move on to that scene after start-up\n"
-      "  --headless --frames N   run N frames without a window and exit\n"
-      "  --headless --script F   run an automation script (see docs/AUTOMATION.md)\n"
-      "  --headless --bot lanedash|skyhoop|splashrun --seconds S [--seed K]\n"
-      "                          let the bot play S simulated seconds, print a JSON line\n"
-      "  --screenshot F.png --scene NAME [--frames N] [--bot GAME --seconds S]\n"
-      "                          render a scene to a PNG without a display\n"
-      "  --config FILE           read settings from a JSON file\n"
-      "  (N and S run at most one day of play: 5184000 frames, 86400 seconds)\n"
-      "  Without a seed setting a window draws its own seed at each launch and logs it (--seed K replays\n"
-      "  it); runs without a window play with seed 0.\n"
-      "Settings (also in the config file and as ARCADEHUB_* environment variables):\n";
-  for (const auto& spec : settingSpecs()) {
-    text += "  " + flagOf(spec.key) + " VALUE   (" + spec.environment + ")\n";
+namespace {
+
+// The values of the options, as typed, before they are checked.
+struct TypedOptions {
+  std::string frames, seconds;
+  std::vector<std::string> settings = std::vector<std::string>(settingSpecs().size());
+};
+
+// One parser for the command line and its --help. Each option may be given once.
+std::unique_ptr<CLI::App> makeParser(CommandLine& line, TypedOptions& typed) {
+  auto parser = std::make_unique<CLI::App>("The arcade hub: three games and their competition.", "arcadehub");
+  parser->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  parser->add_flag("--headless", line.headless, "run without a window (with --frames, --script or --bot)");
+  parser->add_option("--frames", typed.frames, "run N frames and exit (at most 5184000, one day of play)")
+      ->type_name("N");
+  parser->add_option("--seconds", typed.seconds, "let the bot play S simulated seconds (at most 86400)")
+      ->type_name("S");
+  parser->add_option("--script", line.script, "run an automation script (see docs/AUTOMATION.md)")
+      ->type_name("FILE");
+  parser
+      ->add_option("--bot", line.bot, "let a bot play and print a JSON line: lanedash, skyhoop or splashrun")
+      ->type_name("GAME");
+  parser
+      ->add_option("--screenshot", line.screenshot,
+                   "render a scene to a PNG without a display (with --scene)")
+      ->type_name("FILE");
+  parser->add_option("--scene", line.scene, "move on to that scene after start-up")->type_name("NAME");
+  parser->add_option("--config", line.configFile, "read settings from a JSON file")->type_name("FILE");
+  const auto& specs = settingSpecs();
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    parser
+        ->add_option(flagOf(specs[i].key), typed.settings[i],
+                     std::string("(also ") + specs[i].environment + ")")
+        ->type_name("VALUE")
+        ->group("Settings (also in the config file and as ARCADEHUB_* environment variables)");
   }
-  return text;
+  parser->footer(
+      "Without a seed setting a window draws its own seed at each launch and logs it (--seed K replays it);\n"
+      "runs without a window play with seed 0.\n");
+  return parser;
+}
+
+}  // namespace
+
+std::string usage() {
+  CommandLine line;
+  TypedOptions typed;
+  return makeParser(line, typed)->help();
 }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
   CommandLine line;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        error = "Option " + arg + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    if (arg == "--headless") {
-      line.headless = true;
-    } else if (arg == "--help" || arg == "-h") {
-      line.help = true;
-    } else if (arg == "--frames") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      auto n = hub::parseInteger(*v);
-      if (!n || !runnableFrames(*n)) {
-        error = "--frames " + framesRefusal(*v);
-        return std::nullopt;
-      }
-      line.frames = *n;
-    } else if (arg == "--seconds") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      double seconds = 0;
-      if (!parseNumber(*v, seconds) || !runnableSeconds(seconds)) {
-        error = "--seconds " + secondsRefusal(*v);
-        return std::nullopt;
-      }
-      line.seconds = seconds;
-    } else if (arg == "--script" || arg == "--bot" || arg == "--screenshot" || arg == "--scene" ||
-               arg == "--config") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      if (arg == "--script") line.script = *v;
-      if (arg == "--bot") line.bot = *v;
-      if (arg == "--screenshot") line.screenshot = *v;
-      if (arg == "--scene") line.scene = *v;
-      if (arg == "--config") line.configFile = *v;
-    } else {
-      const SettingSpec* spec = nullptr;
-      for (const auto& candidate : settingSpecs()) {
-        if (arg == flagOf(candidate.key)) spec = &candidate;
-      }
-      if (!spec) {
-        error = "Unknown option '" + arg + "' (see --help)";
-        return std::nullopt;
-      }
-      auto v = value();
-      if (!v) return std::nullopt;
-      line.overrides.emplace_back(spec->key, *v);
+  TypedOptions typed;
+  auto parser = makeParser(line, typed);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
+  try {
+    parser->parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    line.help = true;
+    return line;
+  } catch (const CLI::ParseError& refusal) {
+    error = std::string(refusal.what()) + " (see --help)";
+    return std::nullopt;
+  }
+  if (!typed.frames.empty()) {
+    auto n = hub::parseInteger(typed.frames);
+    if (!n || !runnableFrames(*n)) {
+      error = "--frames " + framesRefusal(typed.frames);
+      return std::nullopt;
     }
+    line.frames = *n;
+  }
+  if (!typed.seconds.empty()) {
+    double seconds = 0;
+    if (!parseNumber(typed.seconds, seconds) || !runnableSeconds(seconds)) {
+      error = "--seconds " + secondsRefusal(typed.seconds);
+      return std::nullopt;
+    }
+    line.seconds = seconds;
+  }
+  const auto& specs = settingSpecs();
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    if (parser->count(flagOf(specs[i].key)) > 0) line.overrides.emplace_back(specs[i].key, typed.settings[i]);
   }
   if (line.bot && *line.bot != "lanedash" && *line.bot != "skyhoop" && *line.bot != "splashrun") {
     error = "Unknown bot '" + *line.bot + "': the bots that play are lanedash, skyhoop and splashrun";

@@ -76,6 +76,9 @@ TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
   const Case cases[] = {
       {{"--app-version", "1.4.2"}, "", "'1.4.2'"},
       {{"--app-version", "bir"}, "", "'bir'"},
+      {{"--app-version", "-1"}, "", "App version '-1'"},
+      {{"--frames", "1", "--frames", "2"}, "", "--frames"},
+      {{}, R"({"appVersion": "1.2", "appVersion": "1.3"})", "Setting 'appVersion' is given twice"},
       {{"--cloud-latency", "-1"}, "", "'-1'"},
       {{"--cloud-latency", "nan"}, "", "Cloud latency 'nan'"},
       {{"--cloud-timeout", "nan"}, "", "Cloud timeout 'nan'"},
@@ -93,7 +96,7 @@ TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
       {{"--seconds", "1e9"}, "", "from 0 to 86400 (one day of play), not '1e9'"},
       {{"--seconds", "inf"}, "", "not 'inf'"},
       {{"--seconds", "nan"}, "", "not 'nan'"},
-      {{"--warp"}, "", "'--warp'"},
+      {{"--warp"}, "", "not expected: --warp"},
       {{"--bot", "lanedash"}, "", "--seconds"},
       {{}, "{not json", "not a JSON object"},
       {{}, R"({"colour": "red"})", "'colour'"},
