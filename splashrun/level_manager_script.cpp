@@ -91,6 +91,7 @@ void Level_Manager_Script::start() {
 
 void Level_Manager_Script::update() {
   engine::Runtime& rt = runtime();
+  if (Is_Start) runSeconds_ += rt.deltaTime();
   if (auto* clock = account::TimeManager::Instance(rt)) setLabel(newGameTimerText, clock->remainTimeText);
   if (curveDegıstır && bendController_) bendController_->bend = shadercurve;
 }

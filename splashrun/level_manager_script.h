@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "account/nickname_display.h"
+#include "account/play_time_source.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/ref.h"
@@ -23,8 +24,11 @@ class AudioManager;
 // The run manager of the Splashrun scene: run state, lane positions for placed objects, the
 // templates it places ahead of the runner on repeat timers, the balloon stock, the score and
 // the best score; also the power-ups, the bonus stage, the road bend and the menu buttons.
-// One load of the scene is one run.
-class Level_Manager_Script : public engine::Component, public account::NicknameDisplay {
+// One load of the scene is one run; its play time (game-clock seconds since the play button,
+// the tutorial included, pauses and the game-over panel not) goes with a submitted score.
+class Level_Manager_Script : public engine::Component,
+                             public account::NicknameDisplay,
+                             public account::PlayTimeSource {
  public:
   // The manager of the loaded scene.
   static Level_Manager_Script* instance(engine::Runtime& runtime);
@@ -118,6 +122,8 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   void start() override;
   void update() override;
   void showNickname(const std::string& nickname) override;
+  account::TimedGame timedGame() const override { return account::TimedGame::Splashrun; }
+  double playTimeSeconds() const override { return runSeconds_; }
 
   // Placement and the repeat timers.
   void Object_Spawner(const engine::Template& Spawn_Object, float x_Axis, float z_Axis);
@@ -200,6 +206,7 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   // second, and a search of the whole scene for their tag each time cost more than the moves.
   std::vector<engine::Ref<engine::Object>> cars_;
   double lastCarMove_ = -1;
+  double runSeconds_ = 0;
   double lastMagnetTick_ = -1;
 };
 

@@ -65,6 +65,8 @@ void Player_Script::playAnimation(const std::string& state) {
 
 void Player_Script::fixedUpdate() {
   const Level_Manager_Script* manager = runManager();
+  // The force of a jump asked for since the last step is applied in this one.
+  jumpPending_ = false;
   if (!manager || !manager->Is_Start || manager->Is_Click_Shop_Button) return;
   transform().translate(transform().forward() * (Run_Speed * static_cast<float>(runtime().deltaTime())));
 }
@@ -121,8 +123,11 @@ void Player_Script::tutorialCheck(bool a, bool b, bool c) {
 void Player_Script::Jump() {
   const Level_Manager_Script* manager = runManager();
   if (manager && manager->Is_Take_Bigger_Bonus) return;
-  if (transform().position().y > First_Transform_Y + 0.2f || !rb) return;
+  // The height changes only once a step has applied the force: a second jump before that
+  // would add a second force.
+  if (jumpPending_ || transform().position().y > First_Transform_Y + 0.2f || !rb) return;
   rb->addForce(engine::Vec3{0, 1, 0} * (Jump_force * 10000 * kNominalFrame));
+  jumpPending_ = true;
   playSound(runtime(), Sound::Jump);
 }
 

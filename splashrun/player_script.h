@@ -89,6 +89,8 @@ class Player_Script : public engine::Component {
 
   InstanceSlot<Level_Manager_Script> manager_;
   InstanceSlot<Cost_Manager_Script> selector_;
+  // A jump's force was added and no physics step has applied it yet.
+  bool jumpPending_ = false;
 };
 
 // Needed balloons for an engagement: the `Level_Index` after its increment and the zone kind.
