@@ -126,8 +126,9 @@ void Player_Script::startDuel(engine::Object& zone, bool boss) {
 void Player_Script::Shoot_Baloons() {
   Level_Manager_Script* manager = runManager();
   if (!manager) return;
-  // A duel whose target is gone (cleared by a continue, or removed) is over.
-  if (!Enemy || Enemy->markedForDestruction()) {
+  // A duel whose target is gone (cleared by a continue, or removed) is over, and so is one
+  // whose enemy the runner has passed: a balloon thrown now would fly away behind.
+  if (!Enemy || Enemy->markedForDestruction() || aimPoint(*Enemy).z < transform().position().z) {
     Stop_Shoot();
     return;
   }
@@ -196,7 +197,13 @@ void Player_Script::knockAway(engine::Object& hit) {
   if (!body) {
     body = &hit.add<engine::Rigidbody>();
     body->mass = kKnockedMass;
+  } else if (body->isKinematic) {
+    // A wall held in place by code is let go.
+    body->isKinematic = false;
+    body->mass = kKnockedMass;
   }
+  // It flies through everything: its solid shapes shove nothing on the way.
+  for (auto* shape : hit.getAllInChildren<engine::Collider3D>()) shape->isTrigger = true;
   body->useGravity = true;  // a car driven along by code flies off and falls like the rest
   const float a = static_cast<float>(rt.random().range(-90000, 90000));
   const float b = static_cast<float>(rt.random().range(30000, 70000));

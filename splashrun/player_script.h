@@ -86,11 +86,17 @@ class Player_Script : public engine::Component {
   void startDuel(engine::Object& zone, bool boss);
   void throwBalloon();
   engine::CapsuleCollider* capsule() const;
+  // How high the runner's feet (the capsule's lowest point) are above where they stood on the
+  // first frame. The low capsule of a roll lifts the runner's origin, not its feet, so the
+  // jump and push tests measure from the feet: a jump out of a roll works.
+  float feetY() const;
+  float heightAboveGround() const;
 
   InstanceSlot<Level_Manager_Script> manager_;
   InstanceSlot<Cost_Manager_Script> selector_;
   // A jump's force was added and no physics step has applied it yet.
   bool jumpPending_ = false;
+  float firstFeetY_ = 0;
 };
 
 // Needed balloons for an engagement: the `Level_Index` after its increment and the zone kind.

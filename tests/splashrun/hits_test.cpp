@@ -204,6 +204,44 @@ TEST(SplashrunHits, ABossZoneStartsTheThrowingOfItsOwnBossOnly) {
   EXPECT_FALSE(thrown) << "enemy balloons live 5 s";
 }
 
+TEST(SplashrunHits, AnEnemyClearsTheWallItStandsIn) {
+  SplashrunProcess process;
+  quietRun(process);
+  engine::Ref<engine::Object> wall = placeAhead(process, templates::wall(), 400);
+  engine::Object& enemy = placeAhead(process, templates::enemy(), 400);
+  enemy.transform().setPosition(enemy.transform().position() + engine::Vec3{5, 0, 0});
+  process.harness.frames(3);
+  EXPECT_FALSE(wall) << "the enemy's solid shape touched the wall";
+  EXPECT_FALSE(gameOver(process));
+}
+
+// The runner passes a boss in another lane with no balloon to throw: the duel ends there,
+// and with it the warning, instead of lasting until the next wall.
+TEST(SplashrunHits, ADuelEndsOnceItsEnemyIsBehindTheRunner) {
+  SplashrunProcess process;
+  Level_Manager_Script& m = quietRun(process);
+  m.Water_Baloons_Int = 0;
+  engine::Object& boss = placeAhead(process, templates::boss(), 200);
+  boss.transform().setPosition(boss.transform().position() + engine::Vec3{-5, 0, 0});
+  Player_Script& runner = *process.runner();
+  for (int frame = 0; frame < 120 && !runner.Is_in_Boss; ++frame) process.harness.frames(1);
+  ASSERT_TRUE(runner.Is_in_Boss);
+  process.harness.frames(2);
+  EXPECT_TRUE(m.Baloon_Error->activeSelf());
+  for (int frame = 0; frame < 180 && runner.transform().position().z < boss.transform().position().z;
+       ++frame) {
+    process.harness.frames(1);
+  }
+  process.harness.seconds(0.2);
+  EXPECT_FALSE(runner.isInvoking("Shoot_Baloons"));
+  EXPECT_FALSE(runner.Is_in_Boss);
+  EXPECT_FALSE(m.Baloon_Error->activeSelf());
+  EXPECT_FALSE(gameOver(process));
+  m.Water_Baloons_Int = 10;
+  process.harness.seconds(1);
+  EXPECT_EQ(m.Water_Baloons_Int, 10) << "nothing is thrown away behind the runner";
+}
+
 TEST(SplashrunHits, AThrowAtAZoneWhoseEnemyIsGoneEndsTheDuel) {
   SplashrunProcess process;
   quietRun(process);
