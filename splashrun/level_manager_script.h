@@ -73,6 +73,8 @@ class Level_Manager_Script : public engine::Component,
   engine::Ref<engine::Object> Baloon_Error;
   engine::Ref<engine::Label> High_Score_Text;
   engine::Ref<engine::Label> High_Score_Index_Text;
+  // The best score on the game-over panel.
+  engine::Ref<engine::Label> Continue_Best_Text;
   engine::Ref<engine::Label> nicknameText;
   std::string new_Track_Boss;
   std::string old_Track;
@@ -133,6 +135,8 @@ class Level_Manager_Script : public engine::Component,
   void Car_Move();
   void HighScore_Counter();
   void Restart();
+  // The game-over panel, with the best score as it stands after this run.
+  void showGameOverPanel();
 
   // Power-ups, the bonus stage and the road bend.
   void Start_Power_Up_Jumper();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/rank_canvas.h"
+#include "account/ranking_rows.h"
 #include "engine/render/animator.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
@@ -164,23 +165,39 @@ void buildRanking(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) 
   Object& card =
       ui::panel(rt, "RankCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1400}}, colors::kCard).object();
   ui::label(rt, "RankTitle", card, {{0.5f, 0}, {0, 100}, {900, 100}}, "SIRALAMA", 80, colors::kSun, true);
-  std::string places;
-  for (int i = 1; i <= 10; ++i) places += std::to_string(i) + ".\n";
-  auto column = [&](std::string name, float x, float y, float width, float height,
-                    Color color) -> engine::Label& {
-    engine::Label& text = ui::label(
-        rt, std::move(name), card, {{0, 0}, {x + width / 2, y + height / 2}, {width, height}}, "", 42, color);
-    text.align = engine::TextAlign::Left;
-    return text;
+  // One row an entry: place, name and score on one line, columns placed by their left edge.
+  constexpr float kTop = 200, kRow = 80, kTextSize = 42;
+  auto cell = [&](std::string name, float left, float width, float top, std::string text, Color color) {
+    engine::Label& l =
+        ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + kRow / 2}, {width, kRow}},
+                  std::move(text), kTextSize, color);
+    l.align = engine::TextAlign::Left;
+    return Ref<engine::Label>(l);
   };
-  constexpr float kTop = 200, kRow = 80;
-  column("PlaceNumbers", 60, kTop, 90, 10 * kRow, colors::kDim).text = places;
+  constexpr float kPlacesLeft = 60, kPlacesWidth = 90, kNamesLeft = 160, kNamesWidth = 500;
+  constexpr float kScoresLeft = 680, kScoresWidth = 220;
   auto& rank = card.add<account::RankCanvas>();
-  rank.rankingTexts[0] = column("FirstPlaceText", 160, kTop, 480, kRow, colors::kSun);
-  rank.rankingTexts[1] = column("SecondPlaceText", 160, kTop + kRow, 480, kRow, colors::kText);
-  rank.rankingTexts[2] = column("ThirdPlaceText", 160, kTop + 2 * kRow, 480, kRow, colors::kText);
-  rank.rankingTexts[3] = column("OtherPlacesText", 160, kTop + 3 * kRow, 480, 7 * kRow, colors::kDim);
-  rank.scoreTexts = column("ScoresText", 680, kTop, 220, 10 * kRow, colors::kText);
+  auto& rows = card.add<account::RankingRows>();
+  rows.source = rank;
+  for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
+    const float top = kTop + static_cast<float>(row) * kRow;
+    const std::string place = std::to_string(row + 1);
+    const Color nameColor = row == 0 ? colors::kSun : row < 3 ? colors::kText : colors::kDim;
+    cell("Place" + place, kPlacesLeft, kPlacesWidth, top, place + ".", colors::kDim);
+    rows.names[row] = cell("Name" + place, kNamesLeft, kNamesWidth, top, "", nameColor);
+    rows.scores[row] = cell("Score" + place, kScoresLeft, kScoresWidth, top, "", colors::kText);
+  }
+  // The store fills these; the rows above show their entries, so they draw no ink themselves.
+  auto source = [&](std::string name) {
+    engine::Label& l =
+        ui::label(rt, std::move(name), card, {{0, 0}, {0, 0}, {0, 0}}, "", kTextSize, Color::clear());
+    return Ref<engine::Label>(l);
+  };
+  rank.rankingTexts[0] = source("FirstPlaceText");
+  rank.rankingTexts[1] = source("SecondPlaceText");
+  rank.rankingTexts[2] = source("ThirdPlaceText");
+  rank.rankingTexts[3] = source("OtherPlacesText");
+  rank.scoreTexts = source("ScoresText");
   ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kDim);
   rank.playerText =
@@ -373,6 +390,9 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
   ui::label(rt, "ScoreCaption", card, {{0.5f, 0}, {0, 250}, {600, 60}}, "SKOR", 40, colors::kDim);
   m.High_Score_Text = ui::label(rt, "High_Score_Text", card, {{0.5f, 0}, {0, 350}, {700, 140}}, "0", 120,
                                 colors::kText, true);
+  ui::label(rt, "BestCaption", card, {{0.5f, 0}, {0, 480}, {600, 60}}, "EN YÜKSEK", 40, colors::kDim);
+  m.Continue_Best_Text = ui::label(rt, "Continue_Best_Text", card, {{0.5f, 0}, {0, 560}, {600, 90}}, "0", 70,
+                                   colors::kSun, true);
   const Ref<Player_Script> r(runner);
   m.continueButton = ui::button(
                          rt, "continueButton", card, {{0.5f, 1}, {0, -380}, {820, 160}},

@@ -226,10 +226,16 @@ void Player_Script::knockAway(engine::Object& hit) {
 void Player_Script::gameOver() {
   engine::Runtime& rt = runtime();
   rt.setTimeScale(0);
-  if (Level_Manager_Script* manager = runManager()) {
-    if (manager->Continue_Panel) manager->Continue_Panel->setActive(true);
-  }
+  // The world stands still at the hit for a beat, so the player sees what ended the run,
+  // before the panel covers it.
+  if (gameOverPanelAt_ < 0) gameOverPanelAt_ = rt.unscaledTime() + kGameOverBeat;
   playSound(rt, Sound::Crash);
+}
+
+void Player_Script::showGameOverPanelWhenDue() {
+  if (gameOverPanelAt_ < 0 || runtime().unscaledTime() < gameOverPanelAt_) return;
+  gameOverPanelAt_ = -1;
+  if (Level_Manager_Script* manager = runManager()) manager->showGameOverPanel();
 }
 
 void Player_Script::Continue() {
@@ -245,10 +251,11 @@ void Player_Script::ContinueReward() {
   videoAmount -= 1;
   engine::Runtime& rt = runtime();
   rt.setTimeScale(1);
-  // The road ahead is cleared, so a duel in progress has nothing left to throw at.
+  // The road ahead is cleared, with the balloons still flying at it, so a duel in progress has
+  // nothing left to throw at.
   Stop_Shoot();
-  for (const char* tag :
-       {tags::kWalls, tags::kCars, tags::kEnemy, tags::kEnemyWall, tags::kDestroyCar, tags::kWaterBaloon}) {
+  for (const char* tag : {tags::kWalls, tags::kCars, tags::kEnemy, tags::kEnemyWall, tags::kDestroyCar,
+                          tags::kWaterBaloon, tags::kPlayerBall}) {
     removeAllWithTag(rt, tag);
   }
   Level_Manager_Script* manager = runManager();

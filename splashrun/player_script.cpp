@@ -84,6 +84,7 @@ void Player_Script::fixedUpdate() {
 
 void Player_Script::update() {
   engine::Runtime& rt = runtime();
+  showGameOverPanelWhenDue();
   const Level_Manager_Script* manager = runManager();
   const SwipeFlags& swipe = Swipe_Manager_Script::flags(rt);
   if (manager && manager->Is_Start) {

@@ -23,6 +23,7 @@
 #include "splashrun/level_manager_script.h"
 #include "splashrun/menu_build.h"
 #include "splashrun/models.h"
+#include "splashrun/pause_keys.h"
 #include "splashrun/player_script.h"
 #include "splashrun/sounds.h"
 #include "splashrun/swipe_manager_script.h"
@@ -273,6 +274,7 @@ void buildSplashrunScene(engine::Runtime& rt) {
   manager.new_Track_Boss = "boss music";
   manager.old_Track = "music";
   manager.audio_man = music;
+  managerObject.add<Pause_Keys>().manager = manager;
   buildInterface(rt, manager, selector, *runner.script);
 }
 

@@ -79,12 +79,15 @@ void blobLooks(Object& object, Color color) {
                 Color::black(), "Eyes");
 }
 
+// How deep a wall's solid reaches under the road, where an enemy's footing lies.
+constexpr float kUnderground = 1;
+
 // An enemy clears the walls it touches: besides the trigger that the runner and the balloons
-// meet, it stands in a solid shape (clear of the road, so it rubs on nothing) that a wall's
-// body reports against.
+// meet, it stands on a solid footing under the road's surface, where only a wall's solid (which
+// reaches as deep) meets it. The runner, on the road, never touches it.
 void armEnemy(Object& object, Vec3 size, Vec3 centre) {
   boxArea(object, size, centre, true);
-  boxArea(object, {size.x - 0.4f, size.y - 0.4f, size.z - 0.4f}, centre, false);
+  boxArea(object, {size.x, kUnderground - 0.2f, size.z}, {0, -kUnderground / 2, 0}, false);
   auto& script = object.add<Enemy_Script>();
   script.Enemy_Water_Baloons = enemyBalloon();
   script.Breaking_Object = breakEffect();
@@ -180,7 +183,7 @@ engine::Template wall() {
   return {"Wall", [](Object& o) {
             engine::Runtime& rt = o.runtime();
             o.setTag(tags::kWalls);
-            boxArea(o, {kRoadWidth, 12, 2}, {0, 6, 0}, false);
+            boxArea(o, {kRoadWidth, 12 + kUnderground, 2}, {0, (12 - kUnderground) / 2, 0}, false);
             // Held in place by code, its body lets the enemies that stand in it report touching
             // it (two shapes without a body never report).
             auto& body = o.add<engine::Rigidbody>();

@@ -62,6 +62,7 @@ TEST(SplashrunStoppedInput, KeysOnTheGameOverPanelAreNotAppliedAfterTheContinue)
   ASSERT_EQ(p.runtime.timeScale(), 0) << "the enemy ended the run";
   for (int i = 0; i < 6; ++i) p.swipe(Key::Up);
   p.swipe(Key::Right);
+  p.harness.seconds(Player_Script::kGameOverBeat);  // the panel comes after the beat
   ASSERT_TRUE(p.harness.press("continueButton"));
   p.harness.frames(1);
   ASSERT_TRUE(p.ads.endRewarded(platform::AdOutcome::Finished));
