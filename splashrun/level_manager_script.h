@@ -10,6 +10,7 @@
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ class Level_Manager_Script : public engine::Component,
   engine::Ref<engine::Object> HighScore_Text;
   engine::Ref<engine::Object> Water_Baloon_Count_Text;
   engine::Ref<engine::Object> Bonus_Timer_Object;
+  // The image of the bonus countdown that is filled, on its dark track.
+  engine::Ref<engine::Image> Bonus_Timer_Fill;
   engine::Ref<engine::Object> Tutorial_Image;
   engine::Ref<engine::Object> Watch_Adds_Button;
   engine::Ref<engine::Object> Adds_Panel;

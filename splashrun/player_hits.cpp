@@ -23,6 +23,7 @@ constexpr double kThrownLifetime = 5;
 constexpr float kTooHigh = 20;
 // Light enough that a knock-away sends an obstacle well over the runner's head.
 constexpr float kKnockedMass = 0.5f;
+constexpr double kPopUpShown = 1;
 
 void removeAllWithTag(engine::Runtime& rt, const char* tag) {
   for (engine::Object* object : rt.findAllWithTag(tag)) rt.destroy(*object);
@@ -192,7 +193,9 @@ void Player_Script::knockAway(engine::Object& hit) {
   Level_Manager_Script* manager = runManager();
   engine::Object* popUp = manager ? manager->Bonus_HighScore_Texts.get() : nullptr;
   auto* popUpAnimation = popUp ? popUp->get<engine::Animator>() : nullptr;
+  auto* popUpLabel = popUp ? popUp->get<engine::Label>() : nullptr;
   if (popUpAnimation) popUpAnimation->play("Empty");
+  if (popUpLabel) popUpLabel->text.clear();
   auto* body = hit.get<engine::Rigidbody>();
   if (!body) {
     body = &hit.add<engine::Rigidbody>();
@@ -213,10 +216,15 @@ void Player_Script::knockAway(engine::Object& hit) {
   if (manager && r != 0 && r != 5) {
     const bool small = r <= 4;
     manager->High_Score_Count += small ? 5 : 10;
-    if (popUp) {
-      if (auto* label = popUp->get<engine::Label>()) label->text = small ? "5X" : "10X";
-    }
+    if (popUpLabel) popUpLabel->text = small ? "5X" : "10X";
     if (popUpAnimation) popUpAnimation->play("Text_Anim");
+    // The pop-up says its points for a moment, then leaves the view clear.
+    invoke(
+        "Clear_Pop_Up",
+        [label = engine::Ref<engine::Label>(popUpLabel)] {
+          if (label) label->text.clear();
+        },
+        kPopUpShown);
     manager->showScore();
   }
   if (manager) manager->Vibrations();
