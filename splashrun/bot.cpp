@@ -60,8 +60,22 @@ bool SplashrunBot::shown(const engine::Ref<engine::Object>& panel) {
   return panel && panel->activeInHierarchy();
 }
 
+// A key goes down (or up) at the start of the next frame, as a keyboard's would: pressed from
+// here, the press would be gone before the readers that update before the bot (all of the
+// scene's components, when the bot joins a scene already running) could see it.
+void SplashrunBot::atNextFrame(engine::Key key, bool down) {
+  engine::Runtime& rt = runtime();
+  rt.mainQueue().post([&rt, key, down] {
+    if (down) {
+      rt.input().pressKey(key);
+    } else {
+      rt.input().releaseKey(key);
+    }
+  });
+}
+
 void SplashrunBot::swipe(engine::Key key) {
-  runtime().input().pressKey(key);
+  atNextFrame(key, true);
   held_ = key;
 }
 
@@ -70,7 +84,7 @@ void SplashrunBot::update() {
   stats_.maxLiveObjects = std::max(stats_.maxLiveObjects, rt.liveObjectCount());
   // One key press is one swipe: a held key is let go before the next.
   if (held_) {
-    rt.input().releaseKey(*held_);
+    atNextFrame(*held_, false);
     held_.reset();
     return;
   }

@@ -60,6 +60,18 @@ TEST(SplashrunBot, PassesTheTutorialWithinASecondWhateverTheSeed) {
   }
 }
 
+// Started in the game's own scene (`--scene Splashrun`), not from the Lanedash menu.
+TEST(SplashrunBot, PassesTheTutorialWhenItJoinsARunningScene) {
+  SplashrunProcess process(3);
+  process.open();
+  process.harness.seconds(1);
+  addSplashrunBot(process.runtime);
+  process.harness.seconds(2);
+  ASSERT_NE(process.manager(), nullptr);
+  EXPECT_TRUE(process.manager()->Is_Passed_Tutorial);
+  EXPECT_GT(process.manager()->High_Score_Count, 0);
+}
+
 TEST(SplashrunBot, TheSameSeedPlaysTheSameGames) {
   const BotStats a = playFor(5, 3);
   const BotStats b = playFor(5, 3);
