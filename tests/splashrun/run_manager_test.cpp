@@ -5,6 +5,7 @@
 #include <optional>
 #include <variant>
 
+#include "engine/render/camera.h"
 #include "engine/render/curved_world.h"
 #include "splashrun_fixture.h"
 
@@ -102,6 +103,14 @@ TEST(SplashrunRunManager, ARunStartsWithFifteenBalloonsAndOnePickUpAhead) {
   const engine::Object* row = pickUps.front()->parent();
   EXPECT_FLOAT_EQ(row->transform().position().x, 0);
   EXPECT_NEAR(row->transform().position().z - process.runner()->transform().position().z, 750, 1);
+  // Seen from the camera behind the runner, a placement lies inside the view, deep in the haze
+  // that thickens to the far clip: it comes out of the fog rather than popping in.
+  const engine::Object* eye = process.runtime.find("Main Camera");
+  ASSERT_NE(eye, nullptr);
+  const auto& camera = *eye->get<engine::Camera>();
+  const float seen = row->transform().position().z - eye->transform().position().z;
+  EXPECT_LT(seen, camera.farClip);
+  EXPECT_GT((seen - camera.fogStart * camera.farClip) / (camera.farClip * (1 - camera.fogStart)), 0.9f);
   EXPECT_TRUE(process.runtime.find("popUpMenu")) << "the first visit shows the pop-up";
   EXPECT_EQ(process.settings.getInt("popup_splashrun"), 1);
 
