@@ -23,6 +23,7 @@ constexpr float kChangeTime = 0.45f;    // a lane change needs about this long t
 constexpr float kJumpWithin = 0.34f;    // jump when a hazard in the lane is this near
 constexpr float kSafe = 0.9f;           // a lane whose first hazard is this far off is clear
 constexpr double kVideoWait = 40;       // seconds a continue's video may take
+constexpr double kRateAfter = 10;       // seconds of play before a run's points a second count
 
 // When a hazard reaches the runner: seconds from now, by the closing speed along the road.
 float arrival(const engine::Object& hazard, const Level_Manager_Script& manager, float runnerZ,
@@ -46,8 +47,10 @@ SplashrunBot& addSplashrunBot(engine::Runtime& runtime) {
 
 std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames) {
   return fmt::format(
-      R"({{"game":"splashrun","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{}}})",
-      seconds, frames, stats.games, stats.best, stats.maxLiveObjects);
+      R"({{"game":"splashrun","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{},)"
+      R"("best_seconds":{:.1f},"peak_points_per_second":{:.2f}}})",
+      seconds, frames, stats.games, stats.best, stats.maxLiveObjects, stats.bestSeconds,
+      stats.peakPointsPerSecond);
 }
 
 bool SplashrunBot::press(const char* objectName) {
@@ -107,7 +110,14 @@ void SplashrunBot::playScene() {
     tutorialStep_ = 0;
   }
   // A run can last for many minutes: the one in play counts towards the best as it goes.
-  stats_.best = std::max(stats_.best, manager->High_Score_Count);
+  const double played = manager->playTimeSeconds();
+  if (manager->High_Score_Count > stats_.best) {
+    stats_.best = manager->High_Score_Count;
+    stats_.bestSeconds = played;
+  }
+  if (played >= kRateAfter) {
+    stats_.peakPointsPerSecond = std::max(stats_.peakPointsPerSecond, manager->High_Score_Count / played);
+  }
   if (shown(manager->Continue_Panel)) {
     // One try at the continue: a video that does not pay out leaves the restart.
     if (!continueTried_ && runner->videoAmount > 0 && press("continueButton")) {
