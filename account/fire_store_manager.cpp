@@ -146,7 +146,7 @@ void FireStoreManager::CreateLanedashScore() {
 }
 
 void FireStoreManager::CreateSplashrunScore() {
-  submitScore(hub::keys::kSplashrunHighscore, splashrun, 0);
+  submitScore(hub::keys::kSplashrunHighscore, splashrun, playTimeOf(runtime(), TimedGame::Splashrun));
 }
 
 void FireStoreManager::submitScore(const char* bestScoreKey, const CollectionRef& collection,

@@ -23,6 +23,7 @@ constexpr float kChangeTime = 0.45f;    // a lane change needs about this long t
 constexpr float kJumpWithin = 0.34f;    // jump when a hazard in the lane is this near
 constexpr float kSafe = 0.9f;           // a lane whose first hazard is this far off is clear
 constexpr double kVideoWait = 40;       // seconds a continue's video may take
+constexpr double kRateAfter = 10;       // seconds of play before a run's points a second count
 
 // When a hazard reaches the runner: seconds from now, by the closing speed along the road.
 float arrival(const engine::Object& hazard, const Level_Manager_Script& manager, float runnerZ,
@@ -46,8 +47,10 @@ SplashrunBot& addSplashrunBot(engine::Runtime& runtime) {
 
 std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames) {
   return fmt::format(
-      R"({{"game":"splashrun","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{}}})",
-      seconds, frames, stats.games, stats.best, stats.maxLiveObjects);
+      R"({{"game":"splashrun","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{},)"
+      R"("best_seconds":{:.1f},"peak_points_per_second":{:.2f}}})",
+      seconds, frames, stats.games, stats.best, stats.maxLiveObjects, stats.bestSeconds,
+      stats.peakPointsPerSecond);
 }
 
 bool SplashrunBot::press(const char* objectName) {
@@ -60,8 +63,22 @@ bool SplashrunBot::shown(const engine::Ref<engine::Object>& panel) {
   return panel && panel->activeInHierarchy();
 }
 
+// A key goes down (or up) at the start of the next frame, as a keyboard's would: pressed from
+// here, the press would be gone before the readers that update before the bot (all of the
+// scene's components, when the bot joins a scene already running) could see it.
+void SplashrunBot::atNextFrame(engine::Key key, bool down) {
+  engine::Runtime& rt = runtime();
+  rt.mainQueue().post([&rt, key, down] {
+    if (down) {
+      rt.input().pressKey(key);
+    } else {
+      rt.input().releaseKey(key);
+    }
+  });
+}
+
 void SplashrunBot::swipe(engine::Key key) {
-  runtime().input().pressKey(key);
+  atNextFrame(key, true);
   held_ = key;
 }
 
@@ -70,7 +87,7 @@ void SplashrunBot::update() {
   stats_.maxLiveObjects = std::max(stats_.maxLiveObjects, rt.liveObjectCount());
   // One key press is one swipe: a held key is let go before the next.
   if (held_) {
-    rt.input().releaseKey(*held_);
+    atNextFrame(*held_, false);
     held_.reset();
     return;
   }
@@ -93,7 +110,14 @@ void SplashrunBot::playScene() {
     tutorialStep_ = 0;
   }
   // A run can last for many minutes: the one in play counts towards the best as it goes.
-  stats_.best = std::max(stats_.best, manager->High_Score_Count);
+  const double played = manager->playTimeSeconds();
+  if (manager->High_Score_Count > stats_.best) {
+    stats_.best = manager->High_Score_Count;
+    stats_.bestSeconds = played;
+  }
+  if (played >= kRateAfter) {
+    stats_.peakPointsPerSecond = std::max(stats_.peakPointsPerSecond, manager->High_Score_Count / played);
+  }
   if (shown(manager->Continue_Panel)) {
     // One try at the continue: a video that does not pay out leaves the restart.
     if (!continueTried_ && runner->videoAmount > 0 && press("continueButton")) {

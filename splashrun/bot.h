@@ -24,6 +24,10 @@ struct BotStats {
   int games = 0;  // games finished and restarted
   int best = 0;   // the best score reached, the game in play included
   std::size_t maxLiveObjects = 0;
+  double bestSeconds = 0;  // the play time of the run when it reached `best`
+  // The most points a second of play time a run held (score / play time, once 10 s were
+  // played): what a score document's score over its game time can come to.
+  double peakPointsPerSecond = 0;
 };
 
 // Plays Splashrun like a player at a keyboard: goes from the Lanedash menu into the game, passes
@@ -41,6 +45,7 @@ class SplashrunBot : public engine::Component {
   void playScene();
   void steer(Level_Manager_Script& manager, Player_Script& runner);
   void swipe(engine::Key key);
+  void atNextFrame(engine::Key key, bool down);
   bool press(const char* objectName);
   static bool shown(const engine::Ref<engine::Object>& panel);
 
@@ -57,7 +62,8 @@ class SplashrunBot : public engine::Component {
 // Adds a bot on a new persistent object; returns the bot.
 SplashrunBot& addSplashrunBot(engine::Runtime& runtime);
 
-// {"game":"splashrun","seconds":S,"frames":F,"games":G,"best":B,"max_live_objects":M}
+// {"game":"splashrun","seconds":S,"frames":F,"games":G,"best":B,"max_live_objects":M,
+//  "best_seconds":T,"peak_points_per_second":P}
 std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames);
 
 }  // namespace splashrun

@@ -1,5 +1,6 @@
 #include "splashrun/level_manager_script.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -91,6 +92,7 @@ void Level_Manager_Script::start() {
 
 void Level_Manager_Script::update() {
   engine::Runtime& rt = runtime();
+  if (Is_Start) runSeconds_ += rt.deltaTime();
   if (auto* clock = account::TimeManager::Instance(rt)) setLabel(newGameTimerText, clock->remainTimeText);
   if (curveDegıstır && bendController_) bendController_->bend = shadercurve;
 }
@@ -208,6 +210,12 @@ void Level_Manager_Script::showScore() {
 
 void Level_Manager_Script::showBalloonCount() {
   setLabel(Water_Baloon_Count_Text, std::to_string(Water_Baloons_Int));
+}
+
+void Level_Manager_Script::showGameOverPanel() {
+  // The best as it stands after this run: the run's score once it beats the stored one.
+  setLabel(Continue_Best_Text, std::to_string(std::max(High_Score_Index, High_Score_Count)));
+  if (Continue_Panel) Continue_Panel->setActive(true);
 }
 
 void Level_Manager_Script::Restart() {

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "account/nickname_display.h"
+#include "account/play_time_source.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 
 namespace engine {
@@ -23,8 +25,11 @@ class AudioManager;
 // The run manager of the Splashrun scene: run state, lane positions for placed objects, the
 // templates it places ahead of the runner on repeat timers, the balloon stock, the score and
 // the best score; also the power-ups, the bonus stage, the road bend and the menu buttons.
-// One load of the scene is one run.
-class Level_Manager_Script : public engine::Component, public account::NicknameDisplay {
+// One load of the scene is one run; its play time (game-clock seconds since the play button,
+// the tutorial included, pauses and the game-over panel not) goes with a submitted score.
+class Level_Manager_Script : public engine::Component,
+                             public account::NicknameDisplay,
+                             public account::PlayTimeSource {
  public:
   // The manager of the loaded scene.
   static Level_Manager_Script* instance(engine::Runtime& runtime);
@@ -54,6 +59,8 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   engine::Ref<engine::Object> HighScore_Text;
   engine::Ref<engine::Object> Water_Baloon_Count_Text;
   engine::Ref<engine::Object> Bonus_Timer_Object;
+  // The image of the bonus countdown that is filled, on its dark track.
+  engine::Ref<engine::Image> Bonus_Timer_Fill;
   engine::Ref<engine::Object> Tutorial_Image;
   engine::Ref<engine::Object> Watch_Adds_Button;
   engine::Ref<engine::Object> Adds_Panel;
@@ -69,6 +76,8 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   engine::Ref<engine::Object> Baloon_Error;
   engine::Ref<engine::Label> High_Score_Text;
   engine::Ref<engine::Label> High_Score_Index_Text;
+  // The best score on the game-over panel.
+  engine::Ref<engine::Label> Continue_Best_Text;
   engine::Ref<engine::Label> nicknameText;
   std::string new_Track_Boss;
   std::string old_Track;
@@ -118,6 +127,8 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   void start() override;
   void update() override;
   void showNickname(const std::string& nickname) override;
+  account::TimedGame timedGame() const override { return account::TimedGame::Splashrun; }
+  double playTimeSeconds() const override { return runSeconds_; }
 
   // Placement and the repeat timers.
   void Object_Spawner(const engine::Template& Spawn_Object, float x_Axis, float z_Axis);
@@ -127,6 +138,8 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   void Car_Move();
   void HighScore_Counter();
   void Restart();
+  // The game-over panel, with the best score as it stands after this run.
+  void showGameOverPanel();
 
   // Power-ups, the bonus stage and the road bend.
   void Start_Power_Up_Jumper();
@@ -200,6 +213,7 @@ class Level_Manager_Script : public engine::Component, public account::NicknameD
   // second, and a search of the whole scene for their tag each time cost more than the moves.
   std::vector<engine::Ref<engine::Object>> cars_;
   double lastCarMove_ = -1;
+  double runSeconds_ = 0;
   double lastMagnetTick_ = -1;
 };
 

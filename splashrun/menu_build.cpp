@@ -3,12 +3,14 @@
 #include <string>
 
 #include "account/rank_canvas.h"
+#include "account/ranking_rows.h"
 #include "engine/render/animator.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
 #include "hub/settings_keys.h"
 #include "splashrun/cost_manager_script.h"
 #include "splashrun/level_manager_script.h"
+#include "splashrun/plate_follows_text.h"
 #include "splashrun/player_script.h"
 #include "splashrun/tags.h"
 #include "splashrun/ui_build.h"
@@ -39,20 +41,28 @@ std::function<void()> showing(Object& object, bool shown) {
 }
 
 const char* const kBonusNames[] = {"ROBOT", "KRAL", "NİNJA", "CANAVAR", "ASTRONOT", "DEV"};
-const Color kBonusColors[] = {Color::rgb(150, 160, 180), Color::rgb(200, 40, 60),  Color::rgb(40, 40, 50),
-                              Color::rgb(90, 180, 70),   Color::rgb(70, 150, 250), Color::rgb(250, 150, 60)};
+// Dark enough that their white captions read (at least 3:1).
+const Color kBonusColors[] = {Color::rgb(95, 105, 125), Color::rgb(200, 40, 60),  Color::rgb(40, 40, 50),
+                              Color::rgb(50, 130, 40),  Color::rgb(40, 110, 210), Color::rgb(200, 95, 20)};
 
 // The score, the balloon counter and the pause button: shown from the play button on, so the
 // menu and the selection screen keep the top of the screen, and a lost focus pauses only a run.
+// Every text of a run sits on a dark plate of its own: the world behind it may be sky, road or a
+// white wall, and the plate keeps it readable on each. Top row: balloons, score, pause; under
+// it, in the middle, the bonus countdown, the balloons a duel still needs and the warning; on
+// the right, under the pause button, the power-ups.
 void buildRunHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   Object& hud = ui::group(rt, "Run_Hud", canvas, {{0.5f, 0.5f}, {0, 0}, {1080, 1920}});
-  m.HighScore_Text =
-      ui::label(rt, "HighScore_Text", hud, {{0.5f, 0}, {0, 120}, {600, 150}}, "0", 120, colors::kText, true)
-          .object();
-  ui::panel(rt, "BalloonCard", hud, {{0, 0}, {170, 120}, {260, 110}}, colors::kShade);
-  ui::label(rt, "BalloonIcon", hud, {{0, 0}, {95, 120}, {90, 90}}, "●", 80, colors::kWater, true);
-  m.Water_Baloon_Count_Text = ui::label(rt, "Water_Baloon_Count_Text", hud, {{0, 0}, {205, 120}, {160, 90}},
-                                        "15", 64, colors::kText, true)
+  Object& scoreCard =
+      ui::panel(rt, "ScoreCard", hud, {{0.5f, 0}, {0, 120}, {440, 150}}, colors::kPlate).object();
+  m.HighScore_Text = ui::label(rt, "HighScore_Text", scoreCard, {{0.5f, 0.5f}, {0, 0}, {420, 140}}, "0", 110,
+                               colors::kText, true)
+                         .object();
+  Object& balloons =
+      ui::panel(rt, "BalloonCard", hud, {{0, 0}, {170, 120}, {260, 110}}, colors::kPlate).object();
+  ui::label(rt, "BalloonIcon", balloons, {{0, 0.5f}, {55, 0}, {90, 90}}, "●", 80, colors::kWater, true);
+  m.Water_Baloon_Count_Text = ui::label(rt, "Water_Baloon_Count_Text", balloons,
+                                        {{0, 0.5f}, {165, 0}, {160, 90}}, "15", 64, colors::kText, true)
                                   .object();
   ui::button(rt, "PauseButton", hud, {{1, 0}, {-100, 120}, {130, 130}}, "II", colors::kQuiet,
              call(m, &Level_Manager_Script::Pause), 60);
@@ -60,37 +70,56 @@ void buildRunHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   m.Run_Hud = hud;
 }
 
+// A label on a plate of its own; the label is what the game fills, the plate is what it shows.
+Object& platedLabel(engine::Runtime& rt, std::string name, Object& parent, Place place, std::string text,
+                    float fontSize, Color color, engine::Label** made = nullptr) {
+  Object& plate = ui::panel(rt, name + "_Plate", parent, place, colors::kPlate).object();
+  plate.get<engine::Image>()->blocksPointer = false;
+  engine::Label& label = ui::label(rt, std::move(name), plate, {{0.5f, 0.5f}, {0, 0}, place.size},
+                                   std::move(text), fontSize, color, true);
+  if (made) *made = &label;
+  return plate;
+}
+
 void buildHud(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   buildRunHud(rt, canvas, m);
-  engine::Label& need = ui::label(rt, "Need_Water_Text", canvas, {{0.5f, 0}, {0, 300}, {500, 120}}, "", 96,
-                                  colors::kWater, true);
-  need.object().setTag(tags::kNeedWaterText);
-  Object& error = ui::label(rt, "Baloon_Error", canvas, {{0.5f, 0}, {0, 420}, {900, 90}}, "BALONUN KALMADI!",
-                            60, colors::kDanger, true)
-                      .object();
-  error.setActive(false);
-  m.Baloon_Error = error;
-  engine::Label& bonusText = ui::label(rt, "Bonus_HighScore_Texts", canvas,
-                                       {{0.5f, 0.4f}, {0, 0}, {500, 160}}, "", 120, colors::kSun, true);
-  bonusText.object().add<engine::Animator>().defaultState = "Empty";
-  m.Bonus_HighScore_Texts = bonusText.object();
-
-  Object& timer = ui::group(rt, "Bonus_Timer_Object", canvas, {{0.5f, 0}, {0, 250}, {700, 44}});
-  auto& fill = timer.add<engine::Image>();
+  // The bonus countdown: a bright bar on a dark track, a meter rather than a slider.
+  Object& timer =
+      ui::panel(rt, "Bonus_Timer_Object", canvas, {{0.5f, 0}, {0, 240}, {480, 56}}, colors::kPlate).object();
+  timer.get<engine::Image>()->blocksPointer = false;
+  Object& bar = ui::group(rt, "Bonus_Timer_Fill", timer, {{0.5f, 0.5f}, {0, 0}, {456, 32}});
+  auto& fill = bar.add<engine::Image>();
   fill.color = colors::kSun;
-  fill.sprite = engine::Sprite::rounded({700, 44}, 0.5f);
+  fill.sprite = engine::Sprite::rounded({456, 32}, 0.5f);
   fill.fillMethod = engine::FillMethod::Horizontal;
   timer.setActive(false);
   m.Bonus_Timer_Object = timer;
+  m.Bonus_Timer_Fill = fill;
+
+  engine::Label* need = nullptr;
+  // Shown while a duel asks for balloons: the label is emptied between throws, and the plate
+  // goes with it.
+  Object& needPlate = platedLabel(rt, "Need_Water_Text", canvas, {{0.5f, 0}, {0, 340}, {260, 120}}, "", 96,
+                                  colors::kWater, &need);
+  need->object().setTag(tags::kNeedWaterText);
+  needPlate.add<Plate_Follows_Text>().text = *need;
+  Object& error = platedLabel(rt, "Baloon_Error", canvas, {{0.5f, 0}, {0, 460}, {820, 90}},
+                              "BALONUN KALMADI!", 60, colors::kAlarm);
+  error.setActive(false);
+  m.Baloon_Error = error;
+  engine::Label* bonusText = nullptr;
+  Object& bonusPlate = platedLabel(rt, "Bonus_HighScore_Texts", canvas, {{0.5f, 0.4f}, {0, 0}, {360, 160}},
+                                   "", 120, colors::kSun, &bonusText);
+  bonusText->object().add<engine::Animator>().defaultState = "Empty";
+  bonusPlate.add<Plate_Follows_Text>().text = *bonusText;
+  m.Bonus_HighScore_Texts = bonusText->object();
 
   Object& magnet =
-      ui::label(rt, "Magnet", canvas, {{1, 0}, {-120, 420}, {200, 70}}, "MIKNATIS", 36, colors::kDanger, true)
-          .object();
+      platedLabel(rt, "Magnet", canvas, {{1, 0}, {-150, 240}, {260, 64}}, "MIKNATIS", 36, colors::kAlarm);
   magnet.setActive(false);
   m.Magnet = magnet;
-  Object& boots = ui::label(rt, "Jump_Boots", canvas, {{1, 0}, {-120, 500}, {200, 70}}, "ZIPLAYICI", 36,
-                            colors::kGood, true)
-                      .object();
+  Object& boots =
+      platedLabel(rt, "Jump_Boots", canvas, {{1, 0}, {-150, 320}, {260, 64}}, "ZIPLAYICI", 36, colors::kGood);
   boots.setActive(false);
   m.Jump_Boots = boots;
 
@@ -164,23 +193,39 @@ void buildRanking(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) 
   Object& card =
       ui::panel(rt, "RankCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1400}}, colors::kCard).object();
   ui::label(rt, "RankTitle", card, {{0.5f, 0}, {0, 100}, {900, 100}}, "SIRALAMA", 80, colors::kSun, true);
-  std::string places;
-  for (int i = 1; i <= 10; ++i) places += std::to_string(i) + ".\n";
-  auto column = [&](std::string name, float x, float y, float width, float height,
-                    Color color) -> engine::Label& {
-    engine::Label& text = ui::label(
-        rt, std::move(name), card, {{0, 0}, {x + width / 2, y + height / 2}, {width, height}}, "", 42, color);
-    text.align = engine::TextAlign::Left;
-    return text;
+  // One row an entry: place, name and score on one line, columns placed by their left edge.
+  constexpr float kTop = 200, kRow = 80, kTextSize = 42;
+  auto cell = [&](std::string name, float left, float width, float top, std::string text, Color color) {
+    engine::Label& l =
+        ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + kRow / 2}, {width, kRow}},
+                  std::move(text), kTextSize, color);
+    l.align = engine::TextAlign::Left;
+    return Ref<engine::Label>(l);
   };
-  constexpr float kTop = 200, kRow = 80;
-  column("PlaceNumbers", 60, kTop, 90, 10 * kRow, colors::kDim).text = places;
+  constexpr float kPlacesLeft = 60, kPlacesWidth = 90, kNamesLeft = 160, kNamesWidth = 500;
+  constexpr float kScoresLeft = 680, kScoresWidth = 220;
   auto& rank = card.add<account::RankCanvas>();
-  rank.rankingTexts[0] = column("FirstPlaceText", 160, kTop, 480, kRow, colors::kSun);
-  rank.rankingTexts[1] = column("SecondPlaceText", 160, kTop + kRow, 480, kRow, colors::kText);
-  rank.rankingTexts[2] = column("ThirdPlaceText", 160, kTop + 2 * kRow, 480, kRow, colors::kText);
-  rank.rankingTexts[3] = column("OtherPlacesText", 160, kTop + 3 * kRow, 480, 7 * kRow, colors::kDim);
-  rank.scoreTexts = column("ScoresText", 680, kTop, 220, 10 * kRow, colors::kText);
+  auto& rows = card.add<account::RankingRows>();
+  rows.source = rank;
+  for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
+    const float top = kTop + static_cast<float>(row) * kRow;
+    const std::string place = std::to_string(row + 1);
+    const Color nameColor = row == 0 ? colors::kSun : row < 3 ? colors::kText : colors::kDim;
+    cell("Place" + place, kPlacesLeft, kPlacesWidth, top, place + ".", colors::kDim);
+    rows.names[row] = cell("Name" + place, kNamesLeft, kNamesWidth, top, "", nameColor);
+    rows.scores[row] = cell("Score" + place, kScoresLeft, kScoresWidth, top, "", colors::kText);
+  }
+  // The store fills these; the rows above show their entries, so they draw no ink themselves.
+  auto source = [&](std::string name) {
+    engine::Label& l =
+        ui::label(rt, std::move(name), card, {{0, 0}, {0, 0}, {0, 0}}, "", kTextSize, Color::clear());
+    return Ref<engine::Label>(l);
+  };
+  rank.rankingTexts[0] = source("FirstPlaceText");
+  rank.rankingTexts[1] = source("SecondPlaceText");
+  rank.rankingTexts[2] = source("ThirdPlaceText");
+  rank.rankingTexts[3] = source("OtherPlacesText");
+  rank.scoreTexts = source("ScoresText");
   ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kDim);
   rank.playerText =
@@ -373,6 +418,9 @@ void buildContinue(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m,
   ui::label(rt, "ScoreCaption", card, {{0.5f, 0}, {0, 250}, {600, 60}}, "SKOR", 40, colors::kDim);
   m.High_Score_Text = ui::label(rt, "High_Score_Text", card, {{0.5f, 0}, {0, 350}, {700, 140}}, "0", 120,
                                 colors::kText, true);
+  ui::label(rt, "BestCaption", card, {{0.5f, 0}, {0, 480}, {600, 60}}, "EN YÜKSEK", 40, colors::kDim);
+  m.Continue_Best_Text = ui::label(rt, "Continue_Best_Text", card, {{0.5f, 0}, {0, 560}, {600, 90}}, "0", 70,
+                                   colors::kSun, true);
   const Ref<Player_Script> r(runner);
   m.continueButton = ui::button(
                          rt, "continueButton", card, {{0.5f, 1}, {0, -380}, {820, 160}},

@@ -116,6 +116,9 @@ void Level_Manager_Script::Open_Voice() {
 }
 
 void Level_Manager_Script::Pause() {
+  // A game already stopped (by a hit, behind the game-over panel) has nothing to pause: the
+  // pause panel's "DEVAM ET" would set it running again.
+  if (runtime().timeScale() == 0 && !(Pause_Panel && Pause_Panel->activeSelf())) return;
   show(Pause_Panel, true);
   runtime().setTimeScale(0);
 }

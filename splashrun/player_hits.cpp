@@ -23,6 +23,7 @@ constexpr double kThrownLifetime = 5;
 constexpr float kTooHigh = 20;
 // Light enough that a knock-away sends an obstacle well over the runner's head.
 constexpr float kKnockedMass = 0.5f;
+constexpr double kPopUpShown = 1;
 
 void removeAllWithTag(engine::Runtime& rt, const char* tag) {
   for (engine::Object* object : rt.findAllWithTag(tag)) rt.destroy(*object);
@@ -126,8 +127,9 @@ void Player_Script::startDuel(engine::Object& zone, bool boss) {
 void Player_Script::Shoot_Baloons() {
   Level_Manager_Script* manager = runManager();
   if (!manager) return;
-  // A duel whose target is gone (cleared by a continue, or removed) is over.
-  if (!Enemy || Enemy->markedForDestruction()) {
+  // A duel whose target is gone (cleared by a continue, or removed) is over, and so is one
+  // whose enemy the runner has passed: a balloon thrown now would fly away behind.
+  if (!Enemy || Enemy->markedForDestruction() || aimPoint(*Enemy).z < transform().position().z) {
     Stop_Shoot();
     return;
   }
@@ -191,12 +193,20 @@ void Player_Script::knockAway(engine::Object& hit) {
   Level_Manager_Script* manager = runManager();
   engine::Object* popUp = manager ? manager->Bonus_HighScore_Texts.get() : nullptr;
   auto* popUpAnimation = popUp ? popUp->get<engine::Animator>() : nullptr;
+  auto* popUpLabel = popUp ? popUp->get<engine::Label>() : nullptr;
   if (popUpAnimation) popUpAnimation->play("Empty");
+  if (popUpLabel) popUpLabel->text.clear();
   auto* body = hit.get<engine::Rigidbody>();
   if (!body) {
     body = &hit.add<engine::Rigidbody>();
     body->mass = kKnockedMass;
+  } else if (body->isKinematic) {
+    // A wall held in place by code is let go.
+    body->isKinematic = false;
+    body->mass = kKnockedMass;
   }
+  // It flies through everything: its solid shapes shove nothing on the way.
+  for (auto* shape : hit.getAllInChildren<engine::Collider3D>()) shape->isTrigger = true;
   body->useGravity = true;  // a car driven along by code flies off and falls like the rest
   const float a = static_cast<float>(rt.random().range(-90000, 90000));
   const float b = static_cast<float>(rt.random().range(30000, 70000));
@@ -206,10 +216,15 @@ void Player_Script::knockAway(engine::Object& hit) {
   if (manager && r != 0 && r != 5) {
     const bool small = r <= 4;
     manager->High_Score_Count += small ? 5 : 10;
-    if (popUp) {
-      if (auto* label = popUp->get<engine::Label>()) label->text = small ? "5X" : "10X";
-    }
+    if (popUpLabel) popUpLabel->text = small ? "5X" : "10X";
     if (popUpAnimation) popUpAnimation->play("Text_Anim");
+    // The pop-up says its points for a moment, then leaves the view clear.
+    invoke(
+        "Clear_Pop_Up",
+        [label = engine::Ref<engine::Label>(popUpLabel)] {
+          if (label) label->text.clear();
+        },
+        kPopUpShown);
     manager->showScore();
   }
   if (manager) manager->Vibrations();
@@ -219,10 +234,16 @@ void Player_Script::knockAway(engine::Object& hit) {
 void Player_Script::gameOver() {
   engine::Runtime& rt = runtime();
   rt.setTimeScale(0);
-  if (Level_Manager_Script* manager = runManager()) {
-    if (manager->Continue_Panel) manager->Continue_Panel->setActive(true);
-  }
+  // The world stands still at the hit for a beat, so the player sees what ended the run,
+  // before the panel covers it.
+  if (gameOverPanelAt_ < 0) gameOverPanelAt_ = rt.unscaledTime() + kGameOverBeat;
   playSound(rt, Sound::Crash);
+}
+
+void Player_Script::showGameOverPanelWhenDue() {
+  if (gameOverPanelAt_ < 0 || runtime().unscaledTime() < gameOverPanelAt_) return;
+  gameOverPanelAt_ = -1;
+  if (Level_Manager_Script* manager = runManager()) manager->showGameOverPanel();
 }
 
 void Player_Script::Continue() {
@@ -238,10 +259,11 @@ void Player_Script::ContinueReward() {
   videoAmount -= 1;
   engine::Runtime& rt = runtime();
   rt.setTimeScale(1);
-  // The road ahead is cleared, so a duel in progress has nothing left to throw at.
+  // The road ahead is cleared, with the balloons still flying at it, so a duel in progress has
+  // nothing left to throw at.
   Stop_Shoot();
-  for (const char* tag :
-       {tags::kWalls, tags::kCars, tags::kEnemy, tags::kEnemyWall, tags::kDestroyCar, tags::kWaterBaloon}) {
+  for (const char* tag : {tags::kWalls, tags::kCars, tags::kEnemy, tags::kEnemyWall, tags::kDestroyCar,
+                          tags::kWaterBaloon, tags::kPlayerBall}) {
     removeAllWithTag(rt, tag);
   }
   Level_Manager_Script* manager = runManager();

@@ -36,12 +36,23 @@ void Player_Script::awake() {
 void Player_Script::start() {
   if (auto* shape = capsule()) First_Collieder_float = shape->height;
   First_Transform_Y = transform().position().y;
+  firstFeetY_ = feetY();
   invokeRepeating(
       "Run", [this] { Run(); }, 0, 5);
   videoAmount = 1;
   if (engine::Object* holder = runtime().findWithTag(tags::kNeedWaterText)) {
     Need_Water_Text = holder->get<engine::Label>();
   }
+}
+
+float Player_Script::feetY() const {
+  const engine::CapsuleCollider* shape = capsule();
+  const float bottom = shape ? shape->center.y - shape->height / 2 : 0;
+  return transform().position().y + bottom;
+}
+
+float Player_Script::heightAboveGround() const {
+  return feetY() - firstFeetY_;
 }
 
 engine::CapsuleCollider* Player_Script::capsule() const {
@@ -65,12 +76,15 @@ void Player_Script::playAnimation(const std::string& state) {
 
 void Player_Script::fixedUpdate() {
   const Level_Manager_Script* manager = runManager();
+  // The force of a jump asked for since the last step is applied in this one.
+  jumpPending_ = false;
   if (!manager || !manager->Is_Start || manager->Is_Click_Shop_Button) return;
   transform().translate(transform().forward() * (Run_Speed * static_cast<float>(runtime().deltaTime())));
 }
 
 void Player_Script::update() {
   engine::Runtime& rt = runtime();
+  showGameOverPanelWhenDue();
   const Level_Manager_Script* manager = runManager();
   const SwipeFlags& swipe = Swipe_Manager_Script::flags(rt);
   if (manager && manager->Is_Start) {
@@ -121,13 +135,16 @@ void Player_Script::tutorialCheck(bool a, bool b, bool c) {
 void Player_Script::Jump() {
   const Level_Manager_Script* manager = runManager();
   if (manager && manager->Is_Take_Bigger_Bonus) return;
-  if (transform().position().y > First_Transform_Y + 0.2f || !rb) return;
+  // The height changes only once a step has applied the force: a second jump before that
+  // would add a second force.
+  if (jumpPending_ || heightAboveGround() > 0.2f || !rb) return;
   rb->addForce(engine::Vec3{0, 1, 0} * (Jump_force * 10000 * kNominalFrame));
+  jumpPending_ = true;
   playSound(runtime(), Sound::Jump);
 }
 
 void Player_Script::Down() {
-  if (transform().position().y >= First_Transform_Y + 0.5f) {
+  if (heightAboveGround() >= 0.5f) {
     if (rb) rb->addForce(engine::Vec3{0, -1, 0} * (150000 * kNominalFrame));
     return;
   }

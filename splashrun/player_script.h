@@ -25,6 +25,9 @@ class Cost_Manager_Script;
 // its contacts do (walls, enemies, cars, pick-ups, enemy zones, balloon duels, the continue).
 class Player_Script : public engine::Component {
  public:
+  // Seconds the world stands still at a fatal hit before the game-over panel appears.
+  static constexpr double kGameOverBeat = 0.7;
+
   static Player_Script* instance(engine::Runtime& runtime);
 
   engine::Ref<engine::Rigidbody> rb;
@@ -82,13 +85,25 @@ class Player_Script : public engine::Component {
   void tutorialCheck(bool a, bool b, bool c);
   void knockAway(engine::Object& hit);
   void gameOver();
+  // Shows the game-over panel once the beat after a fatal hit is over (unscaled time).
+  void showGameOverPanelWhenDue();
   void roadStep(const std::string& name);
   void startDuel(engine::Object& zone, bool boss);
   void throwBalloon();
   engine::CapsuleCollider* capsule() const;
+  // How high the runner's feet (the capsule's lowest point) are above where they stood on the
+  // first frame. The low capsule of a roll lifts the runner's origin, not its feet, so the
+  // jump and push tests measure from the feet: a jump out of a roll works.
+  float feetY() const;
+  float heightAboveGround() const;
 
   InstanceSlot<Level_Manager_Script> manager_;
   InstanceSlot<Cost_Manager_Script> selector_;
+  // A jump's force was added and no physics step has applied it yet.
+  bool jumpPending_ = false;
+  float firstFeetY_ = 0;
+  // When the game-over panel is due on the unscaled clock; negative while none is.
+  double gameOverPanelAt_ = -1;
 };
 
 // Needed balloons for an engagement: the `Level_Index` after its increment and the zone kind.

@@ -162,11 +162,8 @@ void Level_Manager_Script::Bonus() {
     if (runner) runner->Run_Speed = Current_Run_Speed + 20;
     play(bonusCharacter, "Sprint");
     Bonus_Timer_Left -= kNominalFrame;
-    if (Bonus_Timer_Object) {
-      if (auto* image = Bonus_Timer_Object->get<engine::Image>())
-        image->fillAmount = Bonus_Timer_Left / Bonus_Timer;
-      Bonus_Timer_Object->setActive(true);
-    }
+    if (Bonus_Timer_Fill) Bonus_Timer_Fill->fillAmount = Bonus_Timer_Left / Bonus_Timer;
+    if (Bonus_Timer_Object) Bonus_Timer_Object->setActive(true);
     if (bonusCharacter) bonusCharacter->setActive(true);
     if (ownCharacter) ownCharacter->setActive(false);
     if (camera) camera->StartCameraShaking();
@@ -179,9 +176,7 @@ void Level_Manager_Script::Bonus() {
   if (bonusCharacter) bonusCharacter->setActive(false);
   if (ownCharacter) ownCharacter->setActive(true);
   Is_Take_Bigger_Bonus = false;
-  if (Bonus_Timer_Object) {
-    if (auto* image = Bonus_Timer_Object->get<engine::Image>()) image->fillAmount = 1;
-  }
+  if (Bonus_Timer_Fill) Bonus_Timer_Fill->fillAmount = 1;
   if (camera) camera->StopCameraShaking();
   play(ownCharacter, "Run");
   spawnTurnEffect(4);

@@ -23,6 +23,7 @@
 #include "splashrun/level_manager_script.h"
 #include "splashrun/menu_build.h"
 #include "splashrun/models.h"
+#include "splashrun/pause_keys.h"
 #include "splashrun/player_script.h"
 #include "splashrun/sounds.h"
 #include "splashrun/swipe_manager_script.h"
@@ -93,7 +94,8 @@ Object& buildCity(engine::Runtime& rt, Object& runner, const CityStyle& style) {
   // The buildings of one colour make one solid, the roofs another.
   std::array<models::MeshBatch, 3> walls;
   models::MeshBatch roofs;
-  for (int period = -1; period < 6; ++period) {
+  // From a period behind the runner to past the far clip ahead.
+  for (int period = -1; period < 7; ++period) {
     for (int side : {-1, 1}) {
       for (int i = 0; i < 3; ++i) {
         const float width = 14 + static_cast<float>((i * 7 + period * 3 + 20) % 9);
@@ -211,7 +213,9 @@ void buildCamera(engine::Runtime& rt) {
   camera.orthographic = false;
   camera.fieldOfView = 62;
   camera.nearClip = 0.5f;
-  camera.farClip = 650;
+  // Far enough to see where things are placed (750 ahead of the runner, the camera 24 behind
+  // it): they appear in the haze and come out of it, instead of popping in at the far clip.
+  camera.farClip = 800;
   camera.fogStart = 0.55f;
   camera.backgroundColor = Color::rgb(150, 205, 245);
   auto& follow = holder.add<Camera_Script>();
@@ -273,6 +277,7 @@ void buildSplashrunScene(engine::Runtime& rt) {
   manager.new_Track_Boss = "boss music";
   manager.old_Track = "music";
   manager.audio_man = music;
+  managerObject.add<Pause_Keys>().manager = manager;
   buildInterface(rt, manager, selector, *runner.script);
 }
 

@@ -14,6 +14,13 @@ void Swipe_Manager_Script::update() {
   engine::Input& input = runtime().input();
   SwipeFlags& swipe = flags(runtime());
   swipe = {};
+  // While the game is stopped (pause, game-over panel, an advertisement) nothing moves, so a
+  // swipe or key would only be kept for later: the presses meant for a panel are dropped, and
+  // a drag begun on one does not swipe once the game goes on.
+  if (runtime().timeScale() == 0) {
+    Reset();
+    return;
+  }
   // A quick flick may cover its last stretch in the frame the finger lifts: that stretch counts.
   engine::Vec2 lifted;
   if (input.pointerDown()) {

@@ -15,7 +15,8 @@ struct SwipeFlags {
 
 // Turns a press-drag on the screen into one of four swipes, reported as soon as the drag is
 // longer than kThreshold pixels; an arrow key press is one swipe too. Screen y grows
-// downwards, so a drag towards the top of the screen is an up swipe.
+// downwards, so a drag towards the top of the screen is an up swipe. Nothing is reported while
+// the game's time is stopped.
 class Swipe_Manager_Script : public engine::Component {
  public:
   static constexpr float kThreshold = 100;

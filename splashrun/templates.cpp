@@ -79,7 +79,15 @@ void blobLooks(Object& object, Color color) {
                 Color::black(), "Eyes");
 }
 
-void armEnemy(Object& object) {
+// How deep a wall's solid reaches under the road, where an enemy's footing lies.
+constexpr float kUnderground = 1;
+
+// An enemy clears the walls it touches: besides the trigger that the runner and the balloons
+// meet, it stands on a solid footing under the road's surface, where only a wall's solid (which
+// reaches as deep) meets it. The runner, on the road, never touches it.
+void armEnemy(Object& object, Vec3 size, Vec3 centre) {
+  boxArea(object, size, centre, true);
+  boxArea(object, {size.x, kUnderground - 0.2f, size.z}, {0, -kUnderground / 2, 0}, false);
   auto& script = object.add<Enemy_Script>();
   script.Enemy_Water_Baloons = enemyBalloon();
   script.Breaking_Object = breakEffect();
@@ -109,8 +117,7 @@ engine::Template waterBalloonPickUp() {
 engine::Template enemy() {
   return {"Enemy", [](Object& o) {
             o.setTag(tags::kEnemy);
-            boxArea(o, {3.6f, 6, 2.5f}, {0, 3, 0}, true);
-            armEnemy(o);
+            armEnemy(o, {3.6f, 6, 2.5f}, {0, 3, 0});
             blobLooks(o, kEnemyRed);
           }};
 }
@@ -133,8 +140,7 @@ engine::Template bar() {
 engine::Template boss() {
   return {"Boss", [](Object& o) {
             o.setTag(tags::kEnemy);
-            boxArea(o, {5, 9, 3}, {0, 4.5f, 0}, true);
-            armEnemy(o);
+            armEnemy(o, {5, 9, 3}, {0, 4.5f, 0});
             enemyLooks(o, kBossPurple, 1.5f);
             // Wide enough to cover every lane whichever lane the boss stands in.
             zone(o, tags::kEnemyBoss, {0, 0, -70}, {2 * kRoadWidth, 20, 100});
@@ -177,7 +183,12 @@ engine::Template wall() {
   return {"Wall", [](Object& o) {
             engine::Runtime& rt = o.runtime();
             o.setTag(tags::kWalls);
-            boxArea(o, {kRoadWidth, 12, 2}, {0, 6, 0}, false);
+            boxArea(o, {kRoadWidth, 12 + kUnderground, 2}, {0, (12 - kUnderground) / 2, 0}, false);
+            // Held in place by code, its body lets the enemies that stand in it report touching
+            // it (two shapes without a body never report).
+            auto& body = o.add<engine::Rigidbody>();
+            body.isKinematic = true;
+            body.useGravity = false;
             std::array<models::MeshBatch, 2> rows;
             for (int row = 0; row < 4; ++row)
               rows[row % 2].box({0, 1.5f + row * 3.0f, 0}, {kRoadWidth, 2.9f, 2});

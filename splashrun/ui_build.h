@@ -27,6 +27,9 @@ inline constexpr engine::Color kWater{0.2f, 0.62f, 0.98f, 1};
 inline constexpr engine::Color kGood{0.2f, 0.74f, 0.42f, 1};
 inline constexpr engine::Color kSun{1, 0.74f, 0.16f, 1};
 inline constexpr engine::Color kDanger{0.9f, 0.26f, 0.28f, 1};
+// The plate under a text of a run, and the warning red that reads on it (kDanger does not).
+inline constexpr engine::Color kPlate{0.02f, 0.08f, 0.16f, 0.85f};
+inline constexpr engine::Color kAlarm{1, 0.45f, 0.45f, 1};
 inline constexpr engine::Color kQuiet{0.3f, 0.38f, 0.5f, 1};
 inline constexpr engine::Color kText{0.97f, 0.98f, 1, 1};
 inline constexpr engine::Color kDim{0.75f, 0.84f, 0.93f, 1};

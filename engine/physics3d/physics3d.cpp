@@ -556,6 +556,13 @@ void Physics3D::addBody(Rigidbody& rigidbody) {
   w.bodies.push_back(std::move(entry));
 }
 
+void Physics3D::takeKind(Rigidbody& rigidbody) {
+  auto* entry = static_cast<BodyEntry3D*>(rigidbody.entry_);
+  if (!entry || entry->kinematic == rigidbody.isKinematic) return;
+  entry->kinematic = rigidbody.isKinematic;
+  world_->refile(*entry);
+}
+
 void Physics3D::removeBody(Rigidbody& rigidbody) {
   auto* entry = static_cast<BodyEntry3D*>(rigidbody.entry_);
   if (!entry) return;

@@ -42,6 +42,8 @@ class Physics3D final : public PhysicsSystem {
   void addBody(Rigidbody& body);
   void removeBody(Rigidbody& body);
   static bool inWorld(const Collider3D& collider);
+  // Files the body at once under the kind (kinematic or dynamic) its component asks for now.
+  void takeKind(Rigidbody& body);
   // The body the collider belongs to, from the world's record while it takes part.
   static Rigidbody* bodyOf(const Collider3D& collider);
 

@@ -30,6 +30,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(Vec3 velocity) {
+  takeKindNow();
   if (btRigidBody* body = dynamicBodyOf(entry_)) {
     body->setLinearVelocity(toBullet(velocity) * body->getLinearFactor());
     return;
@@ -51,7 +52,12 @@ void Rigidbody::setAngularVelocity(Vec3 degreesPerSecond) {
   }
 }
 
+void Rigidbody::takeKindNow() {
+  if (entry_) Physics3D::of(runtime()).takeKind(*this);
+}
+
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+  takeKindNow();
   btRigidBody* body = dynamicBodyOf(entry_);
   if (!body) return;
   const btVector3 f = toBullet(force);

@@ -23,7 +23,8 @@ struct AxisLock {
 // write their pose back to their object after each step; kinematic bodies are moved by code
 // only (their object's transform is pushed to the body before each step) and push dynamic
 // bodies aside. Colliders on the object and on its children (without a body of their own)
-// belong to it. Settings changed by code take effect at the next step.
+// belong to it. Settings changed by code take effect at the next step, but for a body that code
+// has just made dynamic: it takes the forces and velocities given to it right after.
 class Rigidbody : public Component {
  public:
   float mass = 1;
@@ -58,6 +59,9 @@ class Rigidbody : public Component {
  private:
   friend class Physics3D;
   friend class Collider3D;
+  // A body in the world whose isKinematic changed is filed under its new kind before a force
+  // or a velocity is given to it, so that neither is lost.
+  void takeKindNow();
   // The world's record of this body while it takes part.
   void* entry_ = nullptr;
   // A velocity set while the body is not in the world, given to it when it joins.

@@ -154,6 +154,24 @@ TEST_F(Physics3DTest, ForceModesGiveTheirSpeedsInOneStep) {
   }
 }
 
+// A body held by code and let go (a wall knocked away) flies with the push it is given at once.
+TEST_F(Physics3DTest, ABodyMadeDynamicTakesTheForceAndSpeedGivenRightAfter) {
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 2; ++i) {
+    Object& o = box("Held" + std::to_string(i), {static_cast<float>(i) * 10, 0, 0}, {1, 1, 1});
+    auto& body = o.add<Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    bodies.push_back(&body);
+  }
+  steps(2);
+  for (Rigidbody* body : bodies) body->isKinematic = false;
+  bodies[0]->addForce({0, 0, 3}, ForceMode::VelocityChange);
+  bodies[1]->setVelocity({0, 0, 3});
+  steps(1);
+  for (Rigidbody* body : bodies) EXPECT_NEAR(body->velocity().z, 3, 1e-4f) << body->object().name();
+}
+
 TEST_F(Physics3DTest, GravityOffAndFrozenAxesHoldTheBodyStill) {
   Object& o = runtime.createObject("Floating");
   auto& body = o.add<Rigidbody>();

@@ -45,6 +45,11 @@ TEST(SplashrunBot, PlaysHalfAnHourThroughGamesOversContinuesAndRestarts) {
   EXPECT_EQ(restarts, stats.games) << "each finished game was restarted";
   EXPECT_GT(stats.best, 300) << "the bot gets well past the tutorial";
   EXPECT_LT(stats.maxLiveObjects, 2000u);
+  // Outside the bonus stage a run scores 10 a second of its play time, never more: the figure a
+  // score's plausibility is judged by.
+  EXPECT_LE(stats.peakPointsPerSecond, 10.0 + 1e-9);
+  EXPECT_NEAR(stats.best, 10 * stats.bestSeconds, 10);
+  EXPECT_NE(botReportJson(stats, 60, 3600).find(R"("best_seconds":)"), std::string::npos);
 }
 
 TEST(SplashrunBot, PassesTheTutorialWithinASecondWhateverTheSeed) {
@@ -58,6 +63,18 @@ TEST(SplashrunBot, PassesTheTutorialWithinASecondWhateverTheSeed) {
     EXPECT_TRUE(process.manager()->Is_Passed_Tutorial) << "seed " << seed;
     EXPECT_GT(process.manager()->High_Score_Count, 0) << "seed " << seed << ": the score runs";
   }
+}
+
+// Started in the game's own scene (`--scene Splashrun`), not from the Lanedash menu.
+TEST(SplashrunBot, PassesTheTutorialWhenItJoinsARunningScene) {
+  SplashrunProcess process(3);
+  process.open();
+  process.harness.seconds(1);
+  addSplashrunBot(process.runtime);
+  process.harness.seconds(2);
+  ASSERT_NE(process.manager(), nullptr);
+  EXPECT_TRUE(process.manager()->Is_Passed_Tutorial);
+  EXPECT_GT(process.manager()->High_Score_Count, 0);
 }
 
 TEST(SplashrunBot, TheSameSeedPlaysTheSameGames) {

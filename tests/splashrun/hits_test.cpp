@@ -163,7 +163,7 @@ TEST(SplashrunHits, TheOneContinueEndsTheDuelClearsTheRoadAndSwapsTheButtons) {
   EXPECT_EQ(process.runtime.timeScale(), 1);
   EXPECT_FALSE(process.runtime.find("Continue_Panel"));
   EXPECT_FALSE(runner.isInvoking("Shoot_Baloons")) << "nothing is left to throw at";
-  for (const char* tag : {"Walls", "Cars", "Enemy", "Enemy_Wall", "Water_Baloon"}) {
+  for (const char* tag : {"Walls", "Cars", "Enemy", "Enemy_Wall", "Water_Baloon", "Player_Ball"}) {
     EXPECT_TRUE(process.runtime.findAllWithTag(tag).empty()) << tag;
   }
   EXPECT_TRUE(m.Is_Wall_Can_Spawn);
@@ -175,11 +175,38 @@ TEST(SplashrunHits, TheOneContinueEndsTheDuelClearsTheRoadAndSwapsTheButtons) {
 
   // A second game over: the reward has nothing left to give.
   placeAhead(process, templates::enemy(), 60);
-  process.harness.seconds(1);
+  process.harness.seconds(1 + Player_Script::kGameOverBeat);
   ASSERT_TRUE(gameOver(process));
   runner.ContinueReward();
   process.harness.frames(1);
   EXPECT_TRUE(gameOver(process));
+}
+
+// A fatal hit stops the world at once; the panel, with the best as it stands after the run,
+// comes a beat later.
+TEST(SplashrunHits, TheGameOverPanelComesABeatAfterTheHitAndShowsTheBest) {
+  struct Case {
+    int stored, score;
+    const char* best;
+  };
+  for (const Case c : {Case{500, 120, "500"}, Case{50, 120, "120"}}) {
+    SplashrunProcess process;
+    process.settings.setInt("High_Score_Index", c.stored);
+    Level_Manager_Script& m = quietRun(process);
+    placeAhead(process, templates::enemy(), 10);
+    for (int frame = 0; frame < 60 && process.runtime.timeScale() > 0; ++frame) process.harness.frames(1);
+    ASSERT_EQ(process.runtime.timeScale(), 0);
+    m.High_Score_Count = c.score;
+    const float z = process.runner()->transform().position().z;
+    process.harness.seconds(Player_Script::kGameOverBeat - 0.1);
+    EXPECT_FALSE(process.runtime.find("Continue_Panel")) << "the hit is seen first";
+    EXPECT_FLOAT_EQ(process.runner()->transform().position().z, z) << "and the world stands still";
+    ASSERT_TRUE(process.harness.press("PauseButton"));
+    EXPECT_FALSE(process.runtime.find("Pause_Panel")) << "a stopped game has nothing to pause";
+    process.harness.seconds(0.2);
+    ASSERT_TRUE(gameOver(process));
+    EXPECT_EQ(m.Continue_Best_Text->text, c.best);
+  }
 }
 
 TEST(SplashrunHits, ABossZoneStartsTheThrowingOfItsOwnBossOnly) {
@@ -202,6 +229,44 @@ TEST(SplashrunHits, ABossZoneStartsTheThrowingOfItsOwnBossOnly) {
   ASSERT_TRUE(thrown);
   process.harness.seconds(5.1);
   EXPECT_FALSE(thrown) << "enemy balloons live 5 s";
+}
+
+TEST(SplashrunHits, AnEnemyClearsTheWallItStandsIn) {
+  SplashrunProcess process;
+  quietRun(process);
+  engine::Ref<engine::Object> wall = placeAhead(process, templates::wall(), 400);
+  engine::Object& enemy = placeAhead(process, templates::enemy(), 400);
+  enemy.transform().setPosition(enemy.transform().position() + engine::Vec3{5, 0, 0});
+  process.harness.frames(3);
+  EXPECT_FALSE(wall) << "the enemy's solid shape touched the wall";
+  EXPECT_FALSE(gameOver(process));
+}
+
+// The runner passes a boss in another lane with no balloon to throw: the duel ends there,
+// and with it the warning, instead of lasting until the next wall.
+TEST(SplashrunHits, ADuelEndsOnceItsEnemyIsBehindTheRunner) {
+  SplashrunProcess process;
+  Level_Manager_Script& m = quietRun(process);
+  m.Water_Baloons_Int = 0;
+  engine::Object& boss = placeAhead(process, templates::boss(), 200);
+  boss.transform().setPosition(boss.transform().position() + engine::Vec3{-5, 0, 0});
+  Player_Script& runner = *process.runner();
+  for (int frame = 0; frame < 120 && !runner.Is_in_Boss; ++frame) process.harness.frames(1);
+  ASSERT_TRUE(runner.Is_in_Boss);
+  process.harness.frames(2);
+  EXPECT_TRUE(m.Baloon_Error->activeSelf());
+  for (int frame = 0; frame < 180 && runner.transform().position().z < boss.transform().position().z;
+       ++frame) {
+    process.harness.frames(1);
+  }
+  process.harness.seconds(0.2);
+  EXPECT_FALSE(runner.isInvoking("Shoot_Baloons"));
+  EXPECT_FALSE(runner.Is_in_Boss);
+  EXPECT_FALSE(m.Baloon_Error->activeSelf());
+  EXPECT_FALSE(gameOver(process));
+  m.Water_Baloons_Int = 10;
+  process.harness.seconds(1);
+  EXPECT_EQ(m.Water_Baloons_Int, 10) << "nothing is thrown away behind the runner";
 }
 
 TEST(SplashrunHits, AThrowAtAZoneWhoseEnemyIsGoneEndsTheDuel) {

@@ -126,3 +126,48 @@ TEST(SplashrunLayout, TheSelectionScreenNamesTheBrowsedCharacterAndCity) {
 
 }  // namespace
 }  // namespace splashrun
+
+namespace splashrun {
+namespace {
+
+// The store appends its answer to the panel's source labels; each entry lands in its own row,
+// beside its place number, at any number of entries.
+TEST(SplashrunLayout, RankingNamesAndScoresShareTheirRowsWithThePlaces) {
+  SplashrunProcess p;
+  p.open();
+  p.manager()->RankPanel->setActive(true);
+  auto text = [&](const std::string& name) -> std::string& {
+    return p.runtime.find(name)->get<engine::Label>()->text;
+  };
+  const char* sources[] = {"FirstPlaceText", "SecondPlaceText", "ThirdPlaceText", "OtherPlacesText"};
+  for (int entries : {1, 5, 10}) {
+    SCOPED_TRACE(entries);
+    for (const char* name : sources) text(name).clear();
+    text("ScoresText").clear();
+    for (int i = 0; i < entries; ++i) {
+      text(sources[i < 3 ? i : 3]) += "Ayşe_" + std::to_string(i + 1) + "\n\n";
+      text("ScoresText") += std::to_string(900 - 40 * i) + "\n\n";
+    }
+    p.harness.frames(1);
+    for (int row = 1; row <= 10; ++row) {
+      SCOPED_TRACE(row);
+      const std::string n = std::to_string(row);
+      const bool filled = row <= entries;
+      EXPECT_EQ(text("Place" + n), n + ".");
+      EXPECT_EQ(text("Name" + n), filled ? "Ayşe_" + n : "");
+      EXPECT_EQ(text("Score" + n), filled ? std::to_string(900 - 40 * (row - 1)) : "");
+      const engine::Rect place = engine::screenRectOf(*p.runtime.find("Place" + n));
+      for (const char* column : {"Name", "Score"}) {
+        const engine::Rect cell = engine::screenRectOf(*p.runtime.find(column + n));
+        EXPECT_FLOAT_EQ(cell.y, place.y) << column;
+        EXPECT_FLOAT_EQ(cell.height, place.height) << column;
+        EXPECT_GT(cell.x, place.x) << column;
+      }
+    }
+  }
+  for (const char* name : {"FirstPlaceText", "OtherPlacesText", "ScoresText"})
+    EXPECT_EQ(p.runtime.find(name)->get<engine::Label>()->color.a, 0) << name << " draws nothing";
+}
+
+}  // namespace
+}  // namespace splashrun

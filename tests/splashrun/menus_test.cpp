@@ -190,6 +190,30 @@ RateMeasures measureAt(double fps) {
   return out;
 }
 
+TEST(SplashrunMenus, PAndEscapePauseARunAndGoOnButDoNothingElsewhere) {
+  SplashrunProcess p;
+  p.settings.setInt("Tutorial_Index", 1);
+  p.open();
+  ASSERT_TRUE(p.harness.press("Start_Panels"));
+  p.swipe(engine::Key::P);
+  EXPECT_EQ(p.runtime.timeScale(), 1) << "the menu has nothing to pause";
+  ASSERT_TRUE(p.harness.press("PlayButton"));
+  Level_Manager_Script& m = *p.manager();
+  for (engine::Key key : {engine::Key::P, engine::Key::Escape}) {
+    p.swipe(key);
+    EXPECT_EQ(p.runtime.timeScale(), 0);
+    EXPECT_TRUE(m.Pause_Panel->activeSelf());
+    p.swipe(key);
+    EXPECT_EQ(p.runtime.timeScale(), 1);
+    EXPECT_FALSE(m.Pause_Panel->activeSelf());
+  }
+  m.Continue_Panel->setActive(true);
+  p.runtime.setTimeScale(0);
+  p.swipe(engine::Key::Escape);
+  EXPECT_EQ(p.runtime.timeScale(), 0) << "the game-over panel stays";
+  EXPECT_FALSE(m.Pause_Panel->activeSelf());
+}
+
 TEST(SplashrunMenus, PlayIsTheSameAtThirtyAndSixtyFramesASecond) {
   const RateMeasures at60 = measureAt(60);
   const RateMeasures at30 = measureAt(30);

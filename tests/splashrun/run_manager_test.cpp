@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <variant>
 
+#include "engine/render/camera.h"
 #include "engine/render/curved_world.h"
 #include "splashrun_fixture.h"
 
@@ -100,6 +103,14 @@ TEST(SplashrunRunManager, ARunStartsWithFifteenBalloonsAndOnePickUpAhead) {
   const engine::Object* row = pickUps.front()->parent();
   EXPECT_FLOAT_EQ(row->transform().position().x, 0);
   EXPECT_NEAR(row->transform().position().z - process.runner()->transform().position().z, 750, 1);
+  // Seen from the camera behind the runner, a placement lies inside the view, deep in the haze
+  // that thickens to the far clip: it comes out of the fog rather than popping in.
+  const engine::Object* eye = process.runtime.find("Main Camera");
+  ASSERT_NE(eye, nullptr);
+  const auto& camera = *eye->get<engine::Camera>();
+  const float seen = row->transform().position().z - eye->transform().position().z;
+  EXPECT_LT(seen, camera.farClip);
+  EXPECT_GT((seen - camera.fogStart * camera.farClip) / (camera.farClip * (1 - camera.fogStart)), 0.9f);
   EXPECT_TRUE(process.runtime.find("popUpMenu")) << "the first visit shows the pop-up";
   EXPECT_EQ(process.settings.getInt("popup_splashrun"), 1);
 
@@ -174,6 +185,32 @@ TEST(SplashrunRunManager, TheBestScoreIsStoredAndSentOnlyWhenBeaten) {
       EXPECT_EQ(process.manager()->High_Score_Count, 0) << "the scene was reloaded for a new run";
     }
   }
+}
+
+// The score document carries the run's play time on the game clock: a pause does not count.
+TEST(SplashrunRunManager, TheSentScoreCarriesTheRunsPlayTime) {
+  SplashrunProcess process;
+  process.signIn("deniz");
+  process.addCloudWriter();
+  Level_Manager_Script& m = process.startRun();
+  process.harness.seconds(12);
+  ASSERT_TRUE(process.harness.press("PauseButton"));
+  process.harness.seconds(5);
+  ASSERT_TRUE(process.harness.press("Continue_Game_OnPause"));
+  process.harness.seconds(8);
+  const int score = m.High_Score_Count;
+  m.Restart();
+  process.harness.frames(2);
+  ASSERT_EQ(process.documents.writes().size(), 1u);
+  std::optional<platform::Value> sentScore, gametime;
+  for (const platform::Field& field : process.documents.writes()[0].fields) {
+    if (field.name == "score") sentScore = field.value;
+    if (field.name == "gametime") gametime = field.value;
+  }
+  EXPECT_EQ(sentScore, platform::Value(std::int32_t{score}));
+  ASSERT_TRUE(gametime && std::holds_alternative<std::int32_t>(*gametime));
+  EXPECT_EQ(std::get<std::int32_t>(*gametime), 20);
+  EXPECT_NEAR(score, 200, 2) << "10 points a second of the same clock";
 }
 
 TEST(SplashrunRunManager, TheTripledScoreCommitsWhenItBeatsTheBestAndThePauseRestartLosesTheRun) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics3d/collider3d.h"
@@ -163,6 +164,23 @@ TEST(SplashrunRunner, JumpsOnlyFromTheGroundPushesDownInTheAirAndRollsOnTheGroun
   EXPECT_FALSE(runner.Is_Rolling);
   EXPECT_FLOAT_EQ(capsule.height, runner.First_Collieder_float);
   EXPECT_FLOAT_EQ(capsule.center.y, 3);
+}
+
+TEST(SplashrunRunner, AnUpSwipeWhileRollingJumps) {
+  SplashrunProcess process;
+  process.startRun();
+  process.settle();
+  Player_Script& runner = *process.runner();
+  process.swipe(Key::Down);
+  process.harness.seconds(0.1);
+  ASSERT_TRUE(runner.Is_Rolling);
+  process.swipe(Key::Up);
+  float highest = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    process.harness.frames(1);
+    highest = std::max(highest, runner.transform().position().y);
+  }
+  EXPECT_GT(highest, runner.First_Transform_Y + 5) << "out of the roll into a jump";
 }
 
 TEST(SplashrunRunner, NoJumpInTheBonusStage) {
