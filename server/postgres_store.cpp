@@ -9,10 +9,12 @@
 #include <map>
 #include <pqxx/pqxx>
 #include <semaphore>
+#include <set>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_codec.h"
 #include "platform/cloud/document_table.h"
+#include "platform/cloud/nickname_key.h"
 #include "platform/cloud/store_rules.h"
 #include "platform/remote/wire.h"
 #include "server/thread_name.h"
@@ -41,7 +43,7 @@ constexpr std::int64_t kMigrationLock = 87870001;
 // that queries filter or order on (which ones: platform::isIndexedField): `kind` ranks the types
 // (0 null, 1 number, 2 timestamp, 3 text) so different types never compare equal; numbers and
 // timestamps (microseconds) in `num`, texts in `txt`.
-constexpr std::array<const char*, 1> kMigrations = {R"sql(
+constexpr std::array<const char*, 2> kMigrations = {R"sql(
 CREATE TABLE documents (
   collection text COLLATE "C" NOT NULL,
   id text COLLATE "C" NOT NULL,
@@ -73,7 +75,14 @@ CREATE TABLE sessions (
   expires_at bigint NOT NULL
 );
 CREATE INDEX session_expiry ON sessions (expires_at);
+)sql",
+                                                    // Nickname keys (platform::nicknameKey), filled
+                                                    // in by fillNicknameKeys.
+                                                    R"sql(
+ALTER TABLE accounts ADD COLUMN name_key text COLLATE "C";
+CREATE UNIQUE INDEX account_name_key ON accounts (name_key);
 )sql"};
+constexpr std::size_t kNicknameKeysVersion = 2;
 
 constexpr const char* kDocumentJoin =
     "SELECT d.id, d.body FROM field_index AS f JOIN documents AS d ON d.collection = f.collection AND d.id = "
@@ -85,8 +94,11 @@ const std::pair<const char*, std::string> kStatements[] = {
     {"add_account",
      "INSERT INTO accounts (id, email, email_key, password_hash, created_at) VALUES ($1, $2, $3, $4, $5) "
      "ON CONFLICT (email_key) DO NOTHING"},
-    {"rename_account", "UPDATE accounts SET display_name = $2 WHERE id = $1"},
-    {"name_holder", "SELECT 1 FROM accounts WHERE display_name = $2 AND id <> $1"},
+    {"rename_account",
+     "UPDATE accounts SET display_name = $2, name_key = $3 WHERE id = $1 AND display_name = ''"},
+    {"name_holder", "SELECT 1 FROM accounts WHERE (name_key = $2 OR display_name = $3) AND id <> $1"},
+    {"account_by_name_key",
+     "SELECT id, email, display_name, password_hash FROM accounts WHERE name_key = $1"},
     {"add_session", "INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)"},
     {"session_account",
      "SELECT a.id, a.email, a.display_name, a.password_hash, s.expires_at FROM sessions AS s "
@@ -211,6 +223,26 @@ class ArrayColumn {
   std::string text_ = "{";
 };
 
+// Gives every named account made before nickname keys its key, oldest first; an account whose
+// name is the same name as an older one's keeps its name, without a key of its own (the older
+// one's reserves it).
+void fillNicknameKeys(pqxx::work& transaction) {
+  ArrayColumn ids;
+  ArrayColumn keys;
+  std::set<std::string> taken;
+  for (const auto& row : transaction.exec(
+           "SELECT id, display_name FROM accounts WHERE display_name <> '' ORDER BY created_at, id")) {
+    auto key = platform::nicknameKey(row[1].as<std::string>());
+    if (key.empty() || !taken.insert(key).second) continue;
+    ids.add(row[0].as<std::string>());
+    keys.add(key);
+  }
+  transaction.exec_params(
+      "UPDATE accounts AS a SET name_key = k.key FROM unnest($1::text[], $2::text[]) AS k (id, key) "
+      "WHERE a.id = k.id",
+      ids.literal(), keys.literal());
+}
+
 // The documents a batch writes and their index entries, as the columns of "put_documents".
 struct BatchRows {
   ArrayColumn collections, ids, bodies, expected;
@@ -321,6 +353,7 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     }
     for (std::size_t version = current; version < kMigrations.size(); ++version) {
       transaction.exec(kMigrations[version]);
+      if (version + 1 == kNicknameKeysVersion) fillNicknameKeys(transaction);
       transaction.exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(version + 1) + ")");
     }
     transaction.commit();
@@ -430,22 +463,39 @@ std::optional<platform::AuthError> PostgresStore::addAccount(const platform::Sto
 }
 
 std::optional<std::string> PostgresStore::renameAccount(std::string_view id, std::string_view displayName) {
+  const auto key = platform::nicknameKey(displayName);
+  if (key.empty()) return "the nickname cannot be compared with the others'";
   try {
     Lease lease(*this);
     pqxx::work transaction(*lease);
     const std::string name(displayName);
-    if (!transaction.exec_prepared("name_holder", std::string(id), name).empty()) {
-      return fmt::format("the display name \"{}\" belongs to another account", name);
-    }
-    if (transaction.exec_prepared("rename_account", std::string(id), name).affected_rows() == 0) {
-      return "there is no such account";
-    }
+    const auto current = accountIn(transaction.exec_prepared("account_by_id", std::string(id)));
+    if (!current.account) return "there is no such account";
+    if (current.account->displayName == name) return std::nullopt;  // set already: a repeat
+    constexpr const char* kSetOnce = "the nickname is set once, at sign-up, and cannot be changed";
+    if (!current.account->displayName.empty()) return kSetOnce;
+    if (!transaction.exec_prepared("name_holder", std::string(id), key, name).empty())
+      return "the nickname is taken";
+    if (transaction.exec_prepared("rename_account", std::string(id), name, key).affected_rows() == 0)
+      return kSetOnce;  // named meanwhile
     transaction.commit();
     return std::nullopt;
   } catch (const pqxx::unique_violation&) {
-    return fmt::format("the display name \"{}\" belongs to another account", displayName);
+    return "the nickname is taken";
   } catch (const std::exception& error) {
     return failure(error);
+  }
+}
+
+AccountLookup PostgresStore::accountByNickname(std::string_view nickname) {
+  const auto key = platform::nicknameKey(nickname);
+  if (key.empty()) return {};
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    return accountIn(transaction.exec_prepared("account_by_name_key", key));
+  } catch (const std::exception& error) {
+    return {std::nullopt, failure(error)};
   }
 }
 

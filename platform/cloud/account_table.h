@@ -32,8 +32,11 @@ class AccountTable {
   AccountLookup findByEmail(std::string_view email);
   AccountLookup findById(std::string_view id);
   std::optional<std::string> insert(const StoredAccount& account, Timestamp createdAt);
-  // Fails when the account does not exist, or when another account has that display name: the
-  // store rules give a player's documents to the account of that name, so it names one account.
+  // The account whose nickname is the same name as `nickname` (see nicknameKey), if any.
+  AccountLookup findByNickname(std::string_view nickname);
+  // Gives the account its display name, once: fails when the account does not exist, already has
+  // another name, or another account has that name or one that is the same name. The store rules
+  // give a player's documents to the account of that name, so it names one account for good.
   std::optional<std::string> setDisplayName(std::string_view id, std::string_view displayName);
 
  private:
@@ -43,8 +46,15 @@ class AccountTable {
   SqliteStatement byEmail_;
   SqliteStatement byId_;
   SqliteStatement insert_;
+  SqliteStatement byNameKey_;
   SqliteStatement nameHolder_;
   SqliteStatement rename_;
 };
+
+// Brings an accounts table made before nickname keys up to date: adds the column and gives each
+// named account its key, oldest first; an account whose name is the same name as an older one's
+// keeps its name, without a key of its own (the older one's reserves it). Then makes keys unique.
+// False when that failed; `database.error()` says why.
+bool addNicknameKeys(SqliteDatabase& database);
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "platform/cloud/account_table.h"
+
 namespace platform {
 
 namespace {
@@ -37,7 +39,8 @@ CREATE TABLE IF NOT EXISTS accounts (
   email_key TEXT NOT NULL UNIQUE,
   password_hash TEXT NOT NULL,
   display_name TEXT NOT NULL DEFAULT '',
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  name_key TEXT
 );
 CREATE INDEX IF NOT EXISTS account_display_name ON accounts (display_name);
 CREATE TABLE IF NOT EXISTS sessions (
@@ -64,6 +67,8 @@ std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& f
   auto database = std::make_unique<SqliteDatabase>(cloudDatabaseFile(folder));
   if (database->ok() && !database->execute(kSchema)) {
     database->closeAfterFailure("creating the cloud tables");
+  } else if (database->ok() && !addNicknameKeys(*database)) {
+    database->closeAfterFailure("adding nickname keys to the accounts");
   }
   return database;
 }

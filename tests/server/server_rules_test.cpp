@@ -194,7 +194,7 @@ TEST_P(ServerRulesTest, MalformedRequestsAreRefusedWithAReason) {
       {"POST", "/v1/queries", std::string(200, '[') + std::string(200, ']'), 400},
       {"POST", "/v1/queries", R"({"collection": 5})", 400},
       {"POST", "/v1/queries", R"({"collection": "users", "limit": -1})", 400},
-      {"POST", "/v1/queries", R"({"collection": "users", "orderByDescending": "userid"})", 400},
+      {"POST", "/v1/queries", R"({"collection": "users", "orderByDescending": "regtime"})", 400},
       {"PUT", "/v1/documents/lanedash/Ada", R"({"fields": [{"name": "score", "integer": 4294967296}]})", 400},
       {"PUT", "/v1/documents/lanedash/Ada", R"({"fields": [{"name": "score", "double": 1e400}]})", 400},
       {"PUT", "/v1/documents/lanedash/Ada", R"({"fields": [{"name": "score"}]})", 400},
