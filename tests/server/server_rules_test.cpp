@@ -197,6 +197,11 @@ TEST_P(ServerRulesTest, ANicknameCannotBeFreedForAnotherToTakeOver) {
 
   auto attacker = device("attacker");
   ASSERT_TRUE(attacker->createAccount("mallory@example.org", "secret1").ok());
+  // The app's nickname check finds the taken name in every look, and says "Kullanıcı adı alındı".
+  const auto check =
+      attacker->query({.collection = "users", .whereEqual = platform::Field{"nickname", "VIC2LQH"}});
+  ASSERT_TRUE(check.ok()) << check.error.value_or("");
+  EXPECT_EQ(check.documents.size(), 1u);
   for (const char* name : {"Vic2lqh", "vic2lqh", "V\u0131c2lqh", "Vic21qh"}) {
     const auto taken = attacker->setDisplayName(name);
     ASSERT_FALSE(taken.ok()) << name;
