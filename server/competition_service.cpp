@@ -78,7 +78,18 @@ CompetitionService::CompetitionService(Store& store, ServiceOptions options)
       failedSignIns_(options.failedSignInsPerAccount, options.attemptWindow),
       addressAttempts_(options.attemptsPerAddress, options.attemptWindow),
       rankings_(options.rankingMaxAge),
-      sessions_(options.sessionCacheMaxAge) {}
+      sessions_(options.sessionCacheMaxAge) {
+  store_.watchAccounts([this](const std::string& accountId) { accountChanged(accountId); });
+}
+
+CompetitionService::~CompetitionService() {
+  store_.watchAccounts({});
+}
+
+void CompetitionService::accountChanged(const std::string& accountId) {
+  if (accountId.empty()) return sessions_.forgetAll();
+  sessions_.forgetAccount(accountId);
+}
 
 std::optional<Reply> CompetitionService::limited(std::string_view address) {
   if (!addressAttempts_.allows(address)) {

@@ -27,6 +27,7 @@ using platform::AccountLookup;
 using platform::QueryResult;
 
 constexpr const char* kChannel = "arcadehub_scores";
+constexpr const char* kAccountsChannel = "arcadehub_accounts";
 // Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
 // threads at once.
 constexpr std::size_t kMaxBatch = 64;
@@ -134,6 +135,7 @@ const std::pair<const char*, std::string> kStatements[] = {
      "SET kind = excluded.kind, num = excluded.num, txt = excluded.txt) "
      "SELECT collection, id FROM written"},
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
+    {"announce_account", fmt::format("SELECT pg_notify('{}', $1)", kAccountsChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
     {"ordered", std::string(kDocumentJoin) +
                     "WHERE f.collection = $1 AND f.field = $2 "
@@ -477,7 +479,8 @@ std::optional<std::string> PostgresStore::renameAccount(std::string_view id, std
     if (!transaction.exec_prepared("name_holder", std::string(id), key, name).empty())
       return "the nickname is taken";
     if (transaction.exec_prepared("rename_account", std::string(id), name, key).affected_rows() == 0)
-      return kSetOnce;  // named meanwhile
+      return kSetOnce;                                                                   // named meanwhile
+    transaction.exec_prepared("announce_account", fmt::format("{} {}", instance_, id));  // sent on commit
     transaction.commit();
     return std::nullopt;
   } catch (const pqxx::unique_violation&) {
@@ -824,11 +827,12 @@ std::optional<std::string> PostgresStore::fullCheck() {
 
 namespace {
 
-class ScoreChannel final : public pqxx::notification_receiver {
+// Hears "INSTANCE WHAT" on a channel and hands on WHAT, but for this instance's own announcements.
+class AnnouncementChannel final : public pqxx::notification_receiver {
  public:
-  ScoreChannel(pqxx::connection_base& connection, const std::string& instance,
-               std::function<void(const std::string&)> changed)
-      : pqxx::notification_receiver(connection, kChannel),
+  AnnouncementChannel(pqxx::connection_base& connection, const char* channel, const std::string& instance,
+                      std::function<void(const std::string&)> changed)
+      : pqxx::notification_receiver(connection, channel),
         ownPrefix_(instance + " "),
         changed_(std::move(changed)) {}
   void operator()(const std::string& payload, int) override {
@@ -849,6 +853,19 @@ void PostgresStore::watchChanges(std::function<void(const std::string& collectio
     std::lock_guard lock(changedMutex_);
     changed_ = std::move(changed);
   }
+  startListening();
+}
+
+void PostgresStore::watchAccounts(std::function<void(const std::string& accountId)> changed) {
+  {
+    std::lock_guard lock(changedMutex_);
+    accountChanged_ = std::move(changed);
+  }
+  startListening();
+}
+
+void PostgresStore::startListening() {
+  std::lock_guard lock(changedMutex_);
   if (!listener_.joinable() && !unavailable_)
     listener_ = std::thread([this] {
       nameThisThread("pg-listen");
@@ -856,9 +873,25 @@ void PostgresStore::watchChanges(std::function<void(const std::string& collectio
     });
 }
 
+std::optional<std::string> PostgresStore::announceAccountChange(std::string_view accountId) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    transaction.exec_prepared("announce_account", fmt::format("{} {}", instance_, accountId));
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
 void PostgresStore::changed(const std::string& collection) {
   std::lock_guard lock(changedMutex_);
   if (changed_) changed_(collection);
+}
+
+void PostgresStore::accountChanged(const std::string& accountId) {
+  std::lock_guard lock(changedMutex_);
+  if (accountChanged_) accountChanged_(accountId);
 }
 
 void PostgresStore::listen() {
@@ -866,10 +899,14 @@ void PostgresStore::listen() {
   while (!stopping_) {
     try {
       pqxx::connection connection(address_);
-      ScoreChannel channel(connection, instance_,
-                           [this](const std::string& collection) { changed(collection); });
-      // Whatever was announced while no one listened is unknown: every ranking is read again.
+      AnnouncementChannel scores(connection, kChannel, instance_,
+                                 [this](const std::string& collection) { changed(collection); });
+      AnnouncementChannel accounts(connection, kAccountsChannel, instance_,
+                                   [this](const std::string& accountId) { accountChanged(accountId); });
+      // Whatever was announced while no one listened is unknown: every ranking is read again, and
+      // every account checked again.
       for (const auto* collection : kScoreCollections) changed(collection);
+      accountChanged("");
       while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {
       // The database went away: try again shortly, for as long as the store is open.

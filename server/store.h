@@ -78,6 +78,15 @@ class Store {
   // The document, when it exists, as the only entry of the result.
   virtual platform::QueryResult get(const std::string& collection, const std::string& id) = 0;
 
+  // Tells every other process sharing the store that what it may remember of the account (its
+  // sessions, its name, whether it may play) is out of date; why that failed, if it did. Stores
+  // shared by no other process have no one to tell.
+  virtual std::optional<std::string> announceAccountChange(std::string_view) { return std::nullopt; }
+  // Calls `changed(accountId)` (on a thread of the store's) whenever another process sharing the
+  // store announced a change of that account; an empty id: any account may have changed (the store
+  // was not listening for a while). An empty function stops the calls, as with watchChanges.
+  virtual void watchAccounts(std::function<void(const std::string& accountId)>) {}
+
   // Calls `changed(collection)` (on a thread of the store's) whenever a score collection may have
   // changed through another process sharing the store. Stores shared by no other process never call.
   // An empty function stops the calls, waiting for one in progress: do so before whatever the

@@ -225,6 +225,31 @@ TEST_P(ServerRulesTest, ANicknameCannotBeFreedForAnotherToTakeOver) {
   ASSERT_EQ(top.documents.size(), 2u);
 }
 
+// A session ended through one server (as a sign-out or a ban ends it) is refused by another
+// server sharing the store at once, not when its memory of the session runs out.
+TEST_P(ServerRulesTest, AnAccountChangedThroughOneServerIsCheckedAgainByTheOtherAtOnce) {
+  if (GetParam() != std::string("postgresql")) GTEST_SKIP() << "several servers share PostgreSQL only";
+  auto options = ServedCloud::cheapOptions();
+  options.sessionCacheMaxAge = std::chrono::minutes(1);
+  ServedCloud second(testing::reopenStore(GetParam(), folder.path()), options);
+  Device ada(second.url(), folder.path() / "ada");
+  ada.signUp("Adaline");
+  ASSERT_TRUE(ada.write("lanedash", "Adaline", scoreFields("Adaline", 10)).ok());  // remembered there now
+
+  const auto accountId = ada.auth().currentAccount()->id;
+  pqxx::connection connection(testing::storeAddress(GetParam(), folder.path()));
+  pqxx::nontransaction(connection).exec_params("DELETE FROM sessions WHERE account_id = $1", accountId);
+  ASSERT_FALSE(cloud->store().announceAccountChange(accountId));
+
+  const auto announced = std::chrono::steady_clock::now();
+  std::int32_t score = 10;
+  while (ada.write("lanedash", "Adaline", scoreFields("Adaline", ++score)).ok() &&
+         std::chrono::steady_clock::now() - announced < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - announced, std::chrono::seconds(1));
+}
+
 // Probe accounts placed around a hidden address would find its letters from where they rank.
 TEST_P(ServerRulesTest, TheOrderingProbeOnPrivateFieldsIsRefused) {
   auto target = device("target");
