@@ -274,9 +274,9 @@ Reply CompetitionService::query(std::string_view bearer, const Json& body) {
   if (auto refusal = platform::refuseClientQuery(*query, who.account)) return failed(403, *refusal);
   auto asked = *query;
   if (const auto* nickname = platform::nicknameChecked(*query)) {
-    const auto holder = store_.accountByNickname(*nickname);
+    const auto holder = store_.nicknameHolder(*nickname);
     if (holder.error) return failed(500, *holder.error);
-    if (holder.account) asked.whereEqual->value = holder.account->displayName;
+    if (holder.holder) asked.whereEqual->value = *holder.holder;
   }
   const auto load = [this](const platform::Query& q) { return store_.query(q); };
   auto result = TopTenCache::serves(asked) ? rankings_.read(asked, load) : load(asked);

@@ -82,6 +82,10 @@ CREATE INDEX session_expiry ON sessions (expires_at);
                                                     R"sql(
 ALTER TABLE accounts ADD COLUMN name_key text COLLATE "C";
 CREATE UNIQUE INDEX account_name_key ON accounts (name_key);
+CREATE TABLE reserved_names (
+  name_key text COLLATE "C" PRIMARY KEY,
+  display_name text COLLATE "C" NOT NULL
+);
 )sql"};
 constexpr std::size_t kNicknameKeysVersion = 2;
 
@@ -97,9 +101,12 @@ const std::pair<const char*, std::string> kStatements[] = {
      "ON CONFLICT (email_key) DO NOTHING"},
     {"rename_account",
      "UPDATE accounts SET display_name = $2, name_key = $3 WHERE id = $1 AND display_name = ''"},
-    {"name_holder", "SELECT 1 FROM accounts WHERE (name_key = $2 OR display_name = $3) AND id <> $1"},
-    {"account_by_name_key",
-     "SELECT id, email, display_name, password_hash FROM accounts WHERE name_key = $1"},
+    {"name_holder",
+     "SELECT 1 FROM accounts WHERE (name_key = $2 OR display_name = $3) AND id <> $1 UNION ALL "
+     "SELECT 1 FROM reserved_names WHERE name_key = $2"},
+    {"name_key_holder",
+     "SELECT display_name FROM accounts WHERE name_key = $1 UNION ALL "
+     "SELECT display_name FROM reserved_names WHERE name_key = $1 LIMIT 1"},
     {"add_session", "INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)"},
     {"session_account",
      "SELECT a.id, a.email, a.display_name, a.password_hash, s.expires_at FROM sessions AS s "
@@ -227,7 +234,8 @@ class ArrayColumn {
 
 // Gives every named account made before nickname keys its key, oldest first; an account whose
 // name is the same name as an older one's keeps its name, without a key of its own (the older
-// one's reserves it).
+// one's reserves it). Names of players' documents no account holds any more (left by renames of
+// earlier versions) are reserved, so no one takes them over with the documents.
 void fillNicknameKeys(pqxx::work& transaction) {
   ArrayColumn ids;
   ArrayColumn keys;
@@ -243,6 +251,20 @@ void fillNicknameKeys(pqxx::work& transaction) {
       "UPDATE accounts AS a SET name_key = k.key FROM unnest($1::text[], $2::text[]) AS k (id, key) "
       "WHERE a.id = k.id",
       ids.literal(), keys.literal());
+  ArrayColumn reservedKeys;
+  ArrayColumn reservedNames;
+  for (const auto& row : transaction.exec("SELECT DISTINCT id FROM documents WHERE collection IN ('users', "
+                                          "'skyhoop', 'lanedash', 'splashrun2') "
+                                          "AND id NOT IN (SELECT display_name FROM accounts) ORDER BY id")) {
+    const auto name = row[0].as<std::string>();
+    auto key = platform::nicknameKey(name);
+    if (key.empty() || !taken.insert(key).second) continue;
+    reservedKeys.add(key);
+    reservedNames.add(name);
+  }
+  transaction.exec_params(
+      "INSERT INTO reserved_names (name_key, display_name) SELECT * FROM unnest($1::text[], $2::text[])",
+      reservedKeys.literal(), reservedNames.literal());
 }
 
 // The documents a batch writes and their index entries, as the columns of "put_documents".
@@ -490,13 +512,15 @@ std::optional<std::string> PostgresStore::renameAccount(std::string_view id, std
   }
 }
 
-AccountLookup PostgresStore::accountByNickname(std::string_view nickname) {
+platform::NicknameLookup PostgresStore::nicknameHolder(std::string_view nickname) {
   const auto key = platform::nicknameKey(nickname);
   if (key.empty()) return {};
   try {
     Lease lease(*this);
     pqxx::nontransaction transaction(*lease);
-    return accountIn(transaction.exec_prepared("account_by_name_key", key));
+    const auto rows = transaction.exec_prepared("name_key_holder", key);
+    if (rows.empty()) return {};
+    return {rows[0][0].as<std::string>(), std::nullopt};
   } catch (const std::exception& error) {
     return {std::nullopt, failure(error)};
   }

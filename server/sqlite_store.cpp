@@ -53,9 +53,9 @@ std::optional<std::string> SqliteStore::renameAccount(std::string_view id, std::
   return std::nullopt;
 }
 
-platform::AccountLookup SqliteStore::accountByNickname(std::string_view nickname) {
+platform::NicknameLookup SqliteStore::nicknameHolder(std::string_view nickname) {
   std::lock_guard lock(mutex_);
-  return accounts_.findByNickname(nickname);
+  return accounts_.findNicknameHolder(nickname);
 }
 
 std::optional<std::string> SqliteStore::addSession(std::string_view tokenHash, std::string_view accountId,

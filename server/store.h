@@ -51,8 +51,8 @@ class Store {
   // Gives the account its display name, once (see platform::AccountTable::setDisplayName): fails
   // when it has another already, or another account has that name or one that is the same name.
   virtual std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) = 0;
-  // The account whose display name is the same name as `nickname` (see platform::nicknameKey).
-  virtual platform::AccountLookup accountByNickname(std::string_view nickname) = 0;
+  // The name that `nickname` is the same name as (see platform::nicknameKey), when it is taken.
+  virtual platform::NicknameLookup nicknameHolder(std::string_view nickname) = 0;
 
   // Sessions are kept by the hash of their secret only.
   virtual std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,

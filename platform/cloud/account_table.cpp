@@ -35,10 +35,11 @@ AccountTable::AccountTable(SqliteDatabase& database)
       insert_(database.prepare(
           "INSERT INTO accounts (id, email, email_key, password_hash, display_name, created_at) "
           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
-      byNameKey_(
-          database.prepare(fmt::format("SELECT {} FROM accounts WHERE name_key = ?1", kColumns).c_str())),
+      nameKeyHolder_(database.prepare("SELECT display_name FROM accounts WHERE name_key = ?1 UNION ALL "
+                                      "SELECT display_name FROM reserved_names WHERE name_key = ?1 LIMIT 1")),
       nameHolder_(database.prepare(
-          "SELECT id FROM accounts WHERE (name_key = ?2 OR display_name = ?3) AND id <> ?1 LIMIT 1")),
+          "SELECT id FROM accounts WHERE (name_key = ?2 OR display_name = ?3) AND id <> ?1 UNION ALL "
+          "SELECT '' FROM reserved_names WHERE name_key = ?2 LIMIT 1")),
       rename_(database.prepare(
           "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE id = ?1 AND display_name = '' "
           "RETURNING id")) {}
@@ -86,13 +87,22 @@ std::optional<std::string> AccountTable::insert(const StoredAccount& account, Ti
   return database_.error();
 }
 
-AccountLookup AccountTable::findByNickname(std::string_view nickname) {
+NicknameLookup AccountTable::findNicknameHolder(std::string_view nickname) {
   if (!database_.ok()) return {std::nullopt, unavailable(database_)};
   const auto key = nicknameKey(nickname);
   if (key.empty()) return {};
-  auto run = byNameKey_.run();
+  auto run = nameKeyHolder_.run();
   run.bind(1, std::string_view(key));
-  return readOne(run);
+  switch (run.step()) {
+    case StepResult::Row:
+      return {std::string(run.columnText(0)), std::nullopt};
+    case StepResult::Done:
+      return {};
+    case StepResult::Failed:
+      break;
+  }
+  database_.noteFailure("looking up a nickname");
+  return {std::nullopt, database_.error()};
 }
 
 std::optional<std::string> AccountTable::setDisplayName(std::string_view id, std::string_view displayName) {
@@ -131,35 +141,40 @@ std::optional<std::string> AccountTable::setDisplayName(std::string_view id, std
 
 namespace {
 
+// For each row of `names` (a text, and the name to key), runs `keep` with the text as ?1 and the
+// name's key as ?2.
+bool keyEach(SqliteDatabase& database, const char* names, const char* keep, std::string_view doing) {
+  auto rows = database.prepare(names);
+  auto keeper = database.prepare(keep);
+  auto run = rows.run();
+  StepResult step;
+  while ((step = run.step()) == StepResult::Row) {
+    const auto key = nicknameKey(run.columnText(1));
+    if (key.empty()) continue;
+    auto kept = keeper.run();
+    kept.bind(1, run.columnText(0)).bind(2, std::string_view(key));
+    if (kept.step() == StepResult::Failed) break;
+  }
+  if (step == StepResult::Done) return true;
+  database.noteFailure(doing);
+  return false;
+}
+
 bool fillNicknameKeys(SqliteDatabase& database) {
   SqliteTransaction transaction(database);
-  if (!transaction.begun() || !database.execute("ALTER TABLE accounts ADD COLUMN name_key TEXT"))
-    return false;
-  auto named = database.prepare(
-      "SELECT id, display_name FROM accounts WHERE display_name <> '' ORDER BY created_at, id");
-  auto setKey = database.prepare(
-      "UPDATE accounts SET name_key = ?2 WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM accounts WHERE name_key "
-      "= "
-      "?2)");
-  {
-    auto run = named.run();
-    StepResult step;
-    while ((step = run.step()) == StepResult::Row) {
-      const auto key = nicknameKey(run.columnText(1));
-      if (key.empty()) continue;
-      auto update = setKey.run();
-      update.bind(1, run.columnText(0)).bind(2, std::string_view(key));
-      if (update.step() == StepResult::Failed) {
-        database.noteFailure("giving an account its nickname key");
-        return false;
-      }
-    }
-    if (step == StepResult::Failed) {
-      database.noteFailure("reading the named accounts");
-      return false;
-    }
-  }
-  return transaction.commit();
+  return transaction.begun() && database.execute("ALTER TABLE accounts ADD COLUMN name_key TEXT") &&
+         keyEach(database,
+                 "SELECT id, display_name FROM accounts WHERE display_name <> '' ORDER BY created_at, id",
+                 "UPDATE accounts SET name_key = ?2 WHERE id = ?1 AND NOT EXISTS "
+                 "(SELECT 1 FROM accounts WHERE name_key = ?2)",
+                 "giving the accounts their nickname keys") &&
+         keyEach(database,
+                 "SELECT DISTINCT id, id FROM documents WHERE collection IN ('users', 'skyhoop', 'lanedash', "
+                 "'splashrun2') AND id NOT IN (SELECT display_name FROM accounts) ORDER BY id",
+                 "INSERT INTO reserved_names (name_key, display_name) SELECT ?2, ?1 WHERE NOT EXISTS "
+                 "(SELECT 1 FROM accounts WHERE name_key = ?2) ON CONFLICT DO NOTHING",
+                 "reserving the names of documents no account holds") &&
+         transaction.commit();
 }
 
 }  // namespace

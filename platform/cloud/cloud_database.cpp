@@ -43,6 +43,10 @@ CREATE TABLE IF NOT EXISTS accounts (
   name_key TEXT
 );
 CREATE INDEX IF NOT EXISTS account_display_name ON accounts (display_name);
+CREATE TABLE IF NOT EXISTS reserved_names (
+  name_key TEXT PRIMARY KEY,
+  display_name TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS sessions (
   token_hash TEXT PRIMARY KEY,
   account_id TEXT NOT NULL,

@@ -70,12 +70,12 @@ QueryResult LocalDocumentStore::read(const Query& query, const std::optional<std
   }
   auto asked = query;
   if (const auto* nickname = nicknameChecked(query)) {
-    const auto holder = accounts_.findByNickname(*nickname);
+    const auto holder = accounts_.findNicknameHolder(*nickname);
     if (holder.error) {
       result.error = *holder.error;
       return result;
     }
-    if (holder.account) asked.whereEqual->value = holder.account->displayName;
+    if (holder.holder) asked.whereEqual->value = *holder.holder;
   }
   result = documents_.query(asked);
   for (auto& document : result.documents) {

@@ -173,7 +173,7 @@ TEST_F(FairPlayTest, LookAlikeNicknamesAreTakenOrRefused) {
 }
 
 // A cloud file from before nickname keys: its accounts keep their names, two that are the same
-// name included, and the names they hold are taken in every look.
+// name included, and the names they hold (or that documents hold) are taken in every look.
 TEST_F(FairPlayTest, AccountsOfAnEarlierFileKeepTheirNamesAndReserveTheirLookAlikes) {
   std::filesystem::create_directories(cloudFolder());
   {
@@ -184,6 +184,9 @@ TEST_F(FairPlayTest, AccountsOfAnEarlierFileKeepTheirNamesAndReserveTheirLookAli
       INSERT INTO accounts VALUES ('a1', 'vic@example.org', 'vic@example.org', 'x', 'Vic2lqh', 1);
       INSERT INTO accounts VALUES ('a2', 'twin@example.org', 'twin@example.org', 'x', 'vic2lqh', 2);
       INSERT INTO accounts VALUES ('a3', 'new@example.org', 'new@example.org', 'x', '', 3);
+      CREATE TABLE documents (doc INTEGER PRIMARY KEY, collection TEXT NOT NULL, id TEXT NOT NULL,
+        body TEXT NOT NULL, UNIQUE (collection, id));
+      INSERT INTO documents (collection, id, body) VALUES ('lanedash', 'Renamed', '{}');
     )sql"));
   }
   auto database = openCloudDatabase(cloudFolder());
@@ -191,9 +194,12 @@ TEST_F(FairPlayTest, AccountsOfAnEarlierFileKeepTheirNamesAndReserveTheirLookAli
   AccountTable accounts(*database);
   EXPECT_EQ(accounts.findById("a1").account->displayName, "Vic2lqh");
   EXPECT_EQ(accounts.findById("a2").account->displayName, "vic2lqh");
-  EXPECT_EQ(accounts.findByNickname("VIC2LQH").account->id, "a1");
+  EXPECT_EQ(accounts.findNicknameHolder("VIC2LQH").holder, "Vic2lqh");
   EXPECT_EQ(accounts.setDisplayName("a3", "V\u0131c2lqh"), "the nickname is taken");
   EXPECT_EQ(accounts.setDisplayName("a3", "vic2lqh"), "the nickname is taken");
+  // A name an earlier version let its owner rename away from, with its documents left behind.
+  EXPECT_EQ(accounts.findNicknameHolder("RENAMED").holder, "Renamed");
+  EXPECT_EQ(accounts.setDisplayName("a3", "Renamed"), "the nickname is taken");
   EXPECT_EQ(accounts.setDisplayName("a2", "vic2lqh"), std::nullopt) << "its own name again";
   EXPECT_EQ(accounts.setDisplayName("a3", "Newcomer"), std::nullopt);
 }

@@ -279,9 +279,13 @@ TEST_P(ServerRulesTest, AccountsOfAnEarlierStoreKeepTheirNamesAndReserveTheirLoo
   std::string skip;
   auto store = testing::makeStore(GetParam(), earlier, skip);
   ASSERT_TRUE(store);
+  // A name an earlier version let its owner rename away from, with its documents left behind.
+  ASSERT_TRUE(
+      store->write("lanedash", "Renamed", scoreFields("Renamed", 5), [](auto*) { return std::nullopt; })
+          .ok());
   store.reset();
   const std::string legacy =
-      "DROP INDEX account_name_key; ALTER TABLE accounts DROP COLUMN name_key; "
+      "DROP INDEX account_name_key; ALTER TABLE accounts DROP COLUMN name_key; DROP TABLE reserved_names; "
       "INSERT INTO accounts (id, email, email_key, password_hash, display_name, created_at) VALUES "
       "('a1', 'vic@example.org', 'vic@example.org', 'x', 'Vic2lqh', 1), "
       "('a2', 'twin@example.org', 'twin@example.org', 'x', 'vic2lqh', 2), "
@@ -297,8 +301,10 @@ TEST_P(ServerRulesTest, AccountsOfAnEarlierStoreKeepTheirNamesAndReserveTheirLoo
   ASSERT_TRUE(store);
   ASSERT_FALSE(store->unavailable()) << *store->unavailable();
   EXPECT_EQ(store->accountById("a2").account->displayName, "vic2lqh");
-  EXPECT_EQ(store->accountByNickname("VIC2LQH").account->id, "a1");
+  EXPECT_EQ(store->nicknameHolder("VIC2LQH").holder, "Vic2lqh");
   EXPECT_EQ(store->renameAccount("a3", "V\u0131c2lqh"), "the nickname is taken");
+  EXPECT_EQ(store->nicknameHolder("RENAMED").holder, "Renamed");
+  EXPECT_EQ(store->renameAccount("a3", "renamed"), "the nickname is taken");
   EXPECT_EQ(store->renameAccount("a2", "vic2lqh"), std::nullopt) << "its own name again";
   EXPECT_EQ(store->renameAccount("a3", "Newcomer"), std::nullopt);
 }
