@@ -151,12 +151,15 @@ void BM_ScoreWrite(benchmark::State& state) {
   SignedInClient client(cloudOf(1'000'000).folder());
 
   // The store keeps the best across the benchmark's repeated runs, and a cloud best never goes
-  // down: every write, in every run, must beat the one before.
+  // down: every write, in every run, must beat the one before (with a play time long enough for
+  // the game's plausibility bound to let every count through).
   static std::int32_t score = 0;
   bool failed = false;
   for (auto _ : state) {
-    const Fields fields = {
-        {"nickname", "benchplayer"}, {"email", "bench@example.org"}, {"score", ++score}, {"gametime", 42}};
+    const Fields fields = {{"nickname", "benchplayer"},
+                           {"email", "bench@example.org"},
+                           {"score", ++score},
+                           {"gametime", 1'000'000}};
     client.store.set("skyhoop", "benchplayer", fields,
                      [&](const platform::WriteResult& result) { failed |= !result.ok(); });
     client.store.flush();

@@ -78,7 +78,18 @@ CompetitionService::CompetitionService(Store& store, ServiceOptions options)
       failedSignIns_(options.failedSignInsPerAccount, options.attemptWindow),
       addressAttempts_(options.attemptsPerAddress, options.attemptWindow),
       rankings_(options.rankingMaxAge),
-      sessions_(options.sessionCacheMaxAge) {}
+      sessions_(options.sessionCacheMaxAge) {
+  store_.watchAccounts([this](const std::string& accountId) { accountChanged(accountId); });
+}
+
+CompetitionService::~CompetitionService() {
+  store_.watchAccounts({});
+}
+
+void CompetitionService::accountChanged(const std::string& accountId) {
+  if (accountId.empty()) return sessions_.forgetAll();
+  sessions_.forgetAccount(accountId);
+}
 
 std::optional<Reply> CompetitionService::limited(std::string_view address) {
   if (!addressAttempts_.allows(address)) {
@@ -261,8 +272,14 @@ Reply CompetitionService::query(std::string_view bearer, const Json& body) {
   if (auto error = platform::checkCollectionName(query->collection))
     return failed(400, fmt::format("query refused: {}", *error));
   if (auto refusal = platform::refuseClientQuery(*query, who.account)) return failed(403, *refusal);
+  auto asked = *query;
+  if (const auto* nickname = platform::nicknameChecked(*query)) {
+    const auto holder = store_.nicknameHolder(*nickname);
+    if (holder.error) return failed(500, *holder.error);
+    if (holder.holder) asked.whereEqual->value = *holder.holder;
+  }
   const auto load = [this](const platform::Query& q) { return store_.query(q); };
-  auto result = TopTenCache::serves(*query) ? rankings_.read(*query, load) : load(*query);
+  auto result = TopTenCache::serves(asked) ? rankings_.read(asked, load) : load(asked);
   if (!result.ok()) return failed(400, *result.error);
   auto documents = Json::array();
   for (auto& document : result.documents) {
@@ -279,6 +296,7 @@ Reply CompetitionService::read(std::string_view bearer, const std::string& colle
   if (auto error = platform::checkCollectionName(collection))
     return failed(400, fmt::format("read refused: {}", *error));
   if (auto error = platform::checkDocumentId(id)) return failed(400, fmt::format("read refused: {}", *error));
+  if (auto refusal = platform::refuseClientRead(collection, id, who.account)) return failed(403, *refusal);
   auto result = store_.get(collection, id);
   if (!result.ok()) return failed(500, *result.error);
   if (result.documents.empty()) return failed(404, "there is no such document");

@@ -39,7 +39,11 @@ struct ServiceOptions {
 // from many threads at once.
 class CompetitionService {
  public:
+  // Listens to the store for accounts changed through other servers until destroyed.
   CompetitionService(Store& store, ServiceOptions options = {});
+  ~CompetitionService();
+  CompetitionService(const CompetitionService&) = delete;
+  CompetitionService& operator=(const CompetitionService&) = delete;
 
   // Sign-up and sign-in hash or verify a password: slow on purpose. `address` is the client's.
   Reply createAccount(const platform::wire::Json& body, std::string_view address);
@@ -65,6 +69,9 @@ class CompetitionService {
 
   // A score collection may have changed through another server sharing the store.
   void collectionChanged(const std::string& collection) { rankings_.invalidate(collection); }
+  // What this server remembers of the account (empty: of every account) is out of date: its
+  // sessions are checked in the store again at their next request.
+  void accountChanged(const std::string& accountId);
 
  private:
   struct Caller {

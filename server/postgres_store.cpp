@@ -9,10 +9,12 @@
 #include <map>
 #include <pqxx/pqxx>
 #include <semaphore>
+#include <set>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_codec.h"
 #include "platform/cloud/document_table.h"
+#include "platform/cloud/nickname_key.h"
 #include "platform/cloud/store_rules.h"
 #include "platform/remote/wire.h"
 #include "server/thread_name.h"
@@ -25,6 +27,7 @@ using platform::AccountLookup;
 using platform::QueryResult;
 
 constexpr const char* kChannel = "arcadehub_scores";
+constexpr const char* kAccountsChannel = "arcadehub_accounts";
 // Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
 // threads at once.
 constexpr std::size_t kMaxBatch = 64;
@@ -41,7 +44,7 @@ constexpr std::int64_t kMigrationLock = 87870001;
 // that queries filter or order on (which ones: platform::isIndexedField): `kind` ranks the types
 // (0 null, 1 number, 2 timestamp, 3 text) so different types never compare equal; numbers and
 // timestamps (microseconds) in `num`, texts in `txt`.
-constexpr std::array<const char*, 1> kMigrations = {R"sql(
+constexpr std::array<const char*, 2> kMigrations = {R"sql(
 CREATE TABLE documents (
   collection text COLLATE "C" NOT NULL,
   id text COLLATE "C" NOT NULL,
@@ -73,7 +76,18 @@ CREATE TABLE sessions (
   expires_at bigint NOT NULL
 );
 CREATE INDEX session_expiry ON sessions (expires_at);
+)sql",
+                                                    // Nickname keys (platform::nicknameKey), filled
+                                                    // in by fillNicknameKeys.
+                                                    R"sql(
+ALTER TABLE accounts ADD COLUMN name_key text COLLATE "C";
+CREATE UNIQUE INDEX account_name_key ON accounts (name_key);
+CREATE TABLE reserved_names (
+  name_key text COLLATE "C" PRIMARY KEY,
+  display_name text COLLATE "C" NOT NULL
+);
 )sql"};
+constexpr std::size_t kNicknameKeysVersion = 2;
 
 constexpr const char* kDocumentJoin =
     "SELECT d.id, d.body FROM field_index AS f JOIN documents AS d ON d.collection = f.collection AND d.id = "
@@ -85,8 +99,14 @@ const std::pair<const char*, std::string> kStatements[] = {
     {"add_account",
      "INSERT INTO accounts (id, email, email_key, password_hash, created_at) VALUES ($1, $2, $3, $4, $5) "
      "ON CONFLICT (email_key) DO NOTHING"},
-    {"rename_account", "UPDATE accounts SET display_name = $2 WHERE id = $1"},
-    {"name_holder", "SELECT 1 FROM accounts WHERE display_name = $2 AND id <> $1"},
+    {"rename_account",
+     "UPDATE accounts SET display_name = $2, name_key = $3 WHERE id = $1 AND display_name = ''"},
+    {"name_holder",
+     "SELECT 1 FROM accounts WHERE (name_key = $2 OR display_name = $3) AND id <> $1 UNION ALL "
+     "SELECT 1 FROM reserved_names WHERE name_key = $2"},
+    {"name_key_holder",
+     "SELECT display_name FROM accounts WHERE name_key = $1 UNION ALL "
+     "SELECT display_name FROM reserved_names WHERE name_key = $1 LIMIT 1"},
     {"add_session", "INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)"},
     {"session_account",
      "SELECT a.id, a.email, a.display_name, a.password_hash, s.expires_at FROM sessions AS s "
@@ -122,6 +142,7 @@ const std::pair<const char*, std::string> kStatements[] = {
      "SET kind = excluded.kind, num = excluded.num, txt = excluded.txt) "
      "SELECT collection, id FROM written"},
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
+    {"announce_account", fmt::format("SELECT pg_notify('{}', $1)", kAccountsChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
     {"ordered", std::string(kDocumentJoin) +
                     "WHERE f.collection = $1 AND f.field = $2 "
@@ -210,6 +231,41 @@ class ArrayColumn {
 
   std::string text_ = "{";
 };
+
+// Gives every named account made before nickname keys its key, oldest first; an account whose
+// name is the same name as an older one's keeps its name, without a key of its own (the older
+// one's reserves it). Names of players' documents no account holds any more (left by renames of
+// earlier versions) are reserved, so no one takes them over with the documents.
+void fillNicknameKeys(pqxx::work& transaction) {
+  ArrayColumn ids;
+  ArrayColumn keys;
+  std::set<std::string> taken;
+  for (const auto& row : transaction.exec(
+           "SELECT id, display_name FROM accounts WHERE display_name <> '' ORDER BY created_at, id")) {
+    auto key = platform::nicknameKey(row[1].as<std::string>());
+    if (key.empty() || !taken.insert(key).second) continue;
+    ids.add(row[0].as<std::string>());
+    keys.add(key);
+  }
+  transaction.exec_params(
+      "UPDATE accounts AS a SET name_key = k.key FROM unnest($1::text[], $2::text[]) AS k (id, key) "
+      "WHERE a.id = k.id",
+      ids.literal(), keys.literal());
+  ArrayColumn reservedKeys;
+  ArrayColumn reservedNames;
+  for (const auto& row : transaction.exec("SELECT DISTINCT id FROM documents WHERE collection IN ('users', "
+                                          "'skyhoop', 'lanedash', 'splashrun2') "
+                                          "AND id NOT IN (SELECT display_name FROM accounts) ORDER BY id")) {
+    const auto name = row[0].as<std::string>();
+    auto key = platform::nicknameKey(name);
+    if (key.empty() || !taken.insert(key).second) continue;
+    reservedKeys.add(key);
+    reservedNames.add(name);
+  }
+  transaction.exec_params(
+      "INSERT INTO reserved_names (name_key, display_name) SELECT * FROM unnest($1::text[], $2::text[])",
+      reservedKeys.literal(), reservedNames.literal());
+}
 
 // The documents a batch writes and their index entries, as the columns of "put_documents".
 struct BatchRows {
@@ -321,6 +377,7 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     }
     for (std::size_t version = current; version < kMigrations.size(); ++version) {
       transaction.exec(kMigrations[version]);
+      if (version + 1 == kNicknameKeysVersion) fillNicknameKeys(transaction);
       transaction.exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(version + 1) + ")");
     }
     transaction.commit();
@@ -430,22 +487,42 @@ std::optional<platform::AuthError> PostgresStore::addAccount(const platform::Sto
 }
 
 std::optional<std::string> PostgresStore::renameAccount(std::string_view id, std::string_view displayName) {
+  const auto key = platform::nicknameKey(displayName);
+  if (key.empty()) return "the nickname cannot be compared with the others'";
   try {
     Lease lease(*this);
     pqxx::work transaction(*lease);
     const std::string name(displayName);
-    if (!transaction.exec_prepared("name_holder", std::string(id), name).empty()) {
-      return fmt::format("the display name \"{}\" belongs to another account", name);
-    }
-    if (transaction.exec_prepared("rename_account", std::string(id), name).affected_rows() == 0) {
-      return "there is no such account";
-    }
+    const auto current = accountIn(transaction.exec_prepared("account_by_id", std::string(id)));
+    if (!current.account) return "there is no such account";
+    if (current.account->displayName == name) return std::nullopt;  // set already: a repeat
+    constexpr const char* kSetOnce = "the nickname is set once, at sign-up, and cannot be changed";
+    if (!current.account->displayName.empty()) return kSetOnce;
+    if (!transaction.exec_prepared("name_holder", std::string(id), key, name).empty())
+      return "the nickname is taken";
+    if (transaction.exec_prepared("rename_account", std::string(id), name, key).affected_rows() == 0)
+      return kSetOnce;                                                                   // named meanwhile
+    transaction.exec_prepared("announce_account", fmt::format("{} {}", instance_, id));  // sent on commit
     transaction.commit();
     return std::nullopt;
   } catch (const pqxx::unique_violation&) {
-    return fmt::format("the display name \"{}\" belongs to another account", displayName);
+    return "the nickname is taken";
   } catch (const std::exception& error) {
     return failure(error);
+  }
+}
+
+platform::NicknameLookup PostgresStore::nicknameHolder(std::string_view nickname) {
+  const auto key = platform::nicknameKey(nickname);
+  if (key.empty()) return {};
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    const auto rows = transaction.exec_prepared("name_key_holder", key);
+    if (rows.empty()) return {};
+    return {rows[0][0].as<std::string>(), std::nullopt};
+  } catch (const std::exception& error) {
+    return {std::nullopt, failure(error)};
   }
 }
 
@@ -774,11 +851,12 @@ std::optional<std::string> PostgresStore::fullCheck() {
 
 namespace {
 
-class ScoreChannel final : public pqxx::notification_receiver {
+// Hears "INSTANCE WHAT" on a channel and hands on WHAT, but for this instance's own announcements.
+class AnnouncementChannel final : public pqxx::notification_receiver {
  public:
-  ScoreChannel(pqxx::connection_base& connection, const std::string& instance,
-               std::function<void(const std::string&)> changed)
-      : pqxx::notification_receiver(connection, kChannel),
+  AnnouncementChannel(pqxx::connection_base& connection, const char* channel, const std::string& instance,
+                      std::function<void(const std::string&)> changed)
+      : pqxx::notification_receiver(connection, channel),
         ownPrefix_(instance + " "),
         changed_(std::move(changed)) {}
   void operator()(const std::string& payload, int) override {
@@ -799,6 +877,19 @@ void PostgresStore::watchChanges(std::function<void(const std::string& collectio
     std::lock_guard lock(changedMutex_);
     changed_ = std::move(changed);
   }
+  startListening();
+}
+
+void PostgresStore::watchAccounts(std::function<void(const std::string& accountId)> changed) {
+  {
+    std::lock_guard lock(changedMutex_);
+    accountChanged_ = std::move(changed);
+  }
+  startListening();
+}
+
+void PostgresStore::startListening() {
+  std::lock_guard lock(changedMutex_);
   if (!listener_.joinable() && !unavailable_)
     listener_ = std::thread([this] {
       nameThisThread("pg-listen");
@@ -806,9 +897,25 @@ void PostgresStore::watchChanges(std::function<void(const std::string& collectio
     });
 }
 
+std::optional<std::string> PostgresStore::announceAccountChange(std::string_view accountId) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    transaction.exec_prepared("announce_account", fmt::format("{} {}", instance_, accountId));
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
 void PostgresStore::changed(const std::string& collection) {
   std::lock_guard lock(changedMutex_);
   if (changed_) changed_(collection);
+}
+
+void PostgresStore::accountChanged(const std::string& accountId) {
+  std::lock_guard lock(changedMutex_);
+  if (accountChanged_) accountChanged_(accountId);
 }
 
 void PostgresStore::listen() {
@@ -816,10 +923,14 @@ void PostgresStore::listen() {
   while (!stopping_) {
     try {
       pqxx::connection connection(address_);
-      ScoreChannel channel(connection, instance_,
-                           [this](const std::string& collection) { changed(collection); });
-      // Whatever was announced while no one listened is unknown: every ranking is read again.
+      AnnouncementChannel scores(connection, kChannel, instance_,
+                                 [this](const std::string& collection) { changed(collection); });
+      AnnouncementChannel accounts(connection, kAccountsChannel, instance_,
+                                   [this](const std::string& accountId) { accountChanged(accountId); });
+      // Whatever was announced while no one listened is unknown: every ranking is read again, and
+      // every account checked again.
       for (const auto* collection : kScoreCollections) changed(collection);
+      accountChanged("");
       while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {
       // The database went away: try again shortly, for as long as the store is open.

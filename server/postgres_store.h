@@ -25,7 +25,9 @@ namespace server {
 // breaks is replaced. After writes to a score collection commit, the store announces
 // "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
 // 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
-// `watchChanges` hears the announcements of other instances there. Writes that arrive together
+// `watchChanges` hears the announcements of other instances there. A change of an account (its
+// name set; announceAccountChange) is announced as "INSTANCE ACCOUNT" on "arcadehub_accounts",
+// at once, and `watchAccounts` hears it. Writes that arrive together
 // are written together: a few committer threads each take the waiting writes (none of a document
 // another committer is writing), judge them one by one against their documents as stored (read,
 // or as this store last wrote them), and write what passed in one statement that commits on its
@@ -44,6 +46,7 @@ class PostgresStore final : public Store {
   std::optional<platform::AuthError> addAccount(const platform::StoredAccount& account,
                                                 platform::Timestamp createdAt) override;
   std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) override;
+  platform::NicknameLookup nicknameHolder(std::string_view nickname) override;
   std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
                                         platform::Timestamp expiresAt) override;
   SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) override;
@@ -55,6 +58,8 @@ class PostgresStore final : public Store {
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
   void watchChanges(std::function<void(const std::string& collection)> changed) override;
+  std::optional<std::string> announceAccountChange(std::string_view accountId) override;
+  void watchAccounts(std::function<void(const std::string& accountId)> changed) override;
 
   // What a full check of the stored data finds wrong (documents and the index that must agree,
   // bodies that do not read), or nothing.
@@ -104,9 +109,12 @@ class PostgresStore final : public Store {
   std::size_t open_ = 0;  // connections made and not broken, idle or lent
 
   void changed(const std::string& collection);
+  void accountChanged(const std::string& accountId);
+  void startListening();
 
   std::mutex changedMutex_;
   std::function<void(const std::string&)> changed_;
+  std::function<void(const std::string&)> accountChanged_;
   std::atomic<bool> stopping_{false};
   std::thread listener_;
 

@@ -14,8 +14,9 @@ namespace server {
 
 // Sessions this server has checked lately, so that a device's run of score writes costs one
 // store round trip each rather than two. An entry is trusted for `maxAge` only: a session that
-// expires in the store is refused here at most that much later. Only accounts that carry their
-// display name are kept (it no longer changes once set), and a rename drops the account's entries.
+// expires in the store is refused here at most that much later, unless its account's change is
+// heard sooner (forgetAccount, told by every server sharing the store). Only accounts that carry
+// their display name are kept (it never changes once set).
 class SessionCache {
  public:
   using Clock = std::chrono::steady_clock;
@@ -26,6 +27,7 @@ class SessionCache {
   void remember(const std::string& tokenHash, const platform::Account& account,
                 Clock::time_point now = Clock::now());
   void forgetAccount(std::string_view accountId);
+  void forgetAll();
 
  private:
   struct Entry {

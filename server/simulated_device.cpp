@@ -62,8 +62,10 @@ SimulatedDevice::Outcome SimulatedDevice::signIn(const std::string& password) {
 }
 
 SimulatedDevice::Outcome SimulatedDevice::writeBest(const std::string& collection, std::int32_t score) {
+  // A device's scores count up with every write; a play time of some eleven days lets any count
+  // pass the games' plausibility bounds.
   const platform::Fields fields = {
-      {"nickname", nickname_}, {"email", email_}, {"score", score}, {"gametime", std::int32_t{60}}};
+      {"nickname", nickname_}, {"email", email_}, {"score", score}, {"gametime", std::int32_t{1'000'000}}};
   return exchange("PUT", documentPath(collection, nickname_),
                   Json{{"fields", platform::wire::toJson(fields)}}.dump());
 }

@@ -53,6 +53,11 @@ std::optional<std::string> SqliteStore::renameAccount(std::string_view id, std::
   return std::nullopt;
 }
 
+platform::NicknameLookup SqliteStore::nicknameHolder(std::string_view nickname) {
+  std::lock_guard lock(mutex_);
+  return accounts_.findNicknameHolder(nickname);
+}
+
 std::optional<std::string> SqliteStore::addSession(std::string_view tokenHash, std::string_view accountId,
                                                    platform::Timestamp expiresAt) {
   std::lock_guard lock(mutex_);

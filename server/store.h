@@ -48,8 +48,11 @@ class Store {
   // Fails with EmailAlreadyInUse when the address (in any letter case) has an account already.
   virtual std::optional<platform::AuthError> addAccount(const platform::StoredAccount& account,
                                                         platform::Timestamp createdAt) = 0;
-  // Fails when another account has that display name.
+  // Gives the account its display name, once (see platform::AccountTable::setDisplayName): fails
+  // when it has another already, or another account has that name or one that is the same name.
   virtual std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) = 0;
+  // The name that `nickname` is the same name as (see platform::nicknameKey), when it is taken.
+  virtual platform::NicknameLookup nicknameHolder(std::string_view nickname) = 0;
 
   // Sessions are kept by the hash of their secret only.
   virtual std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
@@ -74,6 +77,15 @@ class Store {
   virtual platform::QueryResult query(const platform::Query& query) = 0;
   // The document, when it exists, as the only entry of the result.
   virtual platform::QueryResult get(const std::string& collection, const std::string& id) = 0;
+
+  // Tells every other process sharing the store that what it may remember of the account (its
+  // sessions, its name, whether it may play) is out of date; why that failed, if it did. Stores
+  // shared by no other process have no one to tell.
+  virtual std::optional<std::string> announceAccountChange(std::string_view) { return std::nullopt; }
+  // Calls `changed(accountId)` (on a thread of the store's) whenever another process sharing the
+  // store announced a change of that account; an empty id: any account may have changed (the store
+  // was not listening for a while). An empty function stops the calls, as with watchChanges.
+  virtual void watchAccounts(std::function<void(const std::string& accountId)>) {}
 
   // Calls `changed(collection)` (on a thread of the store's) whenever a score collection may have
   // changed through another process sharing the store. Stores shared by no other process never call.

@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include "platform/cloud/credential_checks.h"
+#include "platform/cloud/nickname_key.h"
 
 namespace platform {
 
@@ -18,6 +19,7 @@ std::string newAccountId() {
 namespace {
 
 constexpr const char* kColumns = "id, email, display_name, password_hash";
+constexpr const char* kSetOnce = "the nickname is set once, at sign-up, and cannot be changed";
 
 std::string unavailable(const SqliteDatabase& database) {
   return fmt::format("account store unavailable: {}", database.error());
@@ -33,8 +35,14 @@ AccountTable::AccountTable(SqliteDatabase& database)
       insert_(database.prepare(
           "INSERT INTO accounts (id, email, email_key, password_hash, display_name, created_at) "
           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
-      nameHolder_(database.prepare("SELECT id FROM accounts WHERE display_name = ?2 AND id <> ?1 LIMIT 1")),
-      rename_(database.prepare("UPDATE accounts SET display_name = ?2 WHERE id = ?1 RETURNING id")) {}
+      nameKeyHolder_(database.prepare("SELECT display_name FROM accounts WHERE name_key = ?1 UNION ALL "
+                                      "SELECT display_name FROM reserved_names WHERE name_key = ?1 LIMIT 1")),
+      nameHolder_(database.prepare(
+          "SELECT id FROM accounts WHERE (name_key = ?2 OR display_name = ?3) AND id <> ?1 UNION ALL "
+          "SELECT '' FROM reserved_names WHERE name_key = ?2 LIMIT 1")),
+      rename_(database.prepare(
+          "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE id = ?1 AND display_name = '' "
+          "RETURNING id")) {}
 
 AccountLookup AccountTable::findByEmail(std::string_view email) {
   if (!database_.ok()) return {std::nullopt, unavailable(database_)};
@@ -79,33 +87,109 @@ std::optional<std::string> AccountTable::insert(const StoredAccount& account, Ti
   return database_.error();
 }
 
+NicknameLookup AccountTable::findNicknameHolder(std::string_view nickname) {
+  if (!database_.ok()) return {std::nullopt, unavailable(database_)};
+  const auto key = nicknameKey(nickname);
+  if (key.empty()) return {};
+  auto run = nameKeyHolder_.run();
+  run.bind(1, std::string_view(key));
+  switch (run.step()) {
+    case StepResult::Row:
+      return {std::string(run.columnText(0)), std::nullopt};
+    case StepResult::Done:
+      return {};
+    case StepResult::Failed:
+      break;
+  }
+  database_.noteFailure("looking up a nickname");
+  return {std::nullopt, database_.error()};
+}
+
 std::optional<std::string> AccountTable::setDisplayName(std::string_view id, std::string_view displayName) {
   if (!database_.ok()) return unavailable(database_);
-  if (!displayName.empty()) {
-    auto holder = nameHolder_.run();
-    holder.bind(1, id).bind(2, displayName);
-    switch (holder.step()) {
-      case StepResult::Row:
-        return "the display name belongs to another account";
-      case StepResult::Done:
-        break;
-      case StepResult::Failed:
-        database_.noteFailure("checking the display name");
-        return database_.error();
-    }
+  const auto current = findById(id);
+  if (current.error) return current.error;
+  if (!current.account) return "the signed-in account no longer exists";
+  if (current.account->displayName == displayName) return std::nullopt;  // set already: a repeat
+  if (!current.account->displayName.empty()) return kSetOnce;
+  const auto key = nicknameKey(displayName);
+  if (key.empty()) return "the nickname cannot be compared with the others'";
+  auto holder = nameHolder_.run();
+  holder.bind(1, id).bind(2, std::string_view(key)).bind(3, displayName);
+  switch (holder.step()) {
+    case StepResult::Row:
+      return "the nickname is taken";
+    case StepResult::Done:
+      break;
+    case StepResult::Failed:
+      database_.noteFailure("checking the display name");
+      return database_.error();
   }
   auto run = rename_.run();
-  run.bind(1, id).bind(2, displayName);
+  run.bind(1, id).bind(2, displayName).bind(3, std::string_view(key));
   switch (run.step()) {
     case StepResult::Row:
       return std::nullopt;
     case StepResult::Done:
-      return "the signed-in account no longer exists";
+      return kSetOnce;  // named meanwhile
     case StepResult::Failed:
       break;
   }
   database_.noteFailure("setting the display name");
   return database_.error();
+}
+
+namespace {
+
+// For each row of `names` (a text, and the name to key), runs `keep` with the text as ?1 and the
+// name's key as ?2.
+bool keyEach(SqliteDatabase& database, const char* names, const char* keep, std::string_view doing) {
+  auto rows = database.prepare(names);
+  auto keeper = database.prepare(keep);
+  auto run = rows.run();
+  StepResult step;
+  while ((step = run.step()) == StepResult::Row) {
+    const auto key = nicknameKey(run.columnText(1));
+    if (key.empty()) continue;
+    auto kept = keeper.run();
+    kept.bind(1, run.columnText(0)).bind(2, std::string_view(key));
+    if (kept.step() == StepResult::Failed) break;
+  }
+  if (step == StepResult::Done) return true;
+  database.noteFailure(doing);
+  return false;
+}
+
+bool fillNicknameKeys(SqliteDatabase& database) {
+  SqliteTransaction transaction(database);
+  return transaction.begun() && database.execute("ALTER TABLE accounts ADD COLUMN name_key TEXT") &&
+         keyEach(database,
+                 "SELECT id, display_name FROM accounts WHERE display_name <> '' ORDER BY created_at, id",
+                 "UPDATE accounts SET name_key = ?2 WHERE id = ?1 AND NOT EXISTS "
+                 "(SELECT 1 FROM accounts WHERE name_key = ?2)",
+                 "giving the accounts their nickname keys") &&
+         keyEach(database,
+                 "SELECT DISTINCT id, id FROM documents WHERE collection IN ('users', 'skyhoop', 'lanedash', "
+                 "'splashrun2') AND id NOT IN (SELECT display_name FROM accounts) ORDER BY id",
+                 "INSERT INTO reserved_names (name_key, display_name) SELECT ?2, ?1 WHERE NOT EXISTS "
+                 "(SELECT 1 FROM accounts WHERE name_key = ?2) ON CONFLICT DO NOTHING",
+                 "reserving the names of documents no account holds") &&
+         transaction.commit();
+}
+
+}  // namespace
+
+bool addNicknameKeys(SqliteDatabase& database) {
+  const auto found = [&] {
+    auto columns = database.prepare("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'name_key'");
+    return columns.run().step();
+  }();
+  if (found == StepResult::Failed) {
+    database.noteFailure("reading the accounts table's columns");
+    return false;
+  }
+  if (found == StepResult::Done && !fillNicknameKeys(database)) return false;
+  return database.execute("CREATE UNIQUE INDEX IF NOT EXISTS account_name_key ON accounts (name_key)");
 }
 
 }  // namespace platform

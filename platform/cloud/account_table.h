@@ -24,6 +24,11 @@ struct AccountLookup {
   std::optional<std::string> error;      // the lookup itself failed
 };
 
+struct NicknameLookup {
+  std::optional<std::string> holder;  // the name as its holder has it, when the nickname is taken
+  std::optional<std::string> error;   // the lookup itself failed
+};
+
 // The accounts of the local cloud on one connection; writes belong inside the caller's transaction.
 class AccountTable {
  public:
@@ -32,8 +37,12 @@ class AccountTable {
   AccountLookup findByEmail(std::string_view email);
   AccountLookup findById(std::string_view id);
   std::optional<std::string> insert(const StoredAccount& account, Timestamp createdAt);
-  // Fails when the account does not exist, or when another account has that display name: the
-  // store rules give a player's documents to the account of that name, so it names one account.
+  // The name that `nickname` is the same name as (see nicknameKey), when an account holds it or
+  // it is reserved.
+  NicknameLookup findNicknameHolder(std::string_view nickname);
+  // Gives the account its display name, once: fails when the account does not exist, already has
+  // another name, or another account has that name or one that is the same name. The store rules
+  // give a player's documents to the account of that name, so it names one account for good.
   std::optional<std::string> setDisplayName(std::string_view id, std::string_view displayName);
 
  private:
@@ -43,8 +52,17 @@ class AccountTable {
   SqliteStatement byEmail_;
   SqliteStatement byId_;
   SqliteStatement insert_;
+  SqliteStatement nameKeyHolder_;
   SqliteStatement nameHolder_;
   SqliteStatement rename_;
 };
+
+// Brings an accounts table made before nickname keys up to date: adds the column and gives each
+// named account its key, oldest first; an account whose name is the same name as an older one's
+// keeps its name, without a key of its own (the older one's reserves it). The names of players'
+// documents that no account holds any more (left by renames of earlier versions) are reserved, so
+// no one takes them over with the documents. Then makes keys unique.
+// False when that failed; `database.error()` says why.
+bool addNicknameKeys(SqliteDatabase& database);
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "platform/cloud/account_table.h"
+
 namespace platform {
 
 namespace {
@@ -37,9 +39,14 @@ CREATE TABLE IF NOT EXISTS accounts (
   email_key TEXT NOT NULL UNIQUE,
   password_hash TEXT NOT NULL,
   display_name TEXT NOT NULL DEFAULT '',
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  name_key TEXT
 );
 CREATE INDEX IF NOT EXISTS account_display_name ON accounts (display_name);
+CREATE TABLE IF NOT EXISTS reserved_names (
+  name_key TEXT PRIMARY KEY,
+  display_name TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS sessions (
   token_hash TEXT PRIMARY KEY,
   account_id TEXT NOT NULL,
@@ -64,6 +71,8 @@ std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& f
   auto database = std::make_unique<SqliteDatabase>(cloudDatabaseFile(folder));
   if (database->ok() && !database->execute(kSchema)) {
     database->closeAfterFailure("creating the cloud tables");
+  } else if (database->ok() && !addNicknameKeys(*database)) {
+    database->closeAfterFailure("adding nickname keys to the accounts");
   }
   return database;
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/cloud/document_checks.h"
+#include "platform/cloud/nickname_key.h"
 
 namespace platform {
 
@@ -93,6 +94,8 @@ std::optional<std::string> checkDisplayName(std::string_view name) {
     return fmt::format("the display name must be {} to {} characters long", kMinDisplayNameUnits,
                        kMaxDisplayNameUnits);
   }
+  if (auto problem = checkNicknameCharacters(name))
+    return fmt::format("the display name is not usable: {}", *problem);
   return std::nullopt;
 }
 

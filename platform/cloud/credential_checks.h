@@ -29,7 +29,8 @@ bool isSameEmail(std::string_view a, std::string_view b);
 std::size_t utf16Length(std::string_view text);
 
 // A display name is the player's nickname and the id of the player's documents: 4 to 16 UTF-16
-// units and a valid document id. Returns why `name` cannot be one.
+// units, a valid document id, and characters a nickname may have (see checkNicknameCharacters).
+// Returns why `name` cannot be one.
 std::optional<std::string> checkDisplayName(std::string_view name);
 
 }  // namespace platform

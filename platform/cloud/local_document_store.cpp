@@ -68,7 +68,16 @@ QueryResult LocalDocumentStore::read(const Query& query, const std::optional<std
     result.error = *refusal;
     return result;
   }
-  result = documents_.query(query);
+  auto asked = query;
+  if (const auto* nickname = nicknameChecked(query)) {
+    const auto holder = accounts_.findNicknameHolder(*nickname);
+    if (holder.error) {
+      result.error = *holder.error;
+      return result;
+    }
+    if (holder.holder) asked.whereEqual->value = *holder.holder;
+  }
+  result = documents_.query(asked);
   for (auto& document : result.documents) {
     document = visibleToClient(query.collection, std::move(document), requester);
   }

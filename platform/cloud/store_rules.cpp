@@ -6,6 +6,8 @@
 #include <array>
 
 #include "platform/cloud/credential_checks.h"
+#include "platform/cloud/nickname_key.h"
+#include "platform/cloud/score_bounds.h"
 
 namespace platform {
 
@@ -14,7 +16,12 @@ namespace {
 constexpr std::array<std::string_view, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
 constexpr std::array<std::string_view, 2> kReadOnlyCollections = {"forceupdate", "remainingtime"};
 constexpr std::array<std::string_view, 3> kPublicScoreFields = {"nickname", "score", "gametime"};
+constexpr std::array<std::string_view, 3> kPrivateFields = {"email", "userid", "referencecode"};
 constexpr std::size_t kBytesOfOtherValues = 8;
+
+bool isOwner(const std::optional<Account>& signedIn, std::string_view id) {
+  return signedIn && !signedIn->displayName.empty() && signedIn->displayName == id;
+}
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -115,6 +122,21 @@ std::optional<double> storedScoreOf(const Document& stored) {
   return std::nullopt;
 }
 
+// A score no run of the document's play time could reach in its game.
+std::optional<std::string> refuseImplausibleScore(std::string_view collection, std::string_view path,
+                                                  const Fields& fields, std::int32_t score) {
+  const auto gametime =
+      std::find_if(fields.begin(), fields.end(), [](const Field& field) { return field.name == "gametime"; });
+  const std::int32_t seconds = gametime == fields.end() ? 0 : std::get<std::int32_t>(gametime->value);
+  if (seconds < 0) return fmt::format("refused: \"gametime\" of \"{}\" is negative", path);
+  const auto most = plausibleScoreBound(collection, seconds);
+  if (most && score > *most) {
+    return fmt::format("refused: score {} of \"{}\" is more than a run of {} s can reach (at most {})", score,
+                       path, seconds, *most);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool isScoreCollection(std::string_view collection) {
@@ -142,7 +164,7 @@ std::optional<std::string> refuseClientWrite(std::string_view collection, std::s
     return fmt::format("permission denied: \"{}\" cannot be written by the app", collection);
   if (!signedIn)
     return fmt::format("permission denied: writing \"{}/{}\" needs a signed-in player", collection, id);
-  if (signedIn->displayName.empty() || signedIn->displayName != id) {
+  if (!isOwner(signedIn, id)) {
     return fmt::format("permission denied: \"{}/{}\" belongs to another player", collection, id);
   }
 
@@ -156,9 +178,11 @@ std::optional<std::string> refuseClientWrite(std::string_view collection, std::s
   if (!isSameEmail(std::get<std::string>(valueOf(fields, "email")), signedIn->email)) {
     return fmt::format("permission denied: \"email\" of \"{}\" must be the signed-in account's", path);
   }
-  if (!scores || stored == nullptr) return std::nullopt;
+  if (!scores) return std::nullopt;
 
   const auto score = std::get<std::int32_t>(valueOf(fields, "score"));
+  if (auto refusal = refuseImplausibleScore(collection, path, fields, score)) return refusal;
+  if (stored == nullptr) return std::nullopt;
   const auto best = storedScoreOf(*stored);
   if (best && score < *best) {
     return fmt::format("refused: score {} is lower than the stored best {} of \"{}\"", score, *best, path);
@@ -167,13 +191,37 @@ std::optional<std::string> refuseClientWrite(std::string_view collection, std::s
 }
 
 std::optional<std::string> refuseClientQuery(const Query& query, const std::optional<Account>& signedIn) {
-  if (query.collection != "users" || !query.whereEqual || query.whereEqual->name != "email")
-    return std::nullopt;
+  if (query.orderByDescending && contains(kPrivateFields, *query.orderByDescending)) {
+    return fmt::format("permission denied: \"{}\" is private; no query is ordered by it",
+                       *query.orderByDescending);
+  }
+  if (const auto* nickname = nicknameChecked(query)) {
+    if (auto problem = checkNicknameCharacters(*nickname))
+      return fmt::format("refused: no player can have this nickname: {}", *problem);
+  }
+  if (!query.whereEqual || !contains(kPrivateFields, query.whereEqual->name)) return std::nullopt;
   const auto* email = std::get_if<std::string>(&query.whereEqual->value);
-  if (!signedIn || email == nullptr || !isSameEmail(*email, signedIn->email)) {
-    return "permission denied: players are looked up by e-mail only for the signed-in account's own address";
+  const bool ownAddress = query.whereEqual->name == "email" && signedIn && email != nullptr &&
+                          isSameEmail(*email, signedIn->email);
+  if (!ownAddress) {
+    return fmt::format(
+        "permission denied: \"{}\" is private; documents are looked up by e-mail only for the signed-in "
+        "account's own address",
+        query.whereEqual->name);
   }
   return std::nullopt;
+}
+
+const std::string* nicknameChecked(const Query& query) {
+  if (query.collection != "users" || !query.whereEqual || query.whereEqual->name != "nickname")
+    return nullptr;
+  return std::get_if<std::string>(&query.whereEqual->value);
+}
+
+std::optional<std::string> refuseClientRead(std::string_view collection, std::string_view id,
+                                            const std::optional<Account>& signedIn) {
+  if (collection != "users" || isOwner(signedIn, id)) return std::nullopt;
+  return fmt::format("permission denied: \"users/{}\" is readable by its owner only", id);
 }
 
 Document visibleToClient(std::string_view collection, Document document,
@@ -184,8 +232,7 @@ Document visibleToClient(std::string_view collection, Document document,
   if (isScoreCollection(collection)) {
     keepOnly([](std::string_view name) { return contains(kPublicScoreFields, name); });
   } else if (collection == "users") {
-    const bool owner = signedIn && !signedIn->displayName.empty() && signedIn->displayName == document.id;
-    if (!owner) keepOnly([](std::string_view name) { return name == "nickname"; });
+    if (!isOwner(signedIn, document.id)) keepOnly([](std::string_view name) { return name == "nickname"; });
   }
   return document;
 }

@@ -29,7 +29,8 @@ bool isScoreCollection(std::string_view collection);
 // - their contents: only the fields the app defines, with their types; "nickname" = NICK and
 //   "email" = the account's address (letter case aside); a user record's "regtime" is the
 //   server's time, never one the client names;
-// - a score is a 32-bit integer no lower than the stored one, so a best never goes down;
+// - a score is a 32-bit integer no lower than the stored one, so a best never goes down, and no
+//   higher than its game allows in the document's "gametime" (see plausibleScoreBound);
 // - every text at most kMaxClientTextBytes, the document at most kMaxClientDocumentBytes;
 // - "forceupdate" and "remainingtime" are read-only; other collections are not writable.
 // `stored` is the document as it is now (needed for score collections only).
@@ -37,9 +38,19 @@ std::optional<std::string> refuseClientWrite(std::string_view collection, std::s
                                              const Fields& fields, const std::optional<Account>& signedIn,
                                              const Document* stored);
 
-// Why a query is refused, or nothing: looking a player up by e-mail is answered only for the
-// signed-in account's own address.
+// Why a query is refused, or nothing: no query is ordered by a private field ("email", "userid",
+// "referencecode") nor filtered by one, but for looking documents up by the signed-in account's
+// own e-mail address; a nickname check asks about a text that could be a nickname.
 std::optional<std::string> refuseClientQuery(const Query& query, const std::optional<Account>& signedIn);
+
+// The nickname a query checks, when it is a nickname check ("users" whose "nickname" equals a
+// text), or null. The store answers it for the name held by the account whose nickname key the
+// text has (see nicknameKey), so that a look-alike of a taken name is answered as taken.
+const std::string* nicknameChecked(const Query& query);
+
+// Why a read of the document `collection/id` is refused, or nothing: a user record is its owner's.
+std::optional<std::string> refuseClientRead(std::string_view collection, std::string_view id,
+                                            const std::optional<Account>& signedIn);
 
 // The part of a stored document that the asking account may see. Score documents show
 // "nickname", "score" and "gametime" only, to everyone; a user record shows only "nickname" to

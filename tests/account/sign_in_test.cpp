@@ -180,7 +180,7 @@ TEST_F(AccountTest, ABestOfASignedOutDeviceSendsNothing) {
 TEST_F(AccountTest, ALowerBestThanTheCloudScoreIsRefusedAndTheDeviceBestStays) {
   {
     auto first = startProcess(
-        {}, "first-phone", [](AppProcess& app) { app.runtime.settings().setInt("Lanedash_Highscore", 500); });
+        {}, "first-phone", [](AppProcess& app) { app.runtime.settings().setInt("Lanedash_Highscore", 250); });
     first->signUp("Kartal", "kartal@example.org");
     first->settle();
     ASSERT_EQ(first->cloudDocuments("lanedash").size(), 1u);
@@ -190,15 +190,15 @@ TEST_F(AccountTest, ALowerBestThanTheCloudScoreIsRefusedAndTheDeviceBestStays) {
   app->settle();
   ASSERT_EQ(app->runtime.settings().getString("username"), "Kartal");
 
-  app->runtime.settings().setInt("Lanedash_Highscore", 300);
+  app->runtime.settings().setInt("Lanedash_Highscore", 200);
   app->store().CreateLanedashScore();
   app->settle();
   EXPECT_TRUE(app->logged("Skor gönderilemedi "));
   EXPECT_FALSE(app->logged("Skor gönderildi"));
-  EXPECT_EQ(app->runtime.settings().getInt("Lanedash_Highscore"), 300);
+  EXPECT_EQ(app->runtime.settings().getInt("Lanedash_Highscore"), 200);
   const auto scores = app->cloudDocuments("lanedash");
   ASSERT_EQ(scores.size(), 1u);
-  EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{500}));
+  EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{250}));
 }
 
 // A saved sign-in the cloud no longer accepts signs the device out at the next start: the player

@@ -124,12 +124,17 @@ TEST_F(AccountTest, TakenNicknameBlocksUntilTheNicknameChanges) {
   EXPECT_FALSE(app->runtime.settings().hasKey("LoggedIn"));
   EXPECT_EQ(app->cloudDocuments("users").size(), 1u);
 
-  // Typing a new nickname forgets the answer; one that differs only in case is free.
-  ASSERT_TRUE(app->harness.type("UsernameRegisterField", "kartal"));
+  // Typing a new nickname forgets the answer; one that differs only in case is the same name,
+  // taken too, and another name is free.
+  ASSERT_TRUE(app->harness.type("UsernameRegisterField", "KARTAL"));
+  ASSERT_TRUE(app->harness.press("RegisterButton"));
+  app->settle();
+  EXPECT_EQ(app->registerStatus(), "Kullanıcı adı alındı");
+  ASSERT_TRUE(app->harness.type("UsernameRegisterField", "Kartal2"));
   ASSERT_TRUE(app->harness.press("RegisterButton"));
   app->settle();
   EXPECT_EQ(app->registerStatus(), "Kayıt Başarılı!");
-  EXPECT_NE(findDocument(app->cloudDocuments("users"), "kartal"), nullptr);
+  EXPECT_NE(findDocument(app->cloudDocuments("users"), "Kartal2"), nullptr);
 }
 
 TEST_F(AccountTest, FailedNicknameQueryShowsServerErrorAndBlocksUntilReset) {

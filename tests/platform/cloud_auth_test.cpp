@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -97,7 +98,6 @@ TEST_F(AuthTest, NamingNeedsASignedInAccount) {
 
 // A display name is the id of the player's documents, so it follows the nickname rules.
 TEST_F(AuthTest, DisplayNamesFollowTheNicknameRules) {
-  ASSERT_TRUE(createAccount("ada@example.org", "secret1").ok());
   struct Case {
     std::string name;
     bool accepted;
@@ -114,10 +114,25 @@ TEST_F(AuthTest, DisplayNamesFollowTheNicknameRules) {
       {std::string(16, 'a'), true},
       {"Adaline", true},
   };
+  int player = 0;
   for (const auto& c : cases) {
+    ASSERT_TRUE(createAccount(fmt::format("player{}@example.org", ++player), "secret1").ok());
     const auto result = setDisplayName(c.name);
     EXPECT_EQ(result.ok(), c.accepted) << c.name.substr(0, 20);
+    EXPECT_EQ(auth().currentAccount()->displayName, c.accepted ? c.name : "") << c.name.substr(0, 20);
   }
+}
+
+// The nickname is set once, at sign-up: the account's documents are named by it for good.
+TEST_F(AuthTest, ANicknameOnceSetIsNeverChanged) {
+  ASSERT_TRUE(createAccount("ada@example.org", "secret1").ok());
+  ASSERT_TRUE(setDisplayName("Adaline").ok());
+  EXPECT_TRUE(setDisplayName("Adaline").ok()) << "the same name again changes nothing";
+  const auto renamed = setDisplayName("Adele");
+  ASSERT_FALSE(renamed.ok());
+  EXPECT_NE(renamed.error->message.find("set once"), std::string::npos) << renamed.error->message;
+  EXPECT_EQ(auth().currentAccount()->displayName, "Adaline");
+  ASSERT_TRUE(signIn("ada@example.org", "secret1").ok());
   EXPECT_EQ(auth().currentAccount()->displayName, "Adaline");
 }
 

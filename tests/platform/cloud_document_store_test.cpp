@@ -116,12 +116,12 @@ TEST_F(QueryTest, EqualityIsExactAndTypeAware) {
 }
 
 TEST_F(QueryTest, RefusesQueriesWithoutAnIndex) {
-  const auto unindexed = query({.collection = "users", .whereEqual = Field{"userid", "x"}});
+  const auto unindexed = query({.collection = "users", .whereEqual = Field{"regtime", "x"}});
   ASSERT_FALSE(unindexed.ok());
   EXPECT_NE(unindexed.error->find("no index"), std::string::npos) << *unindexed.error;
 
   const auto mixed =
-      query({.collection = "users", .whereEqual = Field{"nickname", "ada"}, .orderByDescending = "email"});
+      query({.collection = "users", .whereEqual = Field{"nickname", "ada"}, .orderByDescending = "regtime"});
   EXPECT_FALSE(mixed.ok());
   EXPECT_FALSE(query({.collection = "bad/name"}).ok());
 }

@@ -166,6 +166,8 @@ TEST_F(StoreRulesTest, ForgedCopiedAndExpiredSessionsWriteNothing) {
 TEST_F(StoreRulesTest, ThePlayersOwnWritesAreAccepted) {
   twoPlayers();
   const auto user = userFields("Adaline");
+  const auto kLargest =
+      with(scoreFields("Adaline", std::numeric_limits<std::int32_t>::max()), "gametime", 1'000'000);
   struct Case {
     const char* what;
     std::string collection;
@@ -178,7 +180,7 @@ TEST_F(StoreRulesTest, ThePlayersOwnWritesAreAccepted) {
       {"texts at the size limit", "users", with(user, "userid", std::string(kMaxClientTextBytes, 'd'))},
       {"the same best again", "skyhoop", scoreFields("Adaline", 100)},
       {"a higher best", "skyhoop", scoreFields("Adaline", 150)},
-      {"the largest score", "skyhoop", scoreFields("Adaline", std::numeric_limits<std::int32_t>::max())},
+      {"the largest score after a long enough run", "skyhoop", kLargest},
       {"a first score of another game", "lanedash", scoreFields("Adaline", 3)},
       {"a score without game time", "splashrun2", without(scoreFields("Adaline", 7), "gametime")},
   };
@@ -188,7 +190,7 @@ TEST_F(StoreRulesTest, ThePlayersOwnWritesAreAccepted) {
   }
   const auto stored = admin().query({.collection = "skyhoop", .orderByDescending = "score", .limit = 1});
   ASSERT_EQ(stored.documents.size(), 1u);
-  EXPECT_EQ(stored.documents[0].fields, scoreFields("Adaline", std::numeric_limits<std::int32_t>::max()));
+  EXPECT_EQ(stored.documents[0].fields, kLargest);
 }
 
 TEST_F(StoreRulesTest, SignedOutDevicesWriteNothing) {
@@ -205,10 +207,9 @@ TEST_F(StoreRulesTest, AnAccountWithoutADisplayNameOwnsNoDocument) {
 
 TEST_F(StoreRulesTest, TheRulesFollowTheAccountSignedInWhenTheRequestIsMade) {
   signUp("Adaline");
-  ASSERT_TRUE(setDisplayName("Adele").ok());
+  signUp("Adele");
   EXPECT_FALSE(write("users", "Adaline", with(userFields("Adaline"), "email", "Adele@example.org")).ok());
-  // The account's e-mail stays Adaline's.
-  EXPECT_TRUE(write("users", "Adele", with(userFields("Adele"), "email", "Adaline@example.org")).ok());
+  EXPECT_TRUE(write("users", "Adele", userFields("Adele")).ok());
 }
 
 // Documents belong to the account of that display name, so no second account may take it.
@@ -218,7 +219,7 @@ TEST_F(StoreRulesTest, ADisplayNameNamesOneAccountSoNoOtherCanWriteItsDocuments)
   ASSERT_TRUE(createAccount("Evelyn@example.org", "secret1").ok());
   const auto taken = setDisplayName("Adaline");
   ASSERT_FALSE(taken.ok());
-  EXPECT_NE(taken.error->message.find("another account"), std::string::npos);
+  EXPECT_NE(taken.error->message.find("the nickname is taken"), std::string::npos);
   EXPECT_FALSE(write("users", "Adaline", with(userFields("Adaline"), "email", "Evelyn@example.org")).ok());
   EXPECT_TRUE(setDisplayName("Evelyn").ok()) << "a free name is still taken";
 }

@@ -151,8 +151,9 @@ inline platform::Fields userFields(const std::string& nickname) {
           {"regtime", platform::ServerTimestamp{}}};
 }
 
+// A score of a ten-minute run, which every game's plausibility bound lets through.
 inline platform::Fields scoreFields(const std::string& nickname, std::int32_t score) {
-  return {{"nickname", nickname}, {"email", nickname + "@example.org"}, {"score", score}, {"gametime", 0}};
+  return {{"nickname", nickname}, {"email", nickname + "@example.org"}, {"score", score}, {"gametime", 600}};
 }
 
 }  // namespace server::testing

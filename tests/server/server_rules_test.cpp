@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pqxx/pqxx>
+
 #include "platform/cloud/session_token.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "server/routes.h"
 #include "tests/server/served_cloud.h"
 #include "tests/server/store_kinds.h"
@@ -181,6 +184,131 @@ TEST_P(ServerRulesTest, ADeviceWhoseSessionTheServerRefusesIsSignedOut) {
   EXPECT_TRUE(again->log.contains("no longer accepts this device's session"));
 }
 
+// A player renames away and another takes the freed name to read the first one's record and
+// write over the first one's score: the nickname is the account's for good, so nothing of it works.
+TEST_P(ServerRulesTest, ANicknameCannotBeFreedForAnotherToTakeOver) {
+  auto victim = device("victim");
+  victim->signUp("Vic2lqh");
+  ASSERT_TRUE(victim->write("users", "Vic2lqh", userFields("Vic2lqh")).ok());
+  ASSERT_TRUE(victim->write("lanedash", "Vic2lqh", scoreFields("Vic2lqh", 900)).ok());
+  const auto renamed = victim->setDisplayName("Victor99");
+  ASSERT_FALSE(renamed.ok());
+  EXPECT_NE(renamed.error->message.find("set once"), std::string::npos) << renamed.error->message;
+
+  auto attacker = device("attacker");
+  ASSERT_TRUE(attacker->createAccount("mallory@example.org", "secret1").ok());
+  // The app's nickname check finds the taken name in every look, and says "Kullanıcı adı alındı".
+  const auto check =
+      attacker->query({.collection = "users", .whereEqual = platform::Field{"nickname", "VIC2LQH"}});
+  ASSERT_TRUE(check.ok()) << check.error.value_or("");
+  EXPECT_EQ(check.documents.size(), 1u);
+  for (const char* name : {"Vic2lqh", "vic2lqh", "V\u0131c2lqh", "Vic21qh"}) {
+    const auto taken = attacker->setDisplayName(name);
+    ASSERT_FALSE(taken.ok()) << name;
+    EXPECT_NE(taken.error->message.find("taken"), std::string::npos) << taken.error->message;
+  }
+  ASSERT_TRUE(attacker->setDisplayName("Mallory").ok());
+  ASSERT_TRUE(attacker->write("lanedash", "Mallory", scoreFields("Mallory", 950)).ok());
+  EXPECT_FALSE(attacker->setDisplayName("Mallory2").ok()) << "a second name, a second entry in the top ten";
+  EXPECT_FALSE(attacker->write("lanedash", "Vic2lqh", scoreFields("Vic2lqh", 1000)).ok());
+
+  const auto read = [&](Device& who) {
+    return route(cloud->service(), Request{"GET", "/v1/documents/users/Vic2lqh",
+                                           who.auth().sessionToken().value_or(""), "", "127.0.0.1"});
+  };
+  EXPECT_EQ(read(*attacker).status, 403u);
+  const auto own = read(*victim);
+  ASSERT_EQ(own.status, 200u) << own.body.dump();
+  EXPECT_NE(own.body.dump().find("Vic2lqh@example.org"), std::string::npos);
+  EXPECT_EQ(storedScore(*victim, "lanedash", "Vic2lqh"), 900);
+  const auto top = victim->query({.collection = "lanedash", .orderByDescending = "score", .limit = 10});
+  ASSERT_EQ(top.documents.size(), 2u);
+}
+
+// A session ended through one server (as a sign-out or a ban ends it) is refused by another
+// server sharing the store at once, not when its memory of the session runs out.
+TEST_P(ServerRulesTest, AnAccountChangedThroughOneServerIsCheckedAgainByTheOtherAtOnce) {
+  if (GetParam() != std::string("postgresql")) GTEST_SKIP() << "several servers share PostgreSQL only";
+  auto options = ServedCloud::cheapOptions();
+  options.sessionCacheMaxAge = std::chrono::minutes(1);
+  ServedCloud second(testing::reopenStore(GetParam(), folder.path()), options);
+  Device ada(second.url(), folder.path() / "ada");
+  ada.signUp("Adaline");
+  ASSERT_TRUE(ada.write("lanedash", "Adaline", scoreFields("Adaline", 10)).ok());  // remembered there now
+
+  const auto accountId = ada.auth().currentAccount()->id;
+  pqxx::connection connection(testing::storeAddress(GetParam(), folder.path()));
+  pqxx::nontransaction(connection).exec_params("DELETE FROM sessions WHERE account_id = $1", accountId);
+  ASSERT_FALSE(cloud->store().announceAccountChange(accountId));
+
+  const auto announced = std::chrono::steady_clock::now();
+  std::int32_t score = 10;
+  while (ada.write("lanedash", "Adaline", scoreFields("Adaline", ++score)).ok() &&
+         std::chrono::steady_clock::now() - announced < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - announced, std::chrono::seconds(1));
+}
+
+// Probe accounts placed around a hidden address would find its letters from where they rank.
+TEST_P(ServerRulesTest, TheOrderingProbeOnPrivateFieldsIsRefused) {
+  auto target = device("target");
+  target->signUp("Target");
+  ASSERT_TRUE(target->write("users", "Target", userFields("Target")).ok());
+  auto probe = device("probe");
+  probe->signUp("Probe");
+  ASSERT_TRUE(probe->write("users", "Probe", userFields("Probe")).ok());
+  for (const char* collection : {"users", "lanedash"}) {
+    for (const char* field : {"email", "userid", "referencecode"}) {
+      const auto ordered = probe->query({.collection = collection, .orderByDescending = field});
+      ASSERT_FALSE(ordered.ok()) << collection << " by " << field;
+      EXPECT_NE(ordered.error->find("private"), std::string::npos) << *ordered.error;
+    }
+  }
+  const auto reply = route(cloud->service(),
+                           Request{"POST", "/v1/queries", probe->auth().sessionToken().value_or(""),
+                                   R"({"collection": "users", "orderByDescending": "email"})", "127.0.0.1"});
+  EXPECT_EQ(reply.status, 403u);
+  EXPECT_FALSE(probe->query({.collection = "users", .whereEqual = platform::Field{"userid", "x"}}).ok());
+}
+
+// A store made before nickname keys: its accounts keep their names, two that are the same name
+// included, and their look-alikes are taken.
+TEST_P(ServerRulesTest, AccountsOfAnEarlierStoreKeepTheirNamesAndReserveTheirLookAlikes) {
+  const auto earlier = folder.path() / "earlier";
+  std::string skip;
+  auto store = testing::makeStore(GetParam(), earlier, skip);
+  ASSERT_TRUE(store);
+  // A name an earlier version let its owner rename away from, with its documents left behind.
+  ASSERT_TRUE(
+      store->write("lanedash", "Renamed", scoreFields("Renamed", 5), [](auto*) { return std::nullopt; })
+          .ok());
+  store.reset();
+  const std::string legacy =
+      "DROP INDEX account_name_key; ALTER TABLE accounts DROP COLUMN name_key; DROP TABLE reserved_names; "
+      "INSERT INTO accounts (id, email, email_key, password_hash, display_name, created_at) VALUES "
+      "('a1', 'vic@example.org', 'vic@example.org', 'x', 'Vic2lqh', 1), "
+      "('a2', 'twin@example.org', 'twin@example.org', 'x', 'vic2lqh', 2), "
+      "('a3', 'new@example.org', 'new@example.org', 'x', '', 3);";
+  if (GetParam() == std::string("sqlite")) {
+    platform::SqliteDatabase file(earlier / "cloud" / "cloud.db");
+    ASSERT_TRUE(file.execute(legacy.c_str())) << file.error();
+  } else {
+    pqxx::connection connection(testing::storeAddress(GetParam(), earlier));
+    pqxx::nontransaction(connection).exec(legacy + "DELETE FROM schema_version WHERE version = 2;");
+  }
+  store = testing::reopenStore(GetParam(), earlier);
+  ASSERT_TRUE(store);
+  ASSERT_FALSE(store->unavailable()) << *store->unavailable();
+  EXPECT_EQ(store->accountById("a2").account->displayName, "vic2lqh");
+  EXPECT_EQ(store->nicknameHolder("VIC2LQH").holder, "Vic2lqh");
+  EXPECT_EQ(store->renameAccount("a3", "V\u0131c2lqh"), "the nickname is taken");
+  EXPECT_EQ(store->nicknameHolder("RENAMED").holder, "Renamed");
+  EXPECT_EQ(store->renameAccount("a3", "renamed"), "the nickname is taken");
+  EXPECT_EQ(store->renameAccount("a2", "vic2lqh"), std::nullopt) << "its own name again";
+  EXPECT_EQ(store->renameAccount("a3", "Newcomer"), std::nullopt);
+}
+
 TEST_P(ServerRulesTest, MalformedRequestsAreRefusedWithAReason) {
   auto& service = cloud->service();
   struct Case {
@@ -194,7 +322,7 @@ TEST_P(ServerRulesTest, MalformedRequestsAreRefusedWithAReason) {
       {"POST", "/v1/queries", std::string(200, '[') + std::string(200, ']'), 400},
       {"POST", "/v1/queries", R"({"collection": 5})", 400},
       {"POST", "/v1/queries", R"({"collection": "users", "limit": -1})", 400},
-      {"POST", "/v1/queries", R"({"collection": "users", "orderByDescending": "userid"})", 400},
+      {"POST", "/v1/queries", R"({"collection": "users", "orderByDescending": "regtime"})", 400},
       {"PUT", "/v1/documents/lanedash/Ada", R"({"fields": [{"name": "score", "integer": 4294967296}]})", 400},
       {"PUT", "/v1/documents/lanedash/Ada", R"({"fields": [{"name": "score", "double": 1e400}]})", 400},
       {"PUT", "/v1/documents/lanedash/Ada", R"({"fields": [{"name": "score"}]})", 400},
