@@ -31,12 +31,19 @@ std::int32_t roundedSeconds(double seconds) {
   return static_cast<std::int32_t>(rounded);
 }
 
-// The play time of the running game, 0 when none of it runs.
-std::int32_t playTimeOf(engine::Runtime& runtime, TimedGame game) {
+// The play time of the run that made the stored best. A best is submitted while its run is live,
+// so the running game's time is the best's and is kept beside it; a best submitted later (the
+// bests a first sign-in sends) carries the time kept then, or 0 for a best from before it was kept.
+// The server bounds a score by its play time, so a best sent with 0 would be refused.
+std::int32_t bestPlayTime(engine::Runtime& runtime, const char* bestScoreKey, TimedGame game) {
+  const std::string timeKey = std::string(bestScoreKey) + hub::keys::kBestPlayTimeSuffix;
   for (PlayTimeSource* source : runtime.findObjectsOfType<PlayTimeSource>()) {
-    if (source->timedGame() == game) return roundedSeconds(source->playTimeSeconds());
+    if (source->timedGame() != game) continue;
+    const std::int32_t seconds = roundedSeconds(source->playTimeSeconds());
+    runtime.settings().setInt(timeKey, seconds);
+    return seconds;
   }
-  return 0;
+  return runtime.settings().getInt(timeKey, 0);
 }
 
 }  // namespace
@@ -138,15 +145,18 @@ void FireStoreManager::CreateUserInformations() {
 }
 
 void FireStoreManager::CreateSkyhoopScore() {
-  submitScore(hub::keys::kSkyhoopHighscore, skyhoop, playTimeOf(runtime(), TimedGame::Skyhoop));
+  submitScore(hub::keys::kSkyhoopHighscore, skyhoop,
+              bestPlayTime(runtime(), hub::keys::kSkyhoopHighscore, TimedGame::Skyhoop));
 }
 
 void FireStoreManager::CreateLanedashScore() {
-  submitScore(hub::keys::kLanedashHighscore, lanedash, playTimeOf(runtime(), TimedGame::Lanedash));
+  submitScore(hub::keys::kLanedashHighscore, lanedash,
+              bestPlayTime(runtime(), hub::keys::kLanedashHighscore, TimedGame::Lanedash));
 }
 
 void FireStoreManager::CreateSplashrunScore() {
-  submitScore(hub::keys::kSplashrunHighscore, splashrun, playTimeOf(runtime(), TimedGame::Splashrun));
+  submitScore(hub::keys::kSplashrunHighscore, splashrun,
+              bestPlayTime(runtime(), hub::keys::kSplashrunHighscore, TimedGame::Splashrun));
 }
 
 void FireStoreManager::submitScore(const char* bestScoreKey, const CollectionRef& collection,

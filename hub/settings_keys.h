@@ -11,6 +11,8 @@ inline constexpr const char* kSkyhoopHighscore = "Highscore";
 inline constexpr const char* kLanedashHighscore = "Lanedash_Highscore";
 inline constexpr const char* kSplashrunHighscore = "High_Score_Index";
 inline constexpr const char* kPlayerExtraLife = "PlayerExtraLife";
+// Beside each best score: the play time of the run that made it ("Highscore_PlayTime").
+inline constexpr const char* kBestPlayTimeSuffix = "_PlayTime";
 
 // What the menus show for a player without a stored nickname.
 inline constexpr const char* kDefaultNickname = "PLAYER";

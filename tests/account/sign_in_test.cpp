@@ -13,6 +13,7 @@ using platform::Feedback;
 void storeBests(AppProcess& app) {
   engine::Settings& settings = app.runtime.settings();
   settings.setInt("Highscore", 40);
+  settings.setInt("Highscore_PlayTime", 12);
   settings.setInt("High_Score_Index", 70);
   settings.setInt("Lanedash_Highscore", 55);
 }
@@ -42,9 +43,11 @@ TEST_F(AccountTest, FirstSignInSendsTheStoredBestsInOrderAndALaterOneDoesNot) {
   const platform::Fields expected = {{"nickname", std::string("Kartal")},
                                      {"email", std::string("kartal@example.org")},
                                      {"score", std::int32_t{40}},
-                                     {"gametime", std::int32_t{0}}};
+                                     {"gametime", std::int32_t{12}}};
+  // Each best goes with the play time kept beside it; a best from before that was kept has none.
   EXPECT_EQ(store.writes()[1].fields, expected);
   EXPECT_EQ(store.writes()[2].fields[2], (platform::Field{"score", std::int32_t{70}}));
+  EXPECT_EQ(store.writes()[2].fields[3], (platform::Field{"gametime", std::int32_t{0}}));
   EXPECT_EQ(store.writes()[3].fields[2], (platform::Field{"score", std::int32_t{55}}));
   EXPECT_TRUE(app->logged("Skor gönderildi Kartal"));
   EXPECT_EQ(app->runtime.activeSceneName(), "MainMenu");
@@ -179,8 +182,10 @@ TEST_F(AccountTest, ABestOfASignedOutDeviceSendsNothing) {
 
 TEST_F(AccountTest, ALowerBestThanTheCloudScoreIsRefusedAndTheDeviceBestStays) {
   {
-    auto first = startProcess(
-        {}, "first-phone", [](AppProcess& app) { app.runtime.settings().setInt("Lanedash_Highscore", 250); });
+    auto first = startProcess({}, "first-phone", [](AppProcess& app) {
+      app.runtime.settings().setInt("Lanedash_Highscore", 500);
+      app.runtime.settings().setInt("Lanedash_Highscore_PlayTime", 200);
+    });
     first->signUp("Kartal", "kartal@example.org");
     first->settle();
     ASSERT_EQ(first->cloudDocuments("lanedash").size(), 1u);
@@ -190,15 +195,15 @@ TEST_F(AccountTest, ALowerBestThanTheCloudScoreIsRefusedAndTheDeviceBestStays) {
   app->settle();
   ASSERT_EQ(app->runtime.settings().getString("username"), "Kartal");
 
-  app->runtime.settings().setInt("Lanedash_Highscore", 200);
+  app->runtime.settings().setInt("Lanedash_Highscore", 300);
   app->store().CreateLanedashScore();
   app->settle();
   EXPECT_TRUE(app->logged("Skor gönderilemedi "));
   EXPECT_FALSE(app->logged("Skor gönderildi"));
-  EXPECT_EQ(app->runtime.settings().getInt("Lanedash_Highscore"), 200);
+  EXPECT_EQ(app->runtime.settings().getInt("Lanedash_Highscore"), 300);
   const auto scores = app->cloudDocuments("lanedash");
   ASSERT_EQ(scores.size(), 1u);
-  EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{250}));
+  EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{500}));
 }
 
 // A saved sign-in the cloud no longer accepts signs the device out at the next start: the player
