@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail.h"
 #include "engine/ui/ui_rect.h"
+#include "hub/config.h"
 #include "lanedash/shop_controller.h"
 #include "lanedash/skins.h"
 #include "tests/lanedash/lanedash_fixture.h"
@@ -140,7 +141,9 @@ TEST_F(ShopTest, StoredFlagsAndSelectionAreShownAtStartUp) {
   EXPECT_TRUE(markedItems("Background", kBackgroundItems).empty());
 }
 
+// The developer's shortcuts, with the developer setting on.
 TEST_F(ShopTest, KeyRLocksEveryItemAgainAndKeyDLogsTheState) {
+  p.runtime.statics<hub::Config>().developerKeys = true;
   p.settings.setInt(unlockKey(1), 1);
   p.settings.setInt("Lanedash_Skin_Character", 1);
   openShop();
@@ -157,6 +160,21 @@ TEST_F(ShopTest, KeyRLocksEveryItemAgainAndKeyDLogsTheState) {
   openShop();
   EXPECT_TRUE(locked("Character", 1));
   EXPECT_EQ(p.settings.getInt("Lanedash_Skin_Character"), 1);
+}
+
+// For players (the setting's default) the developer's keys change and log nothing.
+TEST_F(ShopTest, WithoutTheDeveloperSettingKeysRAndDDoNothing) {
+  p.settings.setInt(unlockKey(1), 1);
+  p.settings.setInt("Lanedash_Skin_Character", 1);
+  openShop();
+  p.harness.pressKey(engine::Key::D);
+  p.harness.pressKey(engine::Key::R);
+  EXPECT_FALSE(p.runtime.log().contains("Current Item: "));
+  EXPECT_FALSE(p.runtime.log().contains("AD Watch Check: "));
+  EXPECT_EQ(p.settings.getInt(unlockKey(1)), 1);
+  EXPECT_FALSE(p.settings.hasKey(unlockKey(0)));
+  openShop();
+  EXPECT_FALSE(locked("Character", 1));
 }
 
 // The player's own taps: the item's picture, badge and marker lie over it and must not take them.
