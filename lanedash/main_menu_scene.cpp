@@ -9,6 +9,7 @@
 #include "lanedash/shop_keys.h"
 #include "lanedash/skins.h"
 #include "lanedash/sounds.h"
+#include "lanedash/start_keys.h"
 #include "lanedash/ui_build.h"
 #include "lanedash/ui_controller_lanedash.h"
 
@@ -284,8 +285,8 @@ void buildMainMenuScene(engine::Runtime& rt) {
             colors::kDim);
   menu.highscoreText =
       ui::label(rt, "HighscoreText", canvas, {{0.5f, 0}, {0, 650}, {800, 110}}, "0", 96, colors::kGold, true);
-  ui::button(rt, "PlayButton", canvas, {{0.5f, 0}, {0, 880}, {640, 220}}, "OYNA", colors::kGood, go("Main"),
-             96);
+  menuObject.add<StartKeys>().button = ui::button(rt, "PlayButton", canvas, {{0.5f, 0}, {0, 880}, {640, 220}},
+                                                  "OYNA", colors::kGood, go("Main"), 96);
 
   engine::Object& row = ui::group(rt, "MenuButtons", canvas, {{0.5f, 0}, {0, 1130}, {1000, 160}});
 

@@ -18,6 +18,7 @@
 #include "lanedash/skins.h"
 #include "lanedash/sounds.h"
 #include "lanedash/spawner.h"
+#include "lanedash/start_keys.h"
 #include "lanedash/tags.h"
 #include "lanedash/ui_build.h"
 
@@ -220,7 +221,7 @@ void buildStartScreen(engine::Runtime& rt, engine::Object& canvas, GameManager_L
             "Düşen bonusları topla: her biri 5 puan.", 38, colors::kDim);
   Ref<engine::Object> screenRef(screen);
   Ref<GameManager_Lanedash> managerRef(manager);
-  ui::button(
+  screen.add<StartKeys>().button = ui::button(
       rt, "StartButton", screen, {{0.5f, 0.58f}, {0, 0}, {620, 200}}, "BAŞLA", colors::kGood,
       [screenRef, managerRef] {
         if (screenRef) screenRef->setActive(false);
