@@ -41,11 +41,9 @@ constexpr float kLaneSpacing = 1.1f;
 constexpr float kCharacterHeight = -2.6f;
 constexpr float kPieceDistance = 0.95f;
 constexpr float kPieceDiameter = 0.48f;
-// The HUD's band along the top of the screen, in reference pixels, and its colour: dark enough
-// for its text to read at 3:1 or better whatever passes under it, light enough to see the blocks
-// coming through it.
-constexpr float kHudBarHeight = 330;
-constexpr Color kHudBarColor{0.05f, 0.06f, 0.09f, 0.65f};
+// The plates of the HUD behind the score and the lives: dark enough for their text to read at
+// 3:1 or better whatever passes under them, light enough to see the blocks coming through.
+constexpr Color kHudPlateColor{0.05f, 0.06f, 0.09f, 0.65f};
 // The plates behind the texts of the play field while they are fully shown: the hints' lighter,
 // the notices' (red and gold on any background) darker.
 constexpr float kHintPlateOpacity = 0.65f;
@@ -165,11 +163,12 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
   Hud hud;
   engine::Object& canvas = ui::canvas(rt, "Canvas");
   hud.canvas = &canvas;
-  // The band of the HUD: the world is drawn under the interface, and the blocks and bonuses that
-  // fall through the top of the screen pass under it, seen but never over the score or the lives.
-  hub::ui::panel(rt, "HudBar", canvas,
-                 {{0.5f, 0}, {0, kHudBarHeight / 2}, {engine::kReferenceWidth, kHudBarHeight}}, kHudBarColor,
-                 0, false);
+  // The plates of the HUD: the world is drawn under the interface, and the blocks and bonuses
+  // that fall through the top of the screen pass under them, seen but never over the score or
+  // the lives. Only the texts have plates: every frame blends them, and the pause button and the
+  // hearts are solid.
+  hub::ui::panel(rt, "ScorePlate", canvas, {{0.5f, 0}, {0, 182}, {500, 285}}, kHudPlateColor, 0.12f, false);
+  hub::ui::panel(rt, "LifePlate", canvas, {{1, 0}, {-145, 161}, {270, 205}}, kHudPlateColor, 0.12f, false);
   manager.scoreText =
       ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 130}, {500, 160}}, "0", 130, colors::kText, true);
   ui::label(rt, "HighscoreCaption", canvas, {{0.5f, 0}, {0, 235}, {400, 50}}, "EN YÜKSEK", 34, colors::kDim);
