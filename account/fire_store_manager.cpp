@@ -9,6 +9,7 @@
 #include "account/rank_canvas.h"
 #include "account/time_manager.h"
 #include "engine/runtime.h"
+#include "hub/config.h"
 #include "hub/decimal.h"
 #include "hub/game_manager.h"
 #include "hub/settings_keys.h"
@@ -87,7 +88,7 @@ void FireStoreManager::forgetLostSignIn() {
 }
 
 void FireStoreManager::update() {
-  if (runtime().input().keyDown(engine::Key::B)) NewRanking(skyhoop);
+  if (hub::config(runtime()).developerKeys && runtime().input().keyDown(engine::Key::B)) NewRanking(skyhoop);
 }
 
 void FireStoreManager::SetupFirebase() {

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "engine/runtime.h"
+#include "hub/config.h"
 #include "hub/game_manager.h"
 #include "hub/single_instance.h"
 
@@ -54,7 +55,7 @@ void TimeManager::update() {
     remainTime = duration_cast<seconds>(newFirstGame - now);
   }
   remainTimeText = countdownText(remainTime);
-  if (rt.input().keyDown(engine::Key::T)) CreateDatabaseDate();
+  if (hub::config(rt).developerKeys && rt.input().keyDown(engine::Key::T)) CreateDatabaseDate();
 }
 
 bool TimeManager::CreateDatabaseDate() {

@@ -1,8 +1,35 @@
 #include "app/bot_run.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
 #include "engine/harness.h"
 
 namespace app {
+
+BotSandbox::BotSandbox(const hub::Config& player) : config_(player) {
+  std::error_code failure;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(failure);
+  std::string pattern = ((failure ? std::filesystem::path("/tmp") : temp) / "arcadehub_bot_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    error_ = "cannot make a throwaway folder for the bot (" + pattern + "): " + std::strerror(errno);
+    return;
+  }
+  folder_ = pattern;
+  config_.dataDir = folder_ / "device";
+  config_.cloudDir = folder_ / "cloud";
+  config_.cloudUrl.clear();
+  config_.cloudCaFile.clear();
+}
+
+BotSandbox::~BotSandbox() {
+  if (folder_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
 
 BotRun playLanedash(engine::Harness& harness, double seconds) {
   engine::Runtime& runtime = harness.runtime();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "hub/config.h"
 #include "lanedash/bot.h"
 #include "skyhoop/bot.h"
 #include "splashrun/bot.h"
@@ -12,6 +14,35 @@ class Harness;
 }
 
 namespace app {
+
+// A bot never plays for the device's player. Its run keeps its settings and a local cloud of its
+// own in a throwaway folder, removed when the run ends, and never talks to a cloud server: the
+// player's bests, sign-in and unlocks are not read or written, and nothing the bot scores is sent
+// anywhere a ranking could show it.
+class BotSandbox {
+ public:
+  // The line a bot run says about it.
+  static constexpr const char* kNotice =
+      "the bot plays on throwaway settings and a throwaway cloud: it sends no score and keeps no best";
+
+  // `player` is the configuration of the run as asked; the sandbox keeps everything of it but
+  // the folders and the cloud server.
+  explicit BotSandbox(const hub::Config& player);
+  ~BotSandbox();
+  BotSandbox(const BotSandbox&) = delete;
+  BotSandbox& operator=(const BotSandbox&) = delete;
+
+  // False when no throwaway folder could be made (then error() says why).
+  bool ok() const { return !folder_.empty(); }
+  const std::string& error() const { return error_; }
+  // The configuration the bot's run plays with.
+  const hub::Config& config() const { return config_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::string error_;
+  hub::Config config_;
+};
 
 struct BotRun {
   lanedash::BotStats stats;

@@ -1,6 +1,7 @@
 # cmake -DARCADEHUB=... -DHUBCLOUD=... -DWORK_DIR=scratch/folder -P end_to_end_test.cmake
 # Two "devices" (each its own data folder) and the operator share one local cloud: the version
-# gate, a sign-up, a bot's score landing in the ranking, and a sign-in on the second device.
+# gate, a sign-up, a bot that plays without scoring for the player, a sign-in on the second device
+# and a played Splashrun score landing in the ranking.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(cloud "${WORK_DIR}/cloud")
@@ -63,10 +64,12 @@ expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${clo
        MATCHES "MainMenu")
 expect(0 "${HUBCLOUD}" ARGS users --cloud-dir "${cloud}" MATCHES "Çağrı")
 
-# The bot plays on the signed-up device until a game ends; its best lands in the ranking under the nickname.
+# The bot plays on the signed-up device until a game ends, in a sandbox of its own: it says so,
+# and the ranking does not see its score.
 expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --bot lanedash --seconds 600 --seed 2
-       MATCHES "\"game\":\"lanedash\"")
-expect(0 "${HUBCLOUD}" ARGS top lanedash --cloud-dir "${cloud}" MATCHES "Çağrı")
+       MATCHES "\"game\":\"lanedash\",\"seconds\":600,\"frames\":36000,\"games\":[1-9]" "throwaway"
+       NOT_MATCHES "Skor gönderildi")
+expect(0 "${HUBCLOUD}" ARGS top lanedash --cloud-dir "${cloud}" NOT_MATCHES "Çağrı")
 
 # The same player signs in on a second device.
 script(signin [=[

@@ -113,6 +113,14 @@ int main(int argc, char** argv) {
   auto config = app::loadConfig(
       *line, [](const char* name) { return std::getenv(name); }, error);
   if (!config) return fail(error);
+  // A bot plays in a sandbox of its own, never in the player's folder or cloud.
+  std::optional<app::BotSandbox> botSandbox;
+  if (line->bot) {
+    botSandbox.emplace(*config);
+    if (!botSandbox->ok()) return fail(botSandbox->error(), 1);
+    config = botSandbox->config();
+    std::fprintf(stderr, "arcadehub: %s\n", app::BotSandbox::kNotice);
+  }
   const app::DataFolderLock dataFolderLock(config->dataDir);
   if (dataFolderLock.refusal()) return fail(*dataFolderLock.refusal());
 

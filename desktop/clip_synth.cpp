@@ -84,6 +84,24 @@ std::vector<float> bossMusic() {
   return out;
 }
 
+// A steady, unhurried loop for a game that asks for concentration: soft sine arpeggios in A minor
+// over a low pulse, four bars at 100 beats a minute.
+std::vector<float> calmMusic() {
+  constexpr double kBeat = 0.6;
+  const double chords[4][3] = {
+      {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}, {164.8, 207.7, 246.9}};
+  const double bass[] = {110.0, 87.3, 98.0, 82.4};
+  std::vector<float> out = silence(16 * kBeat);
+  for (int bar = 0; bar < 4; ++bar) {
+    for (int step = 0; step < 8; ++step) {
+      const double note = chords[bar][step % 3] * (step >= 6 ? 2 : 1);
+      addTone(out, (bar * 8 + step) * kBeat / 2, kBeat, note, note, 0.14f, 5);
+    }
+    addTone(out, bar * 4 * kBeat, 4 * kBeat, bass[bar], bass[bar], 0.26f, 2.5);
+  }
+  return out;
+}
+
 bool has(const std::string& name, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(),
                      [&](const char* w) { return name.find(w) != std::string::npos; });
@@ -130,6 +148,8 @@ std::vector<float> synthesizeClip(std::string_view clipName) {
     addTone(out, 0, 0.2, 900, 300, 0.3f, 4);
   } else if (has(name, {"boss"}) && has(name, {"music", "theme", "song"})) {
     return bossMusic();
+  } else if (has(name, {"calm"}) && has(name, {"music", "theme", "song"})) {
+    return calmMusic();
   } else if (has(name, {"music", "theme", "song"})) {
     return music();
   } else if (has(name, {"gameover", "game_over", "lose", "fail", "death"})) {

@@ -140,10 +140,13 @@ void EventRouter::handle(const SDL_Event& event) {
         if (typesText(*key) && runtime_.ui().focused()) break;
         // A held Backspace repeats, deleting one character each time.
         if (event.key.repeat && *key == engine::Key::Backspace) input.releaseKey(*key);
+        // While an advertisement covers the screen the keys are not the game's either: a key
+        // pressed then (Enter on a start screen, a jump behind a paused game) would act once the
+        // advertisement is gone. Their releases still reach the game, so no key stays held.
+        if (overlay_ && overlay_->showing()) break;
         // Escape closes what is open and Enter sends a form, as the pointer would; a key used
         // that way is not also the game's.
-        const bool overlaid = overlay_ && overlay_->showing();
-        if (!event.key.repeat && !overlaid) {
+        if (!event.key.repeat) {
           if (*key == engine::Key::Escape && pressCloseControl(runtime_)) break;
           if (*key == engine::Key::Enter && submitFocusedForm(runtime_)) break;
         }

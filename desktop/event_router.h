@@ -21,7 +21,7 @@ class AdOverlay;
 // and while a field has the focus the letter keys are typing only, not the game's keys.
 // Escape presses the close control of what is open, Enter the button of the focused form
 // (see key_actions.h). While an advertisement covers the screen, presses go to it instead of
-// the game.
+// the game, and key presses go nowhere.
 // Focus loss pauses a running game (see focus_pause.h) and lets go of a held pointer.
 // Every press is seen by at least one frame before its release: a quick click or a touchpad tap
 // often brings both between two frames, and a game would then see a press and a release in

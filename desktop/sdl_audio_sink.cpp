@@ -67,8 +67,13 @@ void SdlAudioSink::stop(engine::AudioSource& source) {
   mixer_.stop(key);
 }
 
+void SdlAudioSink::setInBackground(bool inBackground) {
+  inBackground_ = inBackground;
+  mixer_.setPaused(inBackground_ || runtime_.audioPaused());
+}
+
 void SdlAudioSink::update() {
-  mixer_.setPaused(runtime_.audioPaused());
+  mixer_.setPaused(inBackground_ || runtime_.audioPaused());
   for (auto it = sources_.begin(); it != sources_.end();) {
     engine::AudioSource* source = it->second.get();
     if (!mixer_.playing(it->first)) {

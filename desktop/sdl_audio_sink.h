@@ -18,6 +18,7 @@ namespace desktop {
 // The runtime's sounds through SDL audio: each AudioSource's clip is synthesised from its
 // name (see clip_synth.h) the first time it plays. update() (once a frame) follows the
 // sources' volume and mute, the runtime's audio pause, and drops sounds of removed sources.
+// While the window is in the background everything is silent, whatever the game asks.
 // Without an audio device it logs one line and stays silent; the game runs the same.
 class SdlAudioSink final : public engine::AudioSink {
  public:
@@ -30,6 +31,9 @@ class SdlAudioSink final : public engine::AudioSink {
   void play(engine::AudioSource& source) override;
   void stop(engine::AudioSource& source) override;
   void update();
+  // The window went to the background (true) or came back (false). Takes effect at once: the
+  // window runs no frames, and so no update(), while it is minimised.
+  void setInBackground(bool inBackground);
 
   bool hasDevice() const { return device_ != 0; }
   SoundMixer& mixer() { return mixer_; }
@@ -41,6 +45,7 @@ class SdlAudioSink final : public engine::AudioSink {
 
   engine::Runtime& runtime_;
   SoundMixer mixer_;
+  bool inBackground_ = false;
   SDL_AudioDeviceID device_ = 0;
   bool ownsAudioSubsystem_ = false;
   std::map<std::string, Samples> clips_;

@@ -28,6 +28,11 @@ void SoundMixer::setPaused(bool paused) {
   paused_ = paused;
 }
 
+bool SoundMixer::paused() const {
+  std::lock_guard lock(mutex_);
+  return paused_;
+}
+
 bool SoundMixer::playing(std::uint64_t key) const {
   std::lock_guard lock(mutex_);
   return voices_.contains(key);

@@ -21,6 +21,7 @@ class SoundMixer {
   void set(std::uint64_t key, float volume, bool muted);
   // While paused, mix() writes silence and every sound keeps its place.
   void setPaused(bool paused);
+  bool paused() const;
 
   bool playing(std::uint64_t key) const;
   bool looping(std::uint64_t key) const;

@@ -259,6 +259,7 @@ int runWindow(engine::Runtime& runtime, AdOverlay& ads, platform::FeedbackSource
   SDL_Event event;
   auto handle = [&](const SDL_Event& e) {
     activity.handle(e);
+    audio.setInBackground(activity.backgrounded());
     router.handle(e);
   };
   while (true) {

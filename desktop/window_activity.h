@@ -13,6 +13,9 @@ class WindowActivity {
 
   bool minimized() const { return minimized_; }
   bool focused() const { return focused_; }
+  // Minimised, hidden or without focus: the player has gone to something else, and a phone
+  // game in the background is silent.
+  bool backgrounded() const { return minimized_ || !focused_; }
   bool drawing(double timeScale) const { return !minimized_ && (focused_ || timeScale > 0); }
 
  private:

@@ -9,6 +9,7 @@
 #include "lanedash/shop_keys.h"
 #include "lanedash/skins.h"
 #include "lanedash/sounds.h"
+#include "lanedash/start_keys.h"
 #include "lanedash/ui_build.h"
 #include "lanedash/ui_controller_lanedash.h"
 
@@ -46,20 +47,27 @@ engine::Object& messagePanel(engine::Runtime& rt, engine::Object& canvas, std::s
   return card;
 }
 
-// The caption of a lock badge: "KİLİTLİ", or "SEÇİLİ" on the item in use (the first item is
-// in use before any video was watched for it, and stays locked until one is).
-class LockCaption : public engine::Component {
+// The caption along the bottom of a shop item, the same for every item and every state:
+// "SEÇİLİ" on the item in use, "KİLİTLİ" on an item that needs its video (the first item too,
+// once another is in use: it is the selection only until one is stored), "SEÇ" on an unlocked
+// item, which a tap selects.
+class ItemCaption : public engine::Component {
  public:
-  Ref<engine::Label> caption;
+  Ref<engine::Object> lock;
   Ref<engine::Object> marker;
 
   void lateUpdate() override {
-    if (caption) caption->text = marker && marker->activeSelf() ? "SEÇİLİ" : "KİLİTLİ";
+    auto* text = object().get<engine::Label>();
+    if (!text) return;
+    const bool locked = lock && lock->activeSelf();
+    text->text = marker && marker->activeSelf() ? "SEÇİLİ" : locked ? "KİLİTLİ" : "SEÇ";
+    text->color = locked ? colors::kGold : colors::kText;
   }
 };
 
-// One item button of a shop list: picture (child 0), lock badge (1), selection marker (2).
-// The picture keeps its own colours; the badge is a strip below it.
+// One item button of a shop list: picture (child 0, in its own colours), lock badge (1: a dark
+// strip along the bottom while the item is locked), selection marker (2) and the caption (3),
+// over the strip's place.
 void shopItem(engine::Runtime& rt, engine::Object& content, std::string name, Place place,
               engine::Sprite look, Color color, Ref<ShopController> shop) {
   engine::Button& item = ui::button(rt, std::move(name), content, place, "", colors::kQuiet, [shop] {
@@ -74,16 +82,15 @@ void shopItem(engine::Runtime& rt, engine::Object& content, std::string name, Pl
   engine::Object& lock =
       ui::picture(rt, "Lock", object, strip, engine::Sprite::rounded(strip.size, 0.4f), {0, 0, 0, 0.45f})
           .object();
-  engine::Label& caption =
-      ui::label(rt, "LockText", lock, {{0.5f, 0.5f}, {0, 0}, strip.size}, "KİLİTLİ", 24, colors::kGold, true);
   engine::Object& marker = ui::picture(rt, "Selected", object, {{1, 0}, {-22, 22}, {44, 44}},
                                        engine::Sprite::circle(44), colors::kGood)
                                .object();
   ui::label(rt, "Check", marker, {{0.5f, 0.5f}, {0, 0}, {44, 44}}, "✓", 32, colors::kText, true);
   marker.setActive(false);
-  auto& lockCaption = lock.add<LockCaption>();
-  lockCaption.caption = caption;
-  lockCaption.marker = marker;
+  auto& caption =
+      ui::label(rt, "Caption", object, strip, "KİLİTLİ", 24, colors::kGold, true).object().add<ItemCaption>();
+  caption.lock = lock;
+  caption.marker = marker;
 }
 
 // The unlock popup of a shop list: a card behind a message, the close control, then the watch
@@ -284,8 +291,8 @@ void buildMainMenuScene(engine::Runtime& rt) {
             colors::kDim);
   menu.highscoreText =
       ui::label(rt, "HighscoreText", canvas, {{0.5f, 0}, {0, 650}, {800, 110}}, "0", 96, colors::kGold, true);
-  ui::button(rt, "PlayButton", canvas, {{0.5f, 0}, {0, 880}, {640, 220}}, "OYNA", colors::kGood, go("Main"),
-             96);
+  menuObject.add<StartKeys>().button = ui::button(rt, "PlayButton", canvas, {{0.5f, 0}, {0, 880}, {640, 220}},
+                                                  "OYNA", colors::kGood, go("Main"), 96);
 
   engine::Object& row = ui::group(rt, "MenuButtons", canvas, {{0.5f, 0}, {0, 1130}, {1000, 160}});
 

@@ -13,11 +13,13 @@
 #include "lanedash/destroyer.h"
 #include "lanedash/game_manager_lanedash.h"
 #include "lanedash/hold_control.h"
+#include "lanedash/notice_plate.h"
 #include "lanedash/panels.h"
 #include "lanedash/scenes.h"
 #include "lanedash/skins.h"
 #include "lanedash/sounds.h"
 #include "lanedash/spawner.h"
+#include "lanedash/start_keys.h"
 #include "lanedash/tags.h"
 #include "lanedash/ui_build.h"
 
@@ -39,6 +41,13 @@ constexpr float kLaneSpacing = 1.1f;
 constexpr float kCharacterHeight = -2.6f;
 constexpr float kPieceDistance = 0.95f;
 constexpr float kPieceDiameter = 0.48f;
+// The plates of the HUD behind the score and the lives: dark enough for their text to read at
+// 3:1 or better whatever passes under them, light enough to see the blocks coming through.
+constexpr Color kHudPlateColor{0.05f, 0.06f, 0.09f, 0.65f};
+// The plates behind the texts of the play field while they are fully shown: the hints' lighter,
+// the notices' (red and gold on any background) darker.
+constexpr float kHintPlateOpacity = 0.65f;
+constexpr float kNoticePlateOpacity = 0.9f;
 // The turn controls, in reference pixels: from below the HUD down to the banner's strip.
 constexpr float kTurnAreaTop = 340;
 constexpr float kTurnAreaHeight = engine::kReferenceHeight - ui::kBannerHeight - kTurnAreaTop;
@@ -137,15 +146,34 @@ struct Hud {
   engine::Object* pauseButton = nullptr;
 };
 
+// A label of the play field with a plate behind it (made first, so it is drawn under the text),
+// so it reads over any background, block or bonus. The plate follows the label's place and fade.
+engine::Label& platedLabel(engine::Runtime& rt, std::string name, engine::Object& parent, Place place,
+                           std::string text, float fontSize, Color color, bool bold, float opacity) {
+  engine::Image& plate = hub::ui::panel(rt, name + "Plate", parent, place, colors::kShade, 0.35f, false);
+  engine::Label& label =
+      ui::label(rt, std::move(name), parent, place, std::move(text), fontSize, color, bold);
+  auto& follow = plate.object().add<NoticePlate>();
+  follow.label = label;
+  follow.opacity = opacity;
+  return label;
+}
+
 Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMovement& movement) {
   Hud hud;
   engine::Object& canvas = ui::canvas(rt, "Canvas");
   hud.canvas = &canvas;
+  // The plates of the HUD: the world is drawn under the interface, and the blocks and bonuses
+  // that fall through the top of the screen pass under them, seen but never over the score or
+  // the lives. Only the texts have plates: every frame blends them, and the pause button and the
+  // hearts are solid.
+  hub::ui::panel(rt, "ScorePlate", canvas, {{0.5f, 0}, {0, 182}, {500, 285}}, kHudPlateColor, 0.12f, false);
+  hub::ui::panel(rt, "LifePlate", canvas, {{1, 0}, {-145, 161}, {270, 205}}, kHudPlateColor, 0.12f, false);
   manager.scoreText =
       ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 130}, {500, 160}}, "0", 130, colors::kText, true);
   ui::label(rt, "HighscoreCaption", canvas, {{0.5f, 0}, {0, 235}, {400, 50}}, "EN YÜKSEK", 34, colors::kDim);
   manager.highscoreText =
-      ui::label(rt, "HighscoreText", canvas, {{0.5f, 0}, {0, 285}, {400, 60}}, "0", 48, colors::kGold);
+      ui::label(rt, "HighscoreText", canvas, {{0.5f, 0}, {0, 292}, {400, 60}}, "0", 48, colors::kGold);
 
   const auto heartPicture = engine::Sprite::diamond({70, 70});
   engine::Object& heart0 =
@@ -158,7 +186,7 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
   manager.heart = {Ref<engine::Object>(heart0), Ref<engine::Object>(heart1)};
   ui::label(rt, "LifeCaption", canvas, {{1, 0}, {-145, 180}, {260, 44}}, "EKSTRA CAN", 30, colors::kDim);
   manager.lifeText =
-      ui::label(rt, "LifeText", canvas, {{1, 0}, {-145, 225}, {120, 50}}, "0", 44, colors::kText, true);
+      ui::label(rt, "LifeText", canvas, {{1, 0}, {-145, 230}, {120, 50}}, "0", 44, colors::kText, true);
 
   // The two turn controls: the left and the right half of the screen, from below the score
   // down to the banner.
@@ -190,17 +218,21 @@ Hud buildHud(engine::Runtime& rt, GameManager_Lanedash& manager, CharacterMoveme
       });
   // At a keyboard the hints name the keys that turn as well.
   const bool touch = rt.input().hasTouchScreen();
-  ui::label(rt, "LeftHint", canvas, {{0.25f, 1}, {0, -(ui::kBannerHeight + 60)}, {500, 60}},
-            touch ? "◀ SOLA DÖN" : "◀ SOLA DÖN (A / ←)", touch ? 36 : 32, {1, 1, 1, 0.35f});
-  ui::label(rt, "RightHint", canvas, {{0.75f, 1}, {0, -(ui::kBannerHeight + 60)}, {500, 60}},
-            touch ? "SAĞA DÖN ▶" : "(D / →) SAĞA DÖN ▶", touch ? 36 : 32, {1, 1, 1, 0.35f});
+  platedLabel(rt, "LeftHint", canvas, {{0.25f, 1}, {0, -(ui::kBannerHeight + 60)}, {480, 60}},
+              touch ? "◀ SOLA DÖN" : "◀ SOLA DÖN (A / ←)", touch ? 36 : 32, colors::kDim, false,
+              kHintPlateOpacity);
+  platedLabel(rt, "RightHint", canvas, {{0.75f, 1}, {0, -(ui::kBannerHeight + 60)}, {480, 60}},
+              touch ? "SAĞA DÖN ▶" : "(D / →) SAĞA DÖN ▶", touch ? 36 : 32, colors::kDim, false,
+              kHintPlateOpacity);
 
-  engine::Label& lastLife = ui::label(rt, "LastLifeText", canvas, {{0.5f, 0.4f}, {0, 0}, {1020, 110}},
-                                      "EKSTRA CAN KULLANILDI!", 58, colors::kDanger, true);
+  engine::Label& lastLife =
+      platedLabel(rt, "LastLifeText", canvas, {{0.5f, 0.4f}, {0, 0}, {1020, 110}}, "EKSTRA CAN KULLANILDI!",
+                  58, colors::kDanger, true, kNoticePlateOpacity);
   lastLife.color.a = 0;
   manager.lastLifeText = lastLife;
-  engine::Label& notice = ui::label(rt, tags::kFloatingBonusTextObject, canvas,
-                                    {{0, 0}, {540, 960}, {200, 80}}, "+5", 60, colors::kGold, true);
+  engine::Label& notice =
+      platedLabel(rt, tags::kFloatingBonusTextObject, canvas, {{0, 0}, {540, 960}, {200, 80}}, "+5", 60,
+                  colors::kGold, true, kNoticePlateOpacity);
   notice.color.a = 0;
   return hud;
 }
@@ -220,7 +252,7 @@ void buildStartScreen(engine::Runtime& rt, engine::Object& canvas, GameManager_L
             "Düşen bonusları topla: her biri 5 puan.", 38, colors::kDim);
   Ref<engine::Object> screenRef(screen);
   Ref<GameManager_Lanedash> managerRef(manager);
-  ui::button(
+  screen.add<StartKeys>().button = ui::button(
       rt, "StartButton", screen, {{0.5f, 0.58f}, {0, 0}, {620, 200}}, "BAŞLA", colors::kGood,
       [screenRef, managerRef] {
         if (screenRef) screenRef->setActive(false);

@@ -3,6 +3,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
+#include "hub/config.h"
 #include "lanedash/services.h"
 #include "lanedash/shop_keys.h"
 #include "platform/services/advertising.h"
@@ -59,6 +60,8 @@ void ShopController::start() {
 
 void ShopController::update() {
   engine::Runtime& rt = runtime();
+  // The developer's shortcuts: wiping the list's unlocks, listing its state.
+  if (!hub::config(rt).developerKeys) return;
   const int items = static_cast<int>(characterButtons.size());
   if (rt.input().keyDown(engine::Key::R)) {
     for (int i = 0; i < items; ++i) rt.settings().setInt(unlockKey(i), 0);

@@ -40,6 +40,16 @@ bool soundOn(engine::Runtime& runtime) {
 
 void setSoundOn(engine::Runtime& runtime, bool on) {
   runtime.settings().setInt(kSoundMutedKey, on ? 0 : 1);
+  if (auto* sounds = runtime.findObjectOfType<GameSounds>()) sounds->followSoundSwitch();
+}
+
+void GameSounds::start() {
+  followSoundSwitch();
+  if (engine::AudioSource* music = music_.get()) music->play();
+}
+
+void GameSounds::followSoundSwitch() {
+  if (engine::AudioSource* music = music_.get()) music->mute = !soundOn(runtime());
 }
 
 void GameSounds::play(Sound sound) {
@@ -59,6 +69,12 @@ GameSounds& buildSounds(engine::Runtime& runtime) {
     source.volume = entry.volume;
     sounds.sources_[static_cast<int>(entry.sound)] = engine::Ref<engine::AudioSource>(source);
   }
+  // Under the effects, so a hit or a bonus is still heard over it.
+  auto& music = runtime.createObject("Music", &holder).add<engine::AudioSource>();
+  music.clip = kMusicClip;
+  music.loop = true;
+  music.volume = 0.35f;
+  sounds.music_ = engine::Ref<engine::AudioSource>(music);
   return sounds;
 }
 

@@ -8,8 +8,20 @@ namespace {
 using namespace std::chrono;
 
 // The shortcuts a developer uses on a keyboard: B lists the Skyhoop ranking into the shown panel,
-// T rebuilds the second game's end time from the values held.
-TEST_F(AccountTest, DeveloperKeysListTheSkyhoopRankingAndRebuildTheEndTime) {
+// T rebuilds the second game's end time from the values held. They work only with the developer
+// setting on; for players the keys do nothing.
+struct DeveloperKeysCase {
+  bool developerKeys;
+  const char* listedNames;
+  const char* listedScores;
+  bool endTimeRebuilt;
+};
+
+class DeveloperKeysTest : public AccountTest, public ::testing::WithParamInterface<DeveloperKeysCase> {};
+
+TEST_P(DeveloperKeysTest, ListTheSkyhoopRankingAndRebuildTheEndTimeOnlyForADeveloper) {
+  const DeveloperKeysCase& c = GetParam();
+  config.developerKeys = c.developerKeys;
   auto app = startProcess({.signInSceneShown = false}, "phone", [](AppProcess& process) {
     process.putCloudDocument("skyhoop", "Kartal",
                              {{"nickname", std::string("Kartal")},
@@ -33,8 +45,8 @@ TEST_F(AccountTest, DeveloperKeysListTheSkyhoopRankingAndRebuildTheEndTime) {
   app->harness.pressKey(engine::Key::B);
   app->harness.pressKey(engine::Key::B);
   app->settle();
-  EXPECT_EQ(panel->rankingTexts[0]->text, "Kartal\n\nKartal\n\n");
-  EXPECT_EQ(panel->scoreTexts->text, "44\n\n44\n\n");
+  EXPECT_EQ(panel->rankingTexts[0]->text, c.listedNames);
+  EXPECT_EQ(panel->scoreTexts->text, c.listedScores);
 
   TimeManager& clock = *TimeManager::Instance(app->runtime);
   clock.year = 2030;
@@ -45,8 +57,14 @@ TEST_F(AccountTest, DeveloperKeysListTheSkyhoopRankingAndRebuildTheEndTime) {
   app->harness.frames(1);
   EXPECT_EQ(clock.newSecondGame, before) << "the values alone do not move the end time";
   app->harness.pressKey(engine::Key::T);
-  EXPECT_EQ(clock.newSecondGame, local_days{2030y / June / 15} + hours{18});
+  EXPECT_EQ(clock.newSecondGame, c.endTimeRebuilt ? local_days{2030y / June / 15} + hours{18} : before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Setting, DeveloperKeysTest,
+                         ::testing::Values(DeveloperKeysCase{true, "Kartal\n\nKartal\n\n", "44\n\n44\n\n",
+                                                             true},
+                                           DeveloperKeysCase{false, "", "", false}),
+                         [](const auto& info) { return info.param.developerKeys ? "On" : "Off"; });
 
 }  // namespace
 }  // namespace account::test

@@ -55,6 +55,28 @@ TEST_F(RewardedVideo, WatchedToTheEndGivesExactlyOneRewardWhenClosed) {
   EXPECT_EQ(hub_.runtime().settings().getInt("PlayerExtraLife"), 0);
 }
 
+// Keys pressed while the video covers the start screen (Enter and Space start the game, P
+// pauses, an arrow turns) are not kept for the game to act on once the video is closed.
+TEST_F(RewardedVideo, KeysPressedWhileTheVideoShowsAreNotActedOnAfterIt) {
+  const float angle = hub_.runtime().find("Character")->transform().angleZ();
+  for (SDL_Keycode code : {SDLK_RETURN, SDLK_SPACE, SDLK_p, SDLK_LEFT}) {
+    router_.handle(key(SDL_KEYDOWN, code));
+    hub_.frames(1);
+    router_.handle(key(SDL_KEYUP, code));
+    hub_.frames(1);
+  }
+  router_.handle(key(SDL_KEYDOWN, SDLK_RETURN));  // still down when the video closes
+  clickClose();
+  hub_.frames(3);
+  router_.handle(key(SDL_KEYUP, SDLK_RETURN));
+  hub_.frames(3);
+  EXPECT_TRUE(hub_.harness().button("StartButton")->isActiveAndEnabled()) << "the game waits for its start";
+  EXPECT_EQ(hub_.runtime().timeScale(), 0);
+  EXPECT_FALSE(hub_.runtime().find("PausePanel"));
+  EXPECT_EQ(hub_.runtime().find("Character")->transform().angleZ(), angle);
+  EXPECT_FALSE(hub_.runtime().input().keyHeld(engine::Key::Enter));
+}
+
 // The game-over interstitial, paced on the runtime's unscaled clock while the game stands still.
 TEST(GameOverInterstitial, ComesASecondAfterTheGameOverPanelAndOnceAMinuteAtMost) {
   HubWithOverlay hub;

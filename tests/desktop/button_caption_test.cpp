@@ -21,7 +21,9 @@ class ButtonCaptions : public ::testing::Test {
  protected:
   ButtonCaptions() { useHeadlessSdl(); }
 
-  // The shown buttons whose caption, on one line, comes closer than the margin to an edge.
+  // The shown buttons whose caption (a label over the button's whole width; a smaller label on a
+  // button, such as a shop item's state, is not its caption), on one line, comes closer than the
+  // margin to an edge.
   std::vector<std::string> crampedCaptions() {
     TextMeter meter;
     std::vector<std::string> cramped;
@@ -29,6 +31,7 @@ class ButtonCaptions : public ::testing::Test {
       auto* label = object->get<engine::Label>();
       engine::Object* button = object->parent();
       if (!label || label->text.empty() || !button || !button->get<engine::Button>()) continue;
+      if (engine::screenRectOf(*object).width < engine::screenRectOf(*button).width - 1) continue;
       const TextImage* image = meter.draw(*label);
       if (!image) continue;
       const float room = engine::screenRectOf(*button).width - 2 * kCaptionMargin;

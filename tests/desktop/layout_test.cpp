@@ -2,14 +2,19 @@
 // label, the HUD over the falling blocks and a ranking whose rows line up, on real pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
 #include "lanedash/blocks.h"
+#include "lanedash/bonus.h"
 #include "lanedash/obstacle.h"
 #include "lanedash/skins.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -107,31 +112,133 @@ int pixelsNear(SDL_Surface& surface, Rect reference, engine::Color color) {
   return count;
 }
 
-TEST_F(LanedashLayout, TheScoreAndTheLivesAreDrawnOverFallingBlocks) {
+// The ink colour of a HUD element: a label's text, an icon's picture, a button's caption.
+engine::Color inkOf(engine::Object& object) {
+  if (auto* label = object.get<engine::Label>()) return label->color;
+  if (auto* image = object.get<engine::Image>(); image && !object.get<engine::Button>()) return image->color;
+  return object.findChild("Text")->get<engine::Label>()->color;
+}
+
+// Every element of the HUD keeps its ink over a block or a bonus right behind it: the world is
+// drawn under the interface, whatever its sorting orders.
+TEST_F(LanedashLayout, TheHudIsDrawnOverFallingBlocksAndBonuses) {
   hub_.open("Main");
   ASSERT_TRUE(hub_.harness().press("StartButton"));
   hub_.frames(2);
-  const Rect score = engine::screenRectOf(*hub_.runtime().find("ScoreText"));
-  const Rect hearts = engine::screenRectOf(*hub_.runtime().find("Heart0"));
-  const engine::Color text = hub_.runtime().find("ScoreText")->get<engine::Label>()->color;
-  const engine::Color heart = hub_.runtime().find("Heart0")->get<engine::Image>()->color;
+  const char* hud[] = {"ScoreText",   "HighscoreCaption", "HighscoreText", "Heart0",
+                       "LifeCaption", "LifeText",         "PauseButton"};
+  std::vector<Rect> rects;
+  for (const char* name : hud) rects.push_back(engine::screenRectOf(*hub_.runtime().find(name)));
   SurfacePtr clear = renderToSurface(hub_.runtime(), kWidth, kHeight);
 
-  // Blocks right behind the score and the life icon (the camera shows 10 units, top at 5).
+  // Right behind each element (the camera shows 10 units, top at 5).
   auto world = [](Rect r) {
     return engine::Vec3{(r.center().x / engine::kReferenceWidth - 0.5f) * 5.625f,
                         5 - r.center().y / engine::kReferenceHeight * 10, 0};
   };
-  auto shapes = lanedash::bigBlockTemplates();
-  for (Rect r : {score, hearts}) {
-    hub_.runtime().instantiate(shapes[0], world(r)).get<lanedash::Obstacle>()->speed = 0;
+  const auto blocks = lanedash::bigBlockTemplates();
+  const auto bonuses = lanedash::bonusTemplates();
+  for (const auto* shapes : {&blocks, &bonuses}) {
+    SCOPED_TRACE(shapes == &blocks ? "blocks" : "bonuses");
+    std::vector<engine::Ref<engine::Object>> placed;
+    for (const Rect& r : rects) {
+      engine::Object& copy = hub_.runtime().instantiate((*shapes)[0], world(r));
+      if (auto* block = copy.get<lanedash::Obstacle>()) block->speed = 0;
+      if (auto* bonus = copy.get<lanedash::Bonus>()) bonus->speed = 0;
+      placed.emplace_back(copy);
+    }
+    hub_.frames(1);
+    SurfacePtr covered = renderToSurface(hub_.runtime(), kWidth, kHeight);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      const engine::Color ink = inkOf(*hub_.runtime().find(hud[i]));
+      const int before = pixelsNear(*clear, rects[i], ink);
+      EXPECT_GT(before, 20) << hud[i];
+      // Only the blended edges of the glyphs may differ over another background (a tenth of a
+      // small caption's ink); a shape drawn over the text would take most of it.
+      EXPECT_GE(pixelsNear(*covered, rects[i], ink), before * 90 / 100) << hud[i];
+    }
+    for (auto& copy : placed) {
+      if (copy) hub_.runtime().destroy(*copy);
+    }
+    hub_.frames(1);
+  }
+}
+
+// sRGB relative luminance and contrast ratio, as the web's accessibility guidelines define them.
+double luminance(engine::Color c) {
+  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double contrast(engine::Color a, engine::Color b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+engine::Color over(engine::Color top, engine::Color under) {
+  return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+          top.b * top.a + under.b * (1 - top.a), 1};
+}
+
+bool contains(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+         inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+         inner.y + inner.height <= outer.y + outer.height + 0.5f;
+}
+
+// What lies under a label: the interface's images drawn before it over its whole rectangle,
+// over a world of the given colour. A button's image counts with its own colour.
+engine::Color backdropOf(engine::Runtime& rt, engine::Object& labelObject, engine::Color world) {
+  const Rect area = engine::screenRectOf(labelObject);
+  engine::Color backdrop = world;
+  for (engine::Object* object : rt.ui().drawOrder()) {
+    if (object == &labelObject) break;
+    auto* image = object->get<engine::Image>();
+    if (!image || !image->enabled() || !contains(engine::screenRectOf(*object), area)) continue;
+    engine::Color color = image->color;
+    if (auto* button = object->get<engine::Button>()) {
+      color = {color.r * button->normalColor.r, color.g * button->normalColor.g,
+               color.b * button->normalColor.b, color.a * button->normalColor.a};
+    }
+    backdrop = over(color, backdrop);
+  }
+  return backdrop;
+}
+
+// The HUD in play, as a player reads it: no two texts on top of each other, and every text at
+// 3:1 or better against what lies under it, whatever the world shows there (black or white, the
+// backgrounds the shop offers, the blocks, the bonuses and the character).
+TEST_F(LanedashLayout, HudTextsInPlayNeverOverlapAndReadAtThreeToOne) {
+  hub_.open("Main");
+  ASSERT_TRUE(hub_.harness().press("StartButton"));
+  hub_.frames(2);
+  // The two notices of play made visible: the used extra life and a caught bonus.
+  for (const char* notice : {"LastLifeText", "FloatingBonusText"}) {
+    hub_.runtime().find(notice)->get<engine::Label>()->color.a = 1;
   }
   hub_.frames(1);
-  SurfacePtr covered = renderToSurface(hub_.runtime(), kWidth, kHeight);
-  EXPECT_GT(pixelsNear(*clear, score, text), 50);
-  // Only the blended edges of the glyphs may differ a little over another background.
-  EXPECT_GE(pixelsNear(*covered, score, text), pixelsNear(*clear, score, text) * 97 / 100);
-  EXPECT_GE(pixelsNear(*covered, hearts, heart), pixelsNear(*clear, hearts, heart) * 97 / 100);
+  std::vector<engine::Color> worlds = {{0, 0, 0, 1}, {1, 1, 1, 1}};
+  for (engine::Color c : lanedash::backgroundColors()) worlds.push_back(c);
+  for (engine::Color c : lanedash::characterSkinColors()) worlds.push_back(c);
+  worlds.push_back(hub_.runtime().find("Main Camera")->get<engine::Camera>()->backgroundColor);
+
+  std::vector<engine::Object*> texts;
+  for (engine::Object* object : hub_.runtime().ui().drawOrder()) {
+    auto* label = object->get<engine::Label>();
+    if (label && label->enabled() && !label->text.empty() && label->color.a > 0) texts.push_back(object);
+  }
+  ASSERT_GE(texts.size(), 10u);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    engine::Object& text = *texts[i];
+    SCOPED_TRACE(text.name());
+    const Rect r = engine::screenRectOf(text);
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      EXPECT_FALSE(overlaps(r, engine::screenRectOf(*texts[j]))) << "overlaps " << texts[j]->name();
+    }
+    const engine::Color ink = text.get<engine::Label>()->color;
+    double worst = 1e9;
+    for (engine::Color world : worlds)
+      worst = std::min(worst, contrast(ink, backdropOf(hub_.runtime(), text, world)));
+    EXPECT_GE(worst, 3.0);
+  }
 }
 
 TEST_F(LanedashLayout, ShopPicturesShowTheirOwnColoursAndThePopupHasItsCard) {

@@ -1,7 +1,11 @@
 // What the renderer puts on screen, read back pixel by pixel from a software-rendered frame.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "desktop/renderer.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -142,6 +146,33 @@ TEST(PanelPixels, HiddenPanelsAndTheirChildrenAreNotDrawn) {
         EXPECT_TRUE(centre.near(toRgba(blue))) << centre;
         break;
     }
+  }
+}
+
+// The interface is drawn over the world in every game, whatever the sorting order of a sprite
+// and for both kinds of camera: a sprite of the highest order under a picture of the interface
+// shows around it, never over it.
+TEST(DrawOrderPixels, TheInterfaceLiesOverTheWorldWhateverItsOrder) {
+  const Color red = Color::rgb(220, 30, 30);
+  const Color blue = Color::rgb(30, 30, 220);
+  for (bool orthographic : {true, false}) {
+    SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+    BareScene scene([&](engine::Runtime& rt) {
+      auto& camera = *rt.find("Main Camera")->get<engine::Camera>();
+      camera.orthographic = orthographic;
+      camera.transform().localPosition = {0, 0, -10};
+      auto& sprite = rt.createObject("Block").add<engine::SpriteRenderer>();
+      sprite.sprite = engine::Sprite::rect({3, 3});
+      sprite.color = red;
+      sprite.sortingOrder = std::numeric_limits<int>::max();
+      placed(rt, "Hud", {440, 860, 200, 200}).add<engine::Image>().color = blue;
+    });
+    SurfacePtr frame = scene.draw();
+    ASSERT_TRUE(frame);
+    const Rgba centre = pixelAt(*frame, half(540), half(960));
+    const Rgba beside = pixelAt(*frame, half(540), half(840));
+    EXPECT_TRUE(beside.near(toRgba(red))) << "the sprite is drawn: " << beside;
+    EXPECT_TRUE(centre.near(toRgba(blue))) << "the interface is on top: " << centre;
   }
 }
 

@@ -86,5 +86,27 @@ TEST_F(SinkTest, MutedSourcesAndThePauseAreSilent) {
   EXPECT_EQ(nextPeak(), 0.0f);
 }
 
+// A window in the background is silent, and its sounds go on from where they were when it comes
+// back; the game's own pause still holds after it returns.
+TEST_F(SinkTest, TheBackgroundSilencesEverySoundUntilTheWindowComesBack) {
+  engine::AudioSource& tune = source("music", true);
+  tune.play();
+  sink.update();
+  EXPECT_GT(nextPeak(), 0.05f);
+  sink.setInBackground(true);
+  EXPECT_TRUE(sink.mixer().paused()) << "at once: a minimised window runs no frames";
+  EXPECT_EQ(nextPeak(), 0.0f);
+  sink.update();
+  EXPECT_TRUE(sink.mixer().paused()) << "the game's frames do not undo it";
+  EXPECT_EQ(sink.mixer().keys().size(), 1u) << "the tune keeps its place";
+  sink.setInBackground(false);
+  EXPECT_FALSE(sink.mixer().paused());
+  EXPECT_GT(nextPeak(), 0.05f);
+  runtime.setAudioPaused(true);
+  sink.setInBackground(true);
+  sink.setInBackground(false);
+  EXPECT_TRUE(sink.mixer().paused()) << "back from the background, a paused game stays silent";
+}
+
 }  // namespace
 }  // namespace desktop::test

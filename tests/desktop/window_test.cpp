@@ -246,5 +246,22 @@ TEST(WindowActivity, DrawsUnlessMinimisedOrUnfocusedBehindAStillGame) {
   EXPECT_TRUE(activity.drawing(1));
 }
 
+// Which window events send the game to the background (silent) and bring it back.
+TEST(WindowActivity, MinimisedHiddenOrUnfocusedIsTheBackground) {
+  const struct {
+    SDL_WindowEventID event;
+    bool backgrounded;
+  } steps[] = {{SDL_WINDOWEVENT_MINIMIZED, true},  {SDL_WINDOWEVENT_RESTORED, false},
+               {SDL_WINDOWEVENT_FOCUS_LOST, true}, {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+               {SDL_WINDOWEVENT_HIDDEN, true},     {SDL_WINDOWEVENT_SHOWN, false},
+               {SDL_WINDOWEVENT_MINIMIZED, true},  {SDL_WINDOWEVENT_FOCUS_GAINED, false}};
+  WindowActivity activity;
+  EXPECT_FALSE(activity.backgrounded());
+  for (const auto& step : steps) {
+    activity.handle(windowEvent(step.event));
+    EXPECT_EQ(activity.backgrounded(), step.backgrounded) << "after window event " << step.event;
+  }
+}
+
 }  // namespace
 }  // namespace desktop::test

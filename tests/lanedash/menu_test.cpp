@@ -112,5 +112,45 @@ TEST(MenuTest, ShownPanelsTakeThePressesOverTheMenuControls) {
   }
 }
 
+// At a keyboard Enter and Space start Lanedash as the play button and the start button do, and
+// only where a tap on them would land: not through a panel, not behind a pause or a game over.
+TEST(MenuTest, EnterAndSpaceStartTheGameFromTheMenuAndTheStartScreen) {
+  for (engine::Key key : {engine::Key::Enter, engine::Key::Space}) {
+    SCOPED_TRACE(key == engine::Key::Enter ? "Enter" : "Space");
+    LanedashProcess p;
+    p.settings.setInt("LoggedIn", 1);
+    p.open("MainMenu");
+    ASSERT_TRUE(p.harness.press("ShopButton"));
+    p.harness.pressKey(key);
+    p.harness.frames(1);
+    EXPECT_EQ(p.runtime.activeSceneName(), "MainMenu") << "the shop lies over the play button";
+    ASSERT_TRUE(p.harness.press("ShopCloseButton"));
+
+    p.harness.pressKey(key);
+    p.harness.frames(2);
+    ASSERT_EQ(p.runtime.activeSceneName(), "Main");
+    p.harness.frames(2);
+    EXPECT_EQ(p.runtime.timeScale(), 0) << "the start screen waits";
+    p.harness.pressKey(key);
+    p.harness.frames(1);
+    EXPECT_FALSE(p.runtime.find("StartScreen"));
+    EXPECT_EQ(p.runtime.timeScale(), 1);
+
+    // Paused, and after the game is over, the key starts nothing.
+    ASSERT_TRUE(p.harness.press("PauseButton"));
+    p.harness.pressKey(key);
+    p.harness.frames(1);
+    EXPECT_EQ(p.runtime.timeScale(), 0);
+    EXPECT_TRUE(p.runtime.find("PausePanel"));
+    ASSERT_TRUE(p.harness.press("ResumeButton"));
+    p.manager()->life = 0;
+    p.harness.frames(2);
+    ASSERT_TRUE(p.runtime.find("GameOverPanel"));
+    p.harness.pressKey(key);
+    p.harness.frames(2);
+    EXPECT_TRUE(p.runtime.find("GameOverPanel")) << "no restart from the key";
+  }
+}
+
 }  // namespace
 }  // namespace lanedash

@@ -7,7 +7,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
+#include "hub/config.h"
 #include "lanedash/shop_controller.h"
 #include "lanedash/skins.h"
 #include "tests/lanedash/lanedash_fixture.h"
@@ -140,7 +142,9 @@ TEST_F(ShopTest, StoredFlagsAndSelectionAreShownAtStartUp) {
   EXPECT_TRUE(markedItems("Background", kBackgroundItems).empty());
 }
 
+// The developer's shortcuts, with the developer setting on.
 TEST_F(ShopTest, KeyRLocksEveryItemAgainAndKeyDLogsTheState) {
+  p.runtime.statics<hub::Config>().developerKeys = true;
   p.settings.setInt(unlockKey(1), 1);
   p.settings.setInt("Lanedash_Skin_Character", 1);
   openShop();
@@ -157,6 +161,42 @@ TEST_F(ShopTest, KeyRLocksEveryItemAgainAndKeyDLogsTheState) {
   openShop();
   EXPECT_TRUE(locked("Character", 1));
   EXPECT_EQ(p.settings.getInt("Lanedash_Skin_Character"), 1);
+}
+
+// Every item says what it is in the same place: the item in use, an item that needs its video
+// (the first one too, once another is in use), an unlocked one that a tap selects.
+TEST_F(ShopTest, EveryItemCarriesTheCaptionOfItsState) {
+  auto captions = [&] {
+    p.harness.frames(1);
+    std::vector<std::string> found;
+    for (int i = 0; i < kCharacterItems; ++i) {
+      found.push_back(item("Character", i).findChild("Caption")->get<engine::Label>()->text);
+    }
+    return found;
+  };
+  p.settings.setInt(unlockKey(1), 1);
+  openShop();
+  EXPECT_EQ(captions(), (std::vector<std::string>{"SEÇİLİ", "SEÇ", "KİLİTLİ", "KİLİTLİ", "KİLİTLİ"}));
+  tap(3);
+  watch(platform::AdOutcome::Finished);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"KİLİTLİ", "SEÇ", "KİLİTLİ", "SEÇİLİ", "KİLİTLİ"}));
+  tap(1);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"KİLİTLİ", "SEÇİLİ", "KİLİTLİ", "SEÇ", "KİLİTLİ"}));
+}
+
+// For players (the setting's default) the developer's keys change and log nothing.
+TEST_F(ShopTest, WithoutTheDeveloperSettingKeysRAndDDoNothing) {
+  p.settings.setInt(unlockKey(1), 1);
+  p.settings.setInt("Lanedash_Skin_Character", 1);
+  openShop();
+  p.harness.pressKey(engine::Key::D);
+  p.harness.pressKey(engine::Key::R);
+  EXPECT_FALSE(p.runtime.log().contains("Current Item: "));
+  EXPECT_FALSE(p.runtime.log().contains("AD Watch Check: "));
+  EXPECT_EQ(p.settings.getInt(unlockKey(1)), 1);
+  EXPECT_FALSE(p.settings.hasKey(unlockKey(0)));
+  openShop();
+  EXPECT_FALSE(locked("Character", 1));
 }
 
 // The player's own taps: the item's picture, badge and marker lie over it and must not take them.

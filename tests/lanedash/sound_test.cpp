@@ -28,9 +28,12 @@ class RecordingSink final : public engine::AudioSink {
   }
   void stop(engine::AudioSource&) override {}
 
+  // The effects played, the music aside.
   std::vector<std::string> clips() const {
     std::vector<std::string> names;
-    for (const Played& p : played) names.push_back(p.clip);
+    for (const Played& p : played) {
+      if (p.clip != kMusicClip) names.push_back(p.clip);
+    }
     return names;
   }
   std::vector<Played> played;
@@ -116,6 +119,31 @@ TEST_F(SoundTest, MenuSwitchMutesEverySoundAndIsRemembered) {
   p.harness.frames(1);
   EXPECT_TRUE(soundOn(p.runtime));
   EXPECT_FALSE(sink.played.back().muted) << "switching sound on is heard";
+}
+
+// The menu and the game each start the looping tune with the scene; the switch silences it at
+// once, and a scene opened with the sound off starts it silent.
+TEST_F(SoundTest, MusicLoopsUnderTheMenuAndTheGameAndFollowsTheSwitch) {
+  auto music = [&]() -> engine::AudioSource& { return *p.runtime.find("Music")->get<engine::AudioSource>(); };
+  for (const char* scene : {"MainMenu", "Main"}) {
+    SCOPED_TRACE(scene);
+    sink.played.clear();
+    p.open(scene);
+    ASSERT_FALSE(sink.played.empty());
+    EXPECT_EQ(sink.played.front().clip, kMusicClip);
+    EXPECT_FALSE(sink.played.front().muted);
+    EXPECT_TRUE(music().loop);
+    EXPECT_TRUE(music().isPlaying());
+  }
+  p.open("MainMenu");
+  ASSERT_TRUE(p.harness.press("SoundButton"));
+  EXPECT_TRUE(music().mute) << "switched off, the tune goes silent at once";
+  p.open("Main");
+  EXPECT_TRUE(music().isPlaying());
+  EXPECT_TRUE(music().mute);
+  p.open("MainMenu");
+  ASSERT_TRUE(p.harness.press("SoundButton"));
+  EXPECT_FALSE(music().mute);
 }
 
 }  // namespace

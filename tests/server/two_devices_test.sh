@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # two_devices_test.sh ARCADEHUB HUBCLOUD WORK_DIR [STORE]
 # Two app processes, as two devices with their own data folders, share one competition server:
-# a sign-up on the first, a bot's best in the ranking, a sign-in on the second with a wrong and
+# a sign-up on the first, a played game's best in the ranking (a bot sends none), a sign-in on the
+# second with a wrong and
 # then the right password, and the second device's ranking showing the first one's score.
 # STORE is "sqlite" (a folder under WORK_DIR, the default) or "postgresql": a schema of its own in
 # the database that ARCADEHUB_TEST_POSTGRES names (scripts/with-postgres sets it; without it the
@@ -59,8 +60,25 @@ scene
 SCRIPT
 expect 0 "Kullanıcı oluşturuldu Çağrı" "MainMenu" -- app --data-dir "$work/first" --script "$work/signup.script"
 
-# The bot plays on the signed-up device until a game ends; its best is sent to the server.
-expect 0 '"game":"lanedash"' "Skor gönderildi Çağrı" -- app --data-dir "$work/first" --bot lanedash --seconds 600 --seed 2
+# A bot plays for nobody: on the signed-up device it says so and sends nothing.
+expect 0 '"game":"lanedash"' "throwaway" -- app --data-dir "$work/first" --bot lanedash --seconds 600 --seed 2
+if "$hubcloud" --store "$store" top lanedash 2>&1 | grep -q Çağrı; then fail "the bot's score reached the ranking"; fi
+
+# The player plays a game of Lanedash with an extra life, turning all the way, until it ends; its
+# best is sent to the server.
+cat >"$work/play.script" <<'SCRIPT'
+seconds 2
+press PlayButton
+frames 3
+expect-scene Main
+press ExtraLifeButton
+frames 3
+press StartButton
+key down A
+wait-until-label GameoverScoreCaption SKOR 600
+seconds 2
+SCRIPT
+expect 0 "Skor gönderildi Çağrı" -- app --data-dir "$work/first" --script "$work/play.script" --seed 3
 
 cat >"$work/wrong.script" <<'SCRIPT'
 seconds 2
