@@ -26,6 +26,7 @@ class SessionCache {
   void remember(const std::string& tokenHash, const platform::Account& account,
                 Clock::time_point now = Clock::now());
   void forgetAccount(std::string_view accountId);
+  void forget(const std::string& tokenHash);
 
  private:
   struct Entry {

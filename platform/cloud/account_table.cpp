@@ -34,7 +34,8 @@ AccountTable::AccountTable(SqliteDatabase& database)
           "INSERT INTO accounts (id, email, email_key, password_hash, display_name, created_at) "
           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
       nameHolder_(database.prepare("SELECT id FROM accounts WHERE display_name = ?2 AND id <> ?1 LIMIT 1")),
-      rename_(database.prepare("UPDATE accounts SET display_name = ?2 WHERE id = ?1 RETURNING id")) {}
+      rename_(database.prepare("UPDATE accounts SET display_name = ?2 WHERE id = ?1 RETURNING id")),
+      setPassword_(database.prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1 RETURNING id")) {}
 
 AccountLookup AccountTable::findByEmail(std::string_view email) {
   if (!database_.ok()) return {std::nullopt, unavailable(database_)};
@@ -105,6 +106,23 @@ std::optional<std::string> AccountTable::setDisplayName(std::string_view id, std
       break;
   }
   database_.noteFailure("setting the display name");
+  return database_.error();
+}
+
+std::optional<std::string> AccountTable::setPasswordHash(std::string_view id, std::string_view passwordHash) {
+  if (!database_.ok()) return unavailable(database_);
+  auto run = setPassword_.run();
+  run.bind(1, id).bind(2, passwordHash);
+  switch (run.step()) {
+    case StepResult::Row:
+      if (run.step() == StepResult::Done) return std::nullopt;
+      break;
+    case StepResult::Done:
+      return "the account no longer exists";
+    case StepResult::Failed:
+      break;
+  }
+  database_.noteFailure("setting a new password");
   return database_.error();
 }
 

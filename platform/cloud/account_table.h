@@ -35,6 +35,8 @@ class AccountTable {
   // Fails when the account does not exist, or when another account has that display name: the
   // store rules give a player's documents to the account of that name, so it names one account.
   std::optional<std::string> setDisplayName(std::string_view id, std::string_view displayName);
+  // Replaces the account's password hash; fails when the account does not exist.
+  std::optional<std::string> setPasswordHash(std::string_view id, std::string_view passwordHash);
 
  private:
   AccountLookup readOne(SqliteStatement::Run& run);
@@ -45,6 +47,7 @@ class AccountTable {
   SqliteStatement insert_;
   SqliteStatement nameHolder_;
   SqliteStatement rename_;
+  SqliteStatement setPassword_;
 };
 
 }  // namespace platform
