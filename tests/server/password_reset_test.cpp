@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
+#include <fstream>
+#include <regex>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/mail/smtp_mailer.h"
@@ -152,6 +158,37 @@ TEST_P(PasswordResetServerTest, TheSweepDeletesExpiredSessionsAndCodesOnly) {
             "the session is not known to the store");
   EXPECT_TRUE(store.takeResetTry("new@example.org").taken.has_value());
   EXPECT_EQ(accountStatus(*phone.auth().sessionToken()), 200u);
+}
+
+// What `hubcloud ARGS...` printed, once it has ended.
+std::string runHubcloud(const std::vector<std::string>& args, const std::filesystem::path& output) {
+  std::vector<std::string> words = {HUBCLOUD_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, HUBCLOUD_PATH, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  std::ifstream in(output);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_P(PasswordResetServerTest, TheSupportDesksCodeFromHubcloudSetsANewPassword) {
+  Device phone = device("phone");
+  ASSERT_NO_FATAL_FAILURE(phone.signUp("Adaline"));
+  const auto printed = runHubcloud({"--store", testing::storeAddress(GetParam(), folder.path() / "store"),
+                                    "reset-password", "adaline@example.org"},
+                                   folder.path() / "hubcloud.out");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(printed, match, std::regex("one-time code for Adaline@example.org: ([0-9]{6})")))
+      << printed;
+  EXPECT_TRUE(reset(phone, kAda, match[1].str(), "newpass1").ok());
+  EXPECT_TRUE(sink.mails().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PasswordResetServerTest, ::testing::ValuesIn(testing::kStoreKinds));
