@@ -380,8 +380,9 @@ void FireStoreManager::ReadPrizes() {
   engine::Ref<FireStoreManager> self(this);
   fsDB->query({prizeSetting.name}, [self](const platform::QueryResult& result) {
     if (!self || !result.ok()) return;
-    const auto setting = std::find_if(result.documents.begin(), result.documents.end(),
-                                      [](const platform::Document& d) { return d.id == platform::kPrizesDocument; });
+    const auto setting =
+        std::find_if(result.documents.begin(), result.documents.end(),
+                     [](const platform::Document& d) { return d.id == platform::kPrizesDocument; });
     if (setting == result.documents.end()) return;  // none set: the default stays
     engine::Runtime& rt = self->runtime();
     auto prizes = platform::readPrizes(setting->fields);

@@ -261,7 +261,8 @@ engine::Routine FirebaseAuthWithMail::Login(std::string _email, std::string _pas
   completeSignIn(_email, statusLoginText);
 }
 
-void FirebaseAuthWithMail::completeSignIn(const std::string& _email, const engine::Ref<engine::Label>& status) {
+void FirebaseAuthWithMail::completeSignIn(const std::string& _email,
+                                          const engine::Ref<engine::Label>& status) {
   engine::Runtime& rt = runtime();
   const std::string displayName = User ? User->displayName : "";
   const std::string accountEmail = User ? User->email : _email;
@@ -335,7 +336,8 @@ engine::Routine FirebaseAuthWithMail::SendResetCode(std::string _email) {
   }
 }
 
-engine::Routine FirebaseAuthWithMail::ResetPassword(std::string _email, std::string _code, std::string _password) {
+engine::Routine FirebaseAuthWithMail::ResetPassword(std::string _email, std::string _code,
+                                                    std::string _password) {
   engine::Runtime& rt = runtime();
   if (!auth) {
     rt.log().warning("New password skipped: the authentication service is not ready");

@@ -168,7 +168,8 @@ void buildLoginScene(Runtime& rt, LoginSceneOptions options) {
   Object& resetArea = place(rt, &canvas, "ResetArea", {0, 40}, {960, 1500});
   resetArea.add<engine::Image>().color = kPanel;
   label(rt, &resetArea, "ResetTitleText", "Şifremi Unuttum", {0, -640}, 70, kLightText);
-  form.resetEmailField = &field(rt, &resetArea, "ResetEmailField", "E-posta", engine::ContentType::Email, -470);
+  form.resetEmailField =
+      &field(rt, &resetArea, "ResetEmailField", "E-posta", engine::ContentType::Email, -470);
   button(rt, &resetArea, "SendResetCodeButton", "Kod Gönder", {0, -320}, {kControlWidth, 130}, kLinkButton,
          kLightText, [&form] { form.SendResetCodeButton(); });
   form.resetCodeField =
@@ -177,10 +178,11 @@ void buildLoginScene(Runtime& rt, LoginSceneOptions options) {
       &field(rt, &resetArea, "ResetPasswordField", "Yeni Şifre", engine::ContentType::Password, 0);
   button(rt, &resetArea, "ResetPasswordButton", "Şifreyi Değiştir", {0, 160}, {kControlWidth, 150},
          kPrimaryButton, kDarkText, [&form] { form.ResetPasswordButton(); });
-  form.statusResetText = &label(rt, &resetArea, "StatusResetText", "", {0, 340}, 44, kStatusClearedColor, 200);
+  form.statusResetText =
+      &label(rt, &resetArea, "StatusResetText", "", {0, 340}, 44, kStatusClearedColor, 200);
   button(
-      rt, &resetArea, "ResetToLoginAreaButton", "Giriş Yap'a Dön", {0, 600}, {kControlWidth, 120}, kLinkButton,
-      kLightText, [&screens] { screens.BackToLoginAreaButton(); }, kLinkFontSize);
+      rt, &resetArea, "ResetToLoginAreaButton", "Giriş Yap'a Dön", {0, 600}, {kControlWidth, 120},
+      kLinkButton, kLightText, [&screens] { screens.BackToLoginAreaButton(); }, kLinkFontSize);
 
   // The games open this scene from their sign-up buttons, so the sign-up area comes first.
   loginArea.setActive(false);

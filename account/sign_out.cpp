@@ -8,7 +8,8 @@ namespace account {
 
 void signOutPlayer(engine::Runtime& runtime, std::function<void()> done) {
   engine::Settings& settings = runtime.settings();
-  for (const char* key : {hub::keys::kLoggedIn, hub::keys::kUsername, hub::keys::kEmail}) settings.deleteKey(key);
+  for (const char* key : {hub::keys::kLoggedIn, hub::keys::kUsername, hub::keys::kEmail})
+    settings.deleteKey(key);
   auto* auth = runtime.service<platform::Auth>();
   if (!auth) {
     runtime.log().warning("No authentication service: signed out on this device only");
@@ -20,7 +21,8 @@ void signOutPlayer(engine::Runtime& runtime, std::function<void()> done) {
     if (result.ok()) {
       log->info("Signed out");
     } else {
-      log->warning("Signed out on this device; the cloud could not end the session: " + result.error->message);
+      log->warning("Signed out on this device; the cloud could not end the session: " +
+                   result.error->message);
     }
     if (done) done();
   });

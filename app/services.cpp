@@ -2,10 +2,10 @@
 
 #include "engine/runtime.h"
 #include "platform/cloud/local_auth.h"
-#include "platform/mail/folder_mailer.h"
 #include "platform/cloud/local_cloud_platform.h"
 #include "platform/cloud/local_document_store.h"
 #include "platform/device/local_device.h"
+#include "platform/mail/folder_mailer.h"
 #include "platform/remote/remote_auth.h"
 #include "platform/remote/remote_document_store.h"
 #include "platform/services/local_advertising.h"

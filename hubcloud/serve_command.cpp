@@ -110,7 +110,9 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   server::CompetitionService competition(*store, service);
   server::ExpirySweeper sweeper([&competition] { return competition.sweepExpired(); },
                                 [&err](const platform::SweepResult& swept) {
-                                  if (swept.error) err << "hubcloud: expired sessions were not swept: " + *swept.error + "\n";
+                                  if (swept.error)
+                                    err << "hubcloud: expired sessions were not swept: " + *swept.error +
+                                               "\n";
                                 });
   store->watchChanges(
       [&competition](const std::string& collection) { competition.collectionChanged(collection); });

@@ -236,8 +236,7 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
 void buildRewards(engine::Runtime& rt, engine::Object& canvas, engine::Object& buttonRow,
                   UIController_Lanedash& menu) {
   engine::Object* panel = nullptr;
-  engine::Object& card =
-      messagePanel(rt, canvas, "RewardsPanel", "ÖDÜLLER", "", &panel);
+  engine::Object& card = messagePanel(rt, canvas, "RewardsPanel", "ÖDÜLLER", "", &panel);
   account::showPrizes(*card.findChild("Message"));
   ui::button(rt, "RewardsCloseButton", card, {{0.5f, 1}, {0, -120}, {500, 140}}, "KAPAT", colors::kQuiet,
              hiding(*panel), 52);
@@ -313,8 +312,9 @@ void buildMainMenuScene(engine::Runtime& rt) {
                    "Hesabınla oynuyorsun; yeni rekorların sıralamaya gönderilir.", &signedIn);
   ui::button(rt, "ZatenGirisCloseButton", signedInCard, {{0.5f, 1}, {0, -120}, {500, 140}}, "TAMAM",
              colors::kGood, hiding(*signedIn), 52);
-  ui::button(rt, "SignOutButton", signedInCard, {{0.5f, 1}, {0, -280}, {500, 140}}, "ÇIKIŞ YAP", colors::kQuiet,
-             [&rt] { account::signOutAndReload(rt); }, 52);
+  ui::button(
+      rt, "SignOutButton", signedInCard, {{0.5f, 1}, {0, -280}, {500, 140}}, "ÇIKIŞ YAP", colors::kQuiet,
+      [&rt] { account::signOutAndReload(rt); }, 52);
   menu.zatenGirisYaptinPanel = *signedIn;
 
   engine::Object* notSignedUp = nullptr;

@@ -44,7 +44,8 @@ std::optional<ResetRequest> resetRequestOf(const Json& body) {
 
 std::optional<AuthError> checkEmail(const std::string& email) {
   if (email.empty()) return AuthError{AuthErrorCode::MissingEmail, "no e-mail address given"};
-  if (!platform::isEmailAddress(email)) return AuthError{AuthErrorCode::InvalidEmail, "the e-mail address is not valid"};
+  if (!platform::isEmailAddress(email))
+    return AuthError{AuthErrorCode::InvalidEmail, "the e-mail address is not valid"};
   return std::nullopt;
 }
 
@@ -59,7 +60,8 @@ Reply CompetitionService::requestPasswordReset(const Json& body, std::string_vie
                             "this server sends no reset codes; ask the support desk for one"});
   const auto key = platform::emailKey(request->email);
   if (!resetCodeRequests_.allows(key))
-    return failed(AuthError{AuthErrorCode::TooManyAttempts, "too many codes asked for this address; try later"});
+    return failed(
+        AuthError{AuthErrorCode::TooManyAttempts, "too many codes asked for this address; try later"});
   if (auto refusal = limited(address)) return *refusal;
   resetCodeRequests_.count(key);
 
@@ -68,8 +70,8 @@ Reply CompetitionService::requestPasswordReset(const Json& body, std::string_vie
   // An address without an account gets a code too, one that is never sent: every address then
   // answers alike, to the request and to the tries.
   const auto code = platform::newResetCode();
-  if (auto error =
-          store_.putResetCode(key, platform::resetCodeHash(code), platform::timestampNow() + platform::kResetCodeLifetime))
+  if (auto error = store_.putResetCode(key, platform::resetCodeHash(code),
+                                       platform::timestampNow() + platform::kResetCodeLifetime))
     return failed(500, fmt::format("cannot keep a reset code: {}", *error));
   if (lookup.account) options_.sendMail(platform::passwordResetMail(lookup.account->email, code));
   return {200, {{"ok", true}}};
@@ -78,7 +80,8 @@ Reply CompetitionService::requestPasswordReset(const Json& body, std::string_vie
 Reply CompetitionService::confirmPasswordReset(const Json& body, std::string_view address) {
   const auto request = resetRequestOf(body);
   if (!request) return failed(400, "a new password needs \"email\", \"code\" and \"password\" texts");
-  if (auto error = platform::checkNewAccountCredentials(request->email, request->password)) return failed(*error);
+  if (auto error = platform::checkNewAccountCredentials(request->email, request->password))
+    return failed(*error);
   if (auto refusal = limited(address)) return *refusal;
   const auto key = platform::emailKey(request->email);
   const auto taken = store_.takeResetTry(key);
@@ -102,7 +105,8 @@ Reply CompetitionService::signOut(std::string_view bearer) {
   if (bearer.empty()) return failed(401, "no account is signed in");
   const auto hash = platform::sessionTokenHash(bearer);
   sessions_.forget(hash);
-  if (auto error = store_.revokeSession(hash)) return failed(500, fmt::format("cannot end the session: {}", *error));
+  if (auto error = store_.revokeSession(hash))
+    return failed(500, fmt::format("cannot end the session: {}", *error));
   return {200, {{"ok", true}}};
 }
 

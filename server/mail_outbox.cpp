@@ -5,7 +5,10 @@
 namespace server {
 
 MailOutbox::MailOutbox(std::unique_ptr<platform::Mailer> mailer, Report report, std::size_t capacity)
-    : mailer_(std::move(mailer)), report_(std::move(report)), capacity_(capacity), thread_([this] { run(); }) {}
+    : mailer_(std::move(mailer)),
+      report_(std::move(report)),
+      capacity_(capacity),
+      thread_([this] { run(); }) {}
 
 MailOutbox::~MailOutbox() {
   {
@@ -25,7 +28,9 @@ void MailOutbox::post(platform::Mail mail) {
       return;
     }
   }
-  if (report_) report_(fmt::format("mail to {} not sent: {} mails wait already", platform::maskedAddress(mail.to), capacity_));
+  if (report_)
+    report_(fmt::format("mail to {} not sent: {} mails wait already", platform::maskedAddress(mail.to),
+                        capacity_));
 }
 
 void MailOutbox::run() {

@@ -74,8 +74,8 @@ CREATE TABLE sessions (
 );
 CREATE INDEX session_expiry ON sessions (expires_at);
 )sql",
-                                                      // Password resets; sign-outs end an account's sessions.
-                                                      R"sql(
+                                                    // Password resets; sign-outs end an account's sessions.
+                                                    R"sql(
 CREATE TABLE reset_codes (
   email_key text PRIMARY KEY,
   code_hash text NOT NULL,
@@ -106,7 +106,8 @@ const std::pair<const char*, std::string> kStatements[] = {
     // Password resets and sign-outs.
     {"put_reset_code",
      "INSERT INTO reset_codes (email_key, code_hash, expires_at, tries_left) VALUES ($1, $2, $3, $4) "
-     "ON CONFLICT (email_key) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
+     "ON CONFLICT (email_key) DO UPDATE SET code_hash = excluded.code_hash, expires_at = "
+     "excluded.expires_at, "
      "tries_left = excluded.tries_left"},
     {"take_reset_try",
      "UPDATE reset_codes SET tries_left = tries_left - 1 WHERE email_key = $1 "
@@ -858,8 +859,8 @@ std::optional<std::string> PostgresStore::putResetCode(std::string_view emailKey
   try {
     Lease lease(*this);
     pqxx::nontransaction transaction(*lease);
-    transaction.exec_prepared("put_reset_code", std::string(emailKey), std::string(codeHash), micros(expiresAt),
-                              platform::kResetCodeTries);
+    transaction.exec_prepared("put_reset_code", std::string(emailKey), std::string(codeHash),
+                              micros(expiresAt), platform::kResetCodeTries);
     return std::nullopt;
   } catch (const std::exception& error) {
     return failure(error);
@@ -872,10 +873,11 @@ platform::ResetTryLookup PostgresStore::takeResetTry(std::string_view emailKey) 
     pqxx::nontransaction transaction(*lease);
     const auto rows = transaction.exec_prepared("take_reset_try", std::string(emailKey));
     if (rows.empty()) return {};
-    return {platform::ResetCodeTry{
-                rows[0][0].as<std::string>(),
-                platform::Timestamp(std::chrono::microseconds(rows[0][1].as<std::int64_t>())), rows[0][2].as<int>()},
-            std::nullopt};
+    return {
+        platform::ResetCodeTry{rows[0][0].as<std::string>(),
+                               platform::Timestamp(std::chrono::microseconds(rows[0][1].as<std::int64_t>())),
+                               rows[0][2].as<int>()},
+        std::nullopt};
   } catch (const std::exception& error) {
     return {std::nullopt, failure(error)};
   }
@@ -914,7 +916,8 @@ platform::SweepResult PostgresStore::sweepExpired(platform::Timestamp now) {
   try {
     Lease lease(*this);
     pqxx::nontransaction transaction(*lease);
-    result.sessions = static_cast<std::size_t>(transaction.exec_prepared("sweep_sessions", micros(now)).affected_rows());
+    result.sessions =
+        static_cast<std::size_t>(transaction.exec_prepared("sweep_sessions", micros(now)).affected_rows());
     result.resetCodes =
         static_cast<std::size_t>(transaction.exec_prepared("sweep_reset_codes", micros(now)).affected_rows());
   } catch (const std::exception& error) {

@@ -389,8 +389,9 @@ void buildMenuScene(engine::Runtime& rt) {
                                     "ZatenGirisKapatButton", "TAMAM", {});
   signedIn.findChild("Card")->findChild("ZatenGirisKapatButton")->get<engine::Button>()->onClick =
       ui::hiding(signedIn);
-  ui::button(rt, "SignOutButton", *signedIn.findChild("Card"), {{0.5f, 1}, {0, -280}, {500, 140}}, "ÇIKIŞ YAP",
-             colors::kSky, [&rt] { account::signOutAndReload(rt); }, 52);
+  ui::button(
+      rt, "SignOutButton", *signedIn.findChild("Card"), {{0.5f, 1}, {0, -280}, {500, 140}}, "ÇIKIŞ YAP",
+      colors::kSky, [&rt] { account::signOutAndReload(rt); }, 52);
   menu.zatenGirisYaptinPanel = signedIn;
   menu.popUpMenu =
       notice(rt, canvas, "PopUpMenu", "Hoş geldin!",

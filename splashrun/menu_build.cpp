@@ -218,13 +218,14 @@ void buildPrizes(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   Object& card =
       ui::panel(rt, "PrizesCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1400}}, colors::kCard).object();
   ui::label(rt, "PrizesTitle", card, {{0.5f, 0}, {0, 100}, {900, 100}}, "ÖDÜLLER", 80, colors::kSun, true);
-  account::showPrizes(ui::label(rt, "PrizesHint", card, {{0.5f, 0}, {0, 190}, {900, 60}}, "", 36, colors::kDim)
-                          .object(),
-                      account::PrizeLabel::Part::Summary);
+  account::showPrizes(
+      ui::label(rt, "PrizesHint", card, {{0.5f, 0}, {0, 190}, {900, 60}}, "", 36, colors::kDim).object(),
+      account::PrizeLabel::Part::Summary);
   Object& parent = ui::group(rt, "prizesParent", card, {{0.5f, 1}, {0, -330}, {860, 160}});
   for (int place = 1; place <= 10; ++place) {
     Object& prize =
-        ui::label(rt, "Prize", parent, {{0.5f, 0.5f}, {0, 0}, {860, 160}}, "", 60, colors::kText, true).object();
+        ui::label(rt, "Prize", parent, {{0.5f, 0.5f}, {0, 0}, {860, 160}}, "", 60, colors::kText, true)
+            .object();
     account::showPrizes(prize, account::PrizeLabel::Part::Place, place);
     prize.setActive(false);
   }
@@ -423,8 +424,9 @@ void buildNotices(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) 
       ui::panel(rt, "SignedInCard", signedIn, {{0.5f, 0.5f}, {0, 0}, {860, 720}}, colors::kCard).object();
   ui::label(rt, "SignedInText", card, {{0.5f, 0.35f}, {0, 0}, {800, 200}}, "Zaten giriş yaptın!", 62,
             colors::kText, true);
-  ui::button(rt, "SignOutButton", card, {{0.5f, 1}, {0, -270}, {460, 140}}, "ÇIKIŞ YAP", colors::kQuiet,
-             [&rt] { account::signOutAndReload(rt); }, 52);
+  ui::button(
+      rt, "SignOutButton", card, {{0.5f, 1}, {0, -270}, {460, 140}}, "ÇIKIŞ YAP", colors::kQuiet,
+      [&rt] { account::signOutAndReload(rt); }, 52);
   ui::button(rt, "SignedInClose", card, {{0.5f, 1}, {0, -110}, {460, 140}}, "TAMAM", colors::kGood,
              showing(signedIn, false), 52);
   signedIn.setActive(false);

@@ -21,8 +21,8 @@ enum class AuthErrorCode : int {
   InvalidEmail = 11,
   WrongPassword = 12,
   UserNotFound = 14,
-  TooManyAttempts = 17,  // the competition server refuses sign-ins for a while
-  WeakPassword = 23,     // fewer than 6 characters
+  TooManyAttempts = 17,   // the competition server refuses sign-ins for a while
+  WeakPassword = 23,      // fewer than 6 characters
   ExpiredResetCode = 26,  // the one-time code for a new password is past its time
   InvalidResetCode = 27,  // the code is wrong, or none was asked for
   ResetTriesUsedUp = 28,  // the code had its tries: a new one must be asked for

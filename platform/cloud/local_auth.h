@@ -42,7 +42,8 @@ class LocalAuth final : public Auth {
   void signIn(std::string email, std::string password, AuthCallback done) override;
   void setDisplayName(std::string displayName, AuthCallback done) override;
   void requestPasswordReset(std::string email, AuthCallback done) override;
-  void resetPassword(std::string email, std::string code, std::string newPassword, AuthCallback done) override;
+  void resetPassword(std::string email, std::string code, std::string newPassword,
+                     AuthCallback done) override;
   void signOut(AuthCallback done) override;
   std::optional<Account> currentAccount() const override;
   std::optional<std::string> sessionToken() const override;

@@ -39,7 +39,8 @@ ResetTryLookup ResetCodeTable::takeTry(std::string_view emailKey) {
   run.bind(1, emailKey);
   switch (run.step()) {
     case StepResult::Row: {
-      ResetCodeTry taken{std::string(run.columnText(0)), Timestamp(std::chrono::microseconds(run.columnInt(1))),
+      ResetCodeTry taken{std::string(run.columnText(0)),
+                         Timestamp(std::chrono::microseconds(run.columnInt(1))),
                          static_cast<int>(run.columnInt(2))};
       // Stepped to the end, so the update is complete before the statement is reset.
       if (run.step() == StepResult::Done) return {std::move(taken), std::nullopt};

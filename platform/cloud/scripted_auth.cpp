@@ -59,8 +59,10 @@ void ScriptedAuth::answer(AuthResult fallback, AuthCallback done, bool signsOut)
     answers_.pop_front();
   }
   completions_.deliver([current = current_, result = std::move(result), done = std::move(done), signsOut] {
-    if (signsOut) current->reset();
-    else if (result.ok() && result.account) *current = result.account;
+    if (signsOut)
+      current->reset();
+    else if (result.ok() && result.account)
+      *current = result.account;
     if (done) done(result);
   });
 }

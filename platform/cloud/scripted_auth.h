@@ -16,11 +16,18 @@ namespace platform {
 // with the given e-mail for signIn (the same id each time for one e-mail), the renamed current
 // account for setDisplayName (a Failure when no one is signed in). A successful answer becomes
 // the current account when it is delivered. A password reset succeeds like a sign-in, a request for
-// a code answers with no account, and a sign-out signs no one in once delivered, whatever it answers. Answers go to the main queue, at once or when the test
-// releases them (see completions()).
+// a code answers with no account, and a sign-out signs no one in once delivered, whatever it answers. Answers
+// go to the main queue, at once or when the test releases them (see completions()).
 class ScriptedAuth final : public Auth {
  public:
-  enum class Operation { CreateAccount, SignIn, SetDisplayName, RequestPasswordReset, ResetPassword, SignOut };
+  enum class Operation {
+    CreateAccount,
+    SignIn,
+    SetDisplayName,
+    RequestPasswordReset,
+    ResetPassword,
+    SignOut
+  };
   struct Call {
     Operation operation;
     std::string email;  // createAccount, signIn and the password reset
@@ -35,7 +42,8 @@ class ScriptedAuth final : public Auth {
   void signIn(std::string email, std::string password, AuthCallback done) override;
   void setDisplayName(std::string displayName, AuthCallback done) override;
   void requestPasswordReset(std::string email, AuthCallback done) override;
-  void resetPassword(std::string email, std::string code, std::string newPassword, AuthCallback done) override;
+  void resetPassword(std::string email, std::string code, std::string newPassword,
+                     AuthCallback done) override;
   void signOut(AuthCallback done) override;
   std::optional<Account> currentAccount() const override { return *current_; }
   // "scripted-session-" and the account id while someone is signed in.

@@ -7,11 +7,12 @@
 namespace platform {
 
 Mail passwordResetMail(std::string to, const std::string& code) {
-  return {std::move(to), "Şifre sıfırlama kodun",
-          fmt::format("Merhaba,\n\nYeni şifreni belirlemek için kodun: {}\n\nKod {} dakika geçerlidir ve {} kez "
-                      "denenebilir. Bu isteği sen yapmadıysan bu e-postayı yok sayabilirsin; şifren "
-                      "değişmez.\n",
-                      code, kResetCodeLifetime.count(), kResetCodeTries)};
+  return {
+      std::move(to), "Şifre sıfırlama kodun",
+      fmt::format("Merhaba,\n\nYeni şifreni belirlemek için kodun: {}\n\nKod {} dakika geçerlidir ve {} kez "
+                  "denenebilir. Bu isteği sen yapmadıysan bu e-postayı yok sayabilirsin; şifren "
+                  "değişmez.\n",
+                  code, kResetCodeLifetime.count(), kResetCodeTries)};
 }
 
 std::string maskedAddress(const std::string& email) {

@@ -25,8 +25,10 @@ struct ListDeleter {
 std::string messageText(const std::string& from, const Mail& mail) {
   std::string body;
   for (const char c : mail.body) {
-    if (c == '\n') body += "\r\n";
-    else body += c;
+    if (c == '\n')
+      body += "\r\n";
+    else
+      body += c;
   }
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -70,7 +72,8 @@ std::optional<std::string> checkSmtpOptions(const SmtpOptions& options) {
   if (authority.find('@') != std::string_view::npos)
     return "the mail relay's address must not hold a user or password (give them separately)";
   if (!isEmailAddress(options.from)) return "the sender is not an e-mail address";
-  if (options.user.empty() != options.password.empty()) return "a relay user needs a password, and the reverse";
+  if (options.user.empty() != options.password.empty())
+    return "a relay user needs a password, and the reverse";
   return std::nullopt;
 }
 
@@ -106,7 +109,8 @@ std::optional<std::string> SmtpMailer::send(const Mail& mail) {
   }
   const CURLcode result = curl_easy_perform(c);
   if (result == CURLE_OK) return std::nullopt;
-  return fmt::format("the mail relay did not take the mail: {}", errors[0] ? errors : curl_easy_strerror(result));
+  return fmt::format("the mail relay did not take the mail: {}",
+                     errors[0] ? errors : curl_easy_strerror(result));
 }
 
 }  // namespace platform

@@ -75,18 +75,18 @@ void RemoteAuth::signOut(AuthCallback done) {
     });
     return;
   }
-  connection_.submit("DELETE", "/v1/sessions/me", std::nullopt,
-                     [this, done = std::move(done)](const RemoteAnswer& answer) {
-                       // A session the server refuses already is as good as ended.
-                       const bool ended = answer.ok() || answer.unauthorised;
-                       if (!ended)
-                         log_.warning(fmt::format(
-                             "signed out on this device; the server was not told ({}), the session ends "
-                             "by itself",
-                             answer.error));
-                       connection_.signedOut();
-                       if (done) done(ended ? AuthResult{} : failureOf(answer));
-                     });
+  connection_.submit(
+      "DELETE", "/v1/sessions/me", std::nullopt, [this, done = std::move(done)](const RemoteAnswer& answer) {
+        // A session the server refuses already is as good as ended.
+        const bool ended = answer.ok() || answer.unauthorised;
+        if (!ended)
+          log_.warning(
+              fmt::format("signed out on this device; the server was not told ({}), the session ends "
+                          "by itself",
+                          answer.error));
+        connection_.signedOut();
+        if (done) done(ended ? AuthResult{} : failureOf(answer));
+      });
 }
 
 void RemoteAuth::openSession(const char* path, wire::Json body, AuthCallback done) {

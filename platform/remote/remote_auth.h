@@ -16,7 +16,8 @@ class RemoteAuth final : public Auth {
   void signIn(std::string email, std::string password, AuthCallback done) override;
   void setDisplayName(std::string displayName, AuthCallback done) override;
   void requestPasswordReset(std::string email, AuthCallback done) override;
-  void resetPassword(std::string email, std::string code, std::string newPassword, AuthCallback done) override;
+  void resetPassword(std::string email, std::string code, std::string newPassword,
+                     AuthCallback done) override;
   // Asks the server to end the session; the device forgets it once answered, reached or not.
   void signOut(AuthCallback done) override;
   std::optional<Account> currentAccount() const override { return connection_.account(); }

@@ -19,8 +19,10 @@ class PasswordResetScreenTest : public AccountTest {
   void SetUp() override {
     ASSERT_TRUE(sink.running()) << "the SMTP sink (python3 -m aiosmtpd) did not start";
     ASSERT_NO_FATAL_FAILURE(registerElsewhere("Kartal", kEmail));
-    auto mailer = std::make_shared<platform::SmtpMailer>(platform::SmtpOptions{sink.url(), "noreply@example.org", "", ""});
-    app = std::make_unique<AppProcess>(cloudFolder(), folder.path() / "new-phone", config, ProcessOptions{}, mailer);
+    auto mailer = std::make_shared<platform::SmtpMailer>(
+        platform::SmtpOptions{sink.url(), "noreply@example.org", "", ""});
+    app = std::make_unique<AppProcess>(cloudFolder(), folder.path() / "new-phone", config, ProcessOptions{},
+                                       mailer);
     app->runtime.settings().setInt("Lanedash_Highscore", 55);
     app->launch();
     ASSERT_TRUE(app->harness.press("ToLoginAreaButton"));

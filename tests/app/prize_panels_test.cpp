@@ -34,8 +34,9 @@ PanelTexts panelTexts(const std::optional<platform::Prizes>& setting) {
   config.seed = 1;
   if (setting) {
     platform::StoreOperator cloud(folder.path());
-    EXPECT_TRUE(cloud.set(platform::kPrizesCollection, platform::kPrizesDocument, platform::prizeFields(*setting))
-                    .ok());
+    EXPECT_TRUE(
+        cloud.set(platform::kPrizesCollection, platform::kPrizesDocument, platform::prizeFields(*setting))
+            .ok());
   }
   HubProcess hub(config, true);
   hub.runtime().log().setEcho(false);
@@ -62,7 +63,8 @@ PanelTexts panelTexts(const std::optional<platform::Prizes>& setting) {
   texts.skyhoop = textOf(rt.find("RewardsPanel")->findChild("Card")->findChild("Message"));
   if (!open("Splashrun", "oneToTenPrizesPanel")) return texts;
   texts.splashrunSummary = textOf(rt.find("PrizesHint"));
-  for (engine::Object* place : rt.find("prizesParent")->children()) texts.splashrunPlaces.push_back(textOf(place));
+  for (engine::Object* place : rt.find("prizesParent")->children())
+    texts.splashrunPlaces.push_back(textOf(place));
   return texts;
 }
 
@@ -77,10 +79,12 @@ TEST(PrizePanelsTest, AllThreeGamesShowTheOnePrizeSettingOrTheSameDefault) {
     EXPECT_EQ(texts.splashrunSummary, account::prizeSummary(expected));
     ASSERT_EQ(texts.splashrunPlaces.size(), 10u);
     for (int place = 1; place <= 10; ++place)
-      EXPECT_EQ(texts.splashrunPlaces[static_cast<std::size_t>(place - 1)], account::prizeOfPlace(expected, place));
+      EXPECT_EQ(texts.splashrunPlaces[static_cast<std::size_t>(place - 1)],
+                account::prizeOfPlace(expected, place));
   }
-  EXPECT_EQ(account::prizeText(platform::defaultPrizes()),
-            "Dönem sonunda ilk 3 oyuncu ödül kazanır:\n1. Akıllı telefon\n2. Kablosuz kulaklık\n3. Akıllı saat");
+  EXPECT_EQ(
+      account::prizeText(platform::defaultPrizes()),
+      "Dönem sonunda ilk 3 oyuncu ödül kazanır:\n1. Akıllı telefon\n2. Kablosuz kulaklık\n3. Akıllı saat");
   EXPECT_EQ(account::prizeOfPlace(five, 6), "6. sırada ödül yok");
 }
 

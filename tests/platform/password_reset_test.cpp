@@ -27,9 +27,10 @@ class PasswordResetTest : public ::testing::Test {
   LocalAuth& auth(const char* device = "device") {
     auto& slot = devices_[device];
     if (!slot)
-      slot = std::make_unique<LocalAuth>(LocalAuthOptions{cloudFolder(), folder.path() / device,
-                                                          std::chrono::milliseconds(0), PasswordHashCost::cheapest()},
-                                         queue, log, std::make_shared<FolderMailer>(mailFolder()));
+      slot = std::make_unique<LocalAuth>(
+          LocalAuthOptions{cloudFolder(), folder.path() / device, std::chrono::milliseconds(0),
+                           PasswordHashCost::cheapest()},
+          queue, log, std::make_shared<FolderMailer>(mailFolder()));
     return *slot;
   }
   void restart() { devices_.clear(); }
@@ -45,7 +46,8 @@ class PasswordResetTest : public ::testing::Test {
   }
   AuthResult create(const std::string& email, const std::string& password, const char* device = "device") {
     auto& service = auth(device);
-    return await(service, [&](AuthCallback done) { service.createAccount(email, password, std::move(done)); });
+    return await(service,
+                 [&](AuthCallback done) { service.createAccount(email, password, std::move(done)); });
   }
   AuthResult signIn(const std::string& email, const std::string& password, const char* device = "device") {
     auto& service = auth(device);
@@ -55,7 +57,8 @@ class PasswordResetTest : public ::testing::Test {
     return await(auth(), [&](AuthCallback done) { auth().requestPasswordReset(email, std::move(done)); });
   }
   AuthResult reset(const std::string& email, const std::string& code, const std::string& password) {
-    return await(auth(), [&](AuthCallback done) { auth().resetPassword(email, code, password, std::move(done)); });
+    return await(auth(),
+                 [&](AuthCallback done) { auth().resetPassword(email, code, password, std::move(done)); });
   }
   AuthResult signOut() {
     return await(auth(), [&](AuthCallback done) { auth().signOut(std::move(done)); });
@@ -65,7 +68,8 @@ class PasswordResetTest : public ::testing::Test {
     std::vector<std::string> texts;
     std::error_code ec;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(mailFolder(), ec)) files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(mailFolder(), ec))
+      files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
       std::ifstream in(file);

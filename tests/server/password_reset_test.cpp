@@ -1,9 +1,8 @@
 // A lost password and a sign-out through the competition server, on each kind of store, with the
 // codes mailed through a local SMTP relay.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -40,9 +39,10 @@ class PasswordResetServerTest : public ::testing::TestWithParam<const char*> {
     std::string skip;
     auto store = testing::makeStore(GetParam(), folder.path() / "store", skip);
     if (!store) GTEST_SKIP() << skip;
-    outbox = std::make_unique<MailOutbox>(
-        std::make_unique<platform::SmtpMailer>(platform::SmtpOptions{sink.url(), "noreply@example.org", "", ""}),
-        [this](const std::string& problem) { mailProblems.push_back(problem); });
+    outbox =
+        std::make_unique<MailOutbox>(std::make_unique<platform::SmtpMailer>(
+                                         platform::SmtpOptions{sink.url(), "noreply@example.org", "", ""}),
+                                     [this](const std::string& problem) { mailProblems.push_back(problem); });
     auto options = testing::ServedCloud::cheapOptions();
     options.sendMail = [this](platform::Mail mail) { outbox->post(std::move(mail)); };
     cloud = std::make_unique<testing::ServedCloud>(std::move(store), options);
@@ -58,7 +58,8 @@ class PasswordResetServerTest : public ::testing::TestWithParam<const char*> {
   platform::AuthResult reset(Device& on, const std::string& email, const std::string& code,
                              const std::string& password) {
     std::optional<platform::AuthResult> answer;
-    on.auth().resetPassword(email, code, password, [&](const platform::AuthResult& result) { answer = result; });
+    on.auth().resetPassword(email, code, password,
+                            [&](const platform::AuthResult& result) { answer = result; });
     on.settle();
     return answer.value_or(platform::AuthResult{std::nullopt, platform::AuthError{}});
   }
@@ -169,7 +170,8 @@ std::string runHubcloud(const std::vector<std::string>& args, const std::filesys
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   pid_t pid = -1;
   EXPECT_EQ(posix_spawn(&pid, HUBCLOUD_PATH, &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
@@ -185,7 +187,8 @@ TEST_P(PasswordResetServerTest, TheSupportDesksCodeFromHubcloudSetsANewPassword)
                                     "reset-password", "adaline@example.org"},
                                    folder.path() / "hubcloud.out");
   std::smatch match;
-  ASSERT_TRUE(std::regex_search(printed, match, std::regex("one-time code for Adaline@example.org: ([0-9]{6})")))
+  ASSERT_TRUE(
+      std::regex_search(printed, match, std::regex("one-time code for Adaline@example.org: ([0-9]{6})")))
       << printed;
   EXPECT_TRUE(reset(phone, kAda, match[1].str(), "newpass1").ok());
   EXPECT_TRUE(sink.mails().empty());

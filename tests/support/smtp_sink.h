@@ -32,8 +32,8 @@ class SmtpSink {
     port_ = freePort();
     const std::string listen = "127.0.0.1:" + std::to_string(port_);
     const std::string mailbox = (folder_.path() / "mail").string();
-    std::vector<std::string> args = {"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", listen, "-c",
-                                     "aiosmtpd.handlers.Mailbox", mailbox};
+    std::vector<std::string> args = {
+        "/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", listen, "-c", "aiosmtpd.handlers.Mailbox", mailbox};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
