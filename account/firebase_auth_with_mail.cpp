@@ -87,16 +87,13 @@ std::string resetFailureText(int errorCode) {
       return "Çok Fazla Yanlış Deneme, Yeni Kod İsteyin";
     case platform::AuthErrorCode::ResetUnavailable:
       return "Kod Gönderilemiyor, Destek Ekibine Yazın";
-    case platform::AuthErrorCode::InvalidEmail:
-      return "Geçersiz Email";
     case platform::AuthErrorCode::WeakPassword:
-      return "Güçsüz Şifre";
+      return registerFailureText(errorCode);
+    case platform::AuthErrorCode::InvalidEmail:
     case platform::AuthErrorCode::MissingEmail:
-      return "Email Giriniz";
     case platform::AuthErrorCode::MissingPassword:
-      return "Şifre Giriniz";
     case platform::AuthErrorCode::TooManyAttempts:
-      return "Çok Fazla Deneme, Lütfen Biraz Bekleyin";
+      return loginFailureText(errorCode);
     default:
       return "İşlem Başarısız!";
   }

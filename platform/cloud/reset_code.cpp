@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/cloud/hex.h"
+
 namespace platform {
 
 namespace {
@@ -11,13 +13,6 @@ namespace {
 constexpr std::size_t kCodeDigits = 6;
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
-
-template <std::size_t N>
-std::string hex(const std::array<unsigned char, N>& bytes) {
-  std::array<char, N * 2 + 1> text{};
-  sodium_bin2hex(text.data(), text.size(), bytes.data(), bytes.size());
-  return std::string(text.data(), N * 2);
-}
 
 std::array<unsigned char, kHashBytes> hashWithSalt(const std::array<unsigned char, kSaltBytes>& salt,
                                                    std::string_view code) {
