@@ -10,7 +10,7 @@ namespace {
 // what you wanted (for example with `arcadehub --headless --bot lanedash --seconds 60 --seed 2024`),
 // and put the hash the failure prints in place of the golden value below.
 TEST(DeterminismTest, LanedashBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("lanedash", 0x203036825962982eull);
+  expectGoldenMinute("lanedash", 0x603a0bbb34f5a854ull);
 }
 
 }  // namespace

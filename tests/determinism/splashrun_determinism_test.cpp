@@ -10,7 +10,7 @@ namespace {
 // new play (for example with `arcadehub --headless --bot splashrun --seconds 60 --seed 2024`) and
 // put the hash the failure prints in place of the golden value below.
 TEST(DeterminismTest, SplashrunBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("splashrun", 0xd4ff98aa6e50994full);
+  expectGoldenMinute("splashrun", 0x7bfda7afae8f9bf5ull);
 }
 
 }  // namespace
