@@ -20,7 +20,8 @@ std::string prizeOfPlace(const platform::Prizes& prizes, int place);
 platform::Prizes currentPrizes(engine::Runtime& runtime);
 
 // Keeps the label on its object showing a prize text: set when the object is shown and again
-// when the cloud's setting arrives, so the panels of all games say the same.
+// when the cloud's setting arrives, so the panels of all games say the same. A text too long for
+// the label's rectangle at its font size is drawn smaller (down to half), so no prize is cut off.
 class PrizeLabel : public engine::Component {
  public:
   enum class Part { Whole, Summary, Place };
@@ -31,7 +32,14 @@ class PrizeLabel : public engine::Component {
   void refresh();
 
   std::unique_ptr<engine::Component> clone() const override { return std::make_unique<PrizeLabel>(*this); }
+
+ private:
+  float designedFontSize_ = 0;  // the label's own size, before any text made it smaller
 };
+
+// The largest font size up to `fontSize` (and no less than half of it) at which `text`, wrapped,
+// is expected to fit a rectangle of `width` x `height` reference pixels.
+float fittingFontSize(const std::string& text, float fontSize, float width, float height);
 
 // Puts a PrizeLabel on the label's object and fills it now.
 void showPrizes(engine::Object& labelObject, PrizeLabel::Part part = PrizeLabel::Part::Whole, int place = 1);

@@ -16,7 +16,7 @@ namespace platform {
 inline constexpr const char* kPrizesCollection = "prizes";
 inline constexpr const char* kPrizesDocument = "current";
 inline constexpr std::size_t kMaxWinners = 10;  // the ranking shows ten places
-inline constexpr std::size_t kMaxPrizeBytes = 60;
+inline constexpr std::size_t kMaxPrizeBytes = 40;
 
 struct Prizes {
   std::vector<std::string> places;
