@@ -97,6 +97,13 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     err << "hubcloud: the password hashing library failed to start\n";
     return kStoreFailed;
   }
+  // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
   std::unique_ptr<server::MailOutbox> outbox;  // before the service, which posts to it
   if (!openOutbox(mail, outbox, err)) return kUsage;
   if (outbox) service.sendMail = [&outbox](platform::Mail message) { outbox->post(std::move(message)); };
@@ -121,13 +128,6 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     server::Store& store;
     ~StopWatching() { store.watchChanges({}); }
   } stopWatching{*store};
-
-  // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   server::HttpServer http(competition, options);
   if (auto problem = http.listen()) {
