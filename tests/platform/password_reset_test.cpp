@@ -4,12 +4,12 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/session_table.h"
 #include "platform/mail/folder_mailer.h"
+#include "tests/support/smtp_sink.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
@@ -79,9 +79,8 @@ class PasswordResetTest : public ::testing::Test {
   }
   std::string newestCode() const {
     const auto all = mails();
-    std::smatch match;
-    if (all.empty() || !std::regex_search(all.back(), match, std::regex("kodun: ([0-9]{6})"))) return "";
-    return match[1].str();
+    if (all.empty()) return "";
+    return testing_support::sixDigitsAfter(all.back(), "kodun: ").value_or("");
   }
   std::int64_t count(const char* sql) {
     auto database = openCloudDatabase(cloudFolder());

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <regex>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/mail/smtp_mailer.h"
@@ -186,11 +185,9 @@ TEST_P(PasswordResetServerTest, TheSupportDesksCodeFromHubcloudSetsANewPassword)
   const auto printed = runHubcloud({"--store", testing::storeAddress(GetParam(), folder.path() / "store"),
                                     "reset-password", "adaline@example.org"},
                                    folder.path() / "hubcloud.out");
-  std::smatch match;
-  ASSERT_TRUE(
-      std::regex_search(printed, match, std::regex("one-time code for Adaline@example.org: ([0-9]{6})")))
-      << printed;
-  EXPECT_TRUE(reset(phone, kAda, match[1].str(), "newpass1").ok());
+  const auto code = testing_support::sixDigitsAfter(printed, "one-time code for Adaline@example.org: ");
+  ASSERT_TRUE(code.has_value()) << printed;
+  EXPECT_TRUE(reset(phone, kAda, *code, "newpass1").ok());
   EXPECT_TRUE(sink.mails().empty());
 }
 

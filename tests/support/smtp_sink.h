@@ -8,12 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +23,15 @@
 extern char** environ;
 
 namespace testing_support {
+
+// The six digits right after the last `marker` in `text`, or nothing.
+inline std::optional<std::string> sixDigitsAfter(const std::string& text, const std::string& marker) {
+  const auto at = text.rfind(marker);
+  if (at == std::string::npos) return std::nullopt;
+  const std::string code = text.substr(at + marker.size(), 6);
+  if (code.size() != 6 || code.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return code;
+}
 
 // A local SMTP relay for tests: Python's aiosmtpd on loopback, on a free port, keeping every mail
 // it takes in a maildir of its own. Stopped (by its process id) with the object.
@@ -76,11 +85,7 @@ class SmtpSink {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
       const auto taken = mails();
-      if (taken.size() >= count) {
-        std::smatch match;
-        if (std::regex_search(taken.back(), match, std::regex("kodun: ([0-9]{6})"))) return match[1].str();
-        return std::nullopt;
-      }
+      if (taken.size() >= count) return sixDigitsAfter(taken.back(), "kodun: ");
       if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
