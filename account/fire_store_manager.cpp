@@ -1,11 +1,13 @@
 #include "account/fire_store_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "account/firebase_auth_with_mail.h"
 #include "account/nickname_display.h"
 #include "account/play_time_source.h"
+#include "account/prize_label.h"
 #include "account/rank_canvas.h"
 #include "account/time_manager.h"
 #include "engine/runtime.h"
@@ -121,8 +123,10 @@ void FireStoreManager::onStoreReady() {
   skyhoop = {"skyhoop"};
   splashrun = {"splashrun2"};
   lanedash = {"lanedash"};
+  prizeSetting = {platform::kPrizesCollection};
   ForceUpdate();
   RemainingTime();
+  ReadPrizes();
 }
 
 void FireStoreManager::CreateUserInformations() {
@@ -379,6 +383,26 @@ void FireStoreManager::RemainingTime() {
         return;
       }
     }
+  });
+}
+
+void FireStoreManager::ReadPrizes() {
+  if (!fsDB || !prizeSetting) return;
+  engine::Ref<FireStoreManager> self(this);
+  fsDB->query({prizeSetting.name}, [self](const platform::QueryResult& result) {
+    if (!self || !result.ok()) return;
+    const auto setting =
+        std::find_if(result.documents.begin(), result.documents.end(),
+                     [](const platform::Document& d) { return d.id == platform::kPrizesDocument; });
+    if (setting == result.documents.end()) return;  // none set: the default stays
+    engine::Runtime& rt = self->runtime();
+    auto prizes = platform::readPrizes(setting->fields);
+    if (!prizes) {
+      rt.log().warning("The prize setting in the cloud is not valid; the default prizes are shown");
+      return;
+    }
+    self->prizes = std::move(*prizes);
+    for (PrizeLabel* label : rt.findObjectsOfType<PrizeLabel>()) label->refresh();
   });
 }
 

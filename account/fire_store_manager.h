@@ -6,6 +6,7 @@
 #include "account/collection_ref.h"
 #include "engine/component.h"
 #include "platform/cloud/document_store.h"
+#include "platform/cloud/prize_setting.h"
 #include "platform/cloud/value.h"
 
 namespace account {
@@ -46,6 +47,9 @@ class FireStoreManager : public engine::Component {
   CollectionRef skyhoop;
   CollectionRef splashrun;
   CollectionRef lanedash;
+  CollectionRef prizeSetting;
+  // The competition's prizes as the cloud last said; the default until it has.
+  platform::Prizes prizes = platform::defaultPrizes();
   bool nicknameIsTaken = true;
   bool queryFinished = false;
 
@@ -68,6 +72,8 @@ class FireStoreManager : public engine::Component {
   void NewRanking(const CollectionRef& whichGameRank);
   void ForceUpdate();
   void RemainingTime();
+  // Reads the prize setting and shows it on every prize panel.
+  void ReadPrizes();
 
  private:
   void submitScore(const char* bestScoreKey, const CollectionRef& collection, std::int32_t gametime);

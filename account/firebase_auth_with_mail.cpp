@@ -77,6 +77,28 @@ std::string loginFailureText(int errorCode) {
   }
 }
 
+std::string resetFailureText(int errorCode) {
+  switch (static_cast<platform::AuthErrorCode>(errorCode)) {
+    case platform::AuthErrorCode::InvalidResetCode:
+      return "Kod Yanlış";
+    case platform::AuthErrorCode::ExpiredResetCode:
+      return "Kodun Süresi Doldu, Yeni Kod İsteyin";
+    case platform::AuthErrorCode::ResetTriesUsedUp:
+      return "Çok Fazla Yanlış Deneme, Yeni Kod İsteyin";
+    case platform::AuthErrorCode::ResetUnavailable:
+      return "Kod Gönderilemiyor, Destek Ekibine Yazın";
+    case platform::AuthErrorCode::WeakPassword:
+      return registerFailureText(errorCode);
+    case platform::AuthErrorCode::InvalidEmail:
+    case platform::AuthErrorCode::MissingEmail:
+    case platform::AuthErrorCode::MissingPassword:
+    case platform::AuthErrorCode::TooManyAttempts:
+      return loginFailureText(errorCode);
+    default:
+      return "İşlem Başarısız!";
+  }
+}
+
 FirebaseAuthWithMail* FirebaseAuthWithMail::Instance(engine::Runtime& runtime) {
   return hub::instanceOf<FirebaseAuthWithMail>(runtime);
 }
@@ -233,12 +255,18 @@ engine::Routine FirebaseAuthWithMail::Login(std::string _email, std::string _pas
     co_return;
   }
   User = signIn.account;
+  completeSignIn(_email, statusLoginText);
+}
+
+void FirebaseAuthWithMail::completeSignIn(const std::string& _email,
+                                          const engine::Ref<engine::Label>& status) {
+  engine::Runtime& rt = runtime();
   const std::string displayName = User ? User->displayName : "";
   const std::string accountEmail = User ? User->email : _email;
   rt.log().info("User signed in successfully: " + displayName + " (" + accountEmail + ")");
-  if (statusLoginText) {
-    statusLoginText->color = kStatusSuccessColor;
-    statusLoginText->text = "Tebrikler, yarışmaya katıldınız. En yüksek skoru elde edin!";
+  if (status) {
+    status->color = kStatusSuccessColor;
+    status->text = "Tebrikler, yarışmaya katıldınız. En yüksek skoru elde edin!";
   }
 
   engine::Settings& settings = rt.settings();
@@ -269,6 +297,64 @@ engine::Routine FirebaseAuthWithMail::Login(std::string _email, std::string _pas
   } else {
     hub::loadCurrentGame(rt);
   }
+}
+
+void FirebaseAuthWithMail::SendResetCodeButton() {
+  startRoutine("SendResetCode", SendResetCode(resetEmailField ? resetEmailField->text() : ""));
+}
+
+void FirebaseAuthWithMail::ResetPasswordButton() {
+  const std::string email = resetEmailField ? resetEmailField->text() : "";
+  const std::string code = resetCodeField ? resetCodeField->text() : "";
+  const std::string password = resetPasswordField ? resetPasswordField->text() : "";
+  startRoutine("ResetPassword", ResetPassword(email, code, password));
+}
+
+engine::Routine FirebaseAuthWithMail::SendResetCode(std::string _email) {
+  engine::Runtime& rt = runtime();
+  if (!auth) {
+    rt.log().warning("Reset code skipped: the authentication service is not ready");
+    co_return;
+  }
+  const CloudStep waiting(*this);
+  auto answered = std::make_shared<std::optional<platform::AuthResult>>();
+  auth->requestPasswordReset(_email, [answered](const platform::AuthResult& result) { *answered = result; });
+  while (!answered->has_value()) co_await engine::nextFrame();
+  const platform::AuthResult& request = **answered;
+  if (!request.ok()) {
+    rt.log().warning("Failed to register task with " + describe(*request.error));
+    setStatus(statusResetText, resetFailureText(request.error->number()));
+    co_return;
+  }
+  rt.log().info("A reset code was asked for");
+  if (statusResetText) {
+    statusResetText->color = kStatusSuccessColor;
+    statusResetText->text = "Bu adresle bir hesabın varsa kodu e-postana gönderdik";
+  }
+}
+
+engine::Routine FirebaseAuthWithMail::ResetPassword(std::string _email, std::string _code,
+                                                    std::string _password) {
+  engine::Runtime& rt = runtime();
+  if (!auth) {
+    rt.log().warning("New password skipped: the authentication service is not ready");
+    co_return;
+  }
+  const CloudStep waiting(*this);
+  auto answered = std::make_shared<std::optional<platform::AuthResult>>();
+  auth->resetPassword(_email, _code, _password,
+                      [answered](const platform::AuthResult& result) { *answered = result; });
+  while (!answered->has_value()) co_await engine::nextFrame();
+  const platform::AuthResult& reset = **answered;
+  if (!reset.ok()) {
+    rt.log().warning("Failed to register task with " + describe(*reset.error));
+    setStatus(statusResetText, resetFailureText(reset.error->number()));
+    co_return;
+  }
+  User = reset.account;
+  // The nickname lookup reads the sign-in area's address: it is the one just used.
+  if (emailLoginField) emailLoginField->setText(_email);
+  completeSignIn(_email, statusResetText);
 }
 
 }  // namespace account

@@ -38,15 +38,26 @@ class FirebaseAuthWithMail : public engine::Component {
   engine::Ref<engine::TextField> passwordRegisterField;
   engine::Ref<engine::TextField> referenceCodeRegisterField;
   engine::Ref<engine::Label> statusRegisterText;
+  // The new-password area ("Şifremi Unuttum"): the address, the code it was sent, a new password.
+  engine::Ref<engine::TextField> resetEmailField;
+  engine::Ref<engine::TextField> resetCodeField;
+  engine::Ref<engine::TextField> resetPasswordField;
+  engine::Ref<engine::Label> statusResetText;
 
   void awake() override;
 
   void LoginButton();
   void RegisterButton();
   void ResetNicknameCheck();
+  void SendResetCodeButton();
+  void ResetPasswordButton();
 
   engine::Routine Login(std::string _email, std::string _password);
   engine::Routine Register(std::string _email, std::string _password, std::string _username);
+  // Asks for a code for the address; the answer does not say whether it has an account.
+  engine::Routine SendResetCode(std::string _email);
+  // Sets the new password with the code and, when the code is right, signs in as Login does.
+  engine::Routine ResetPassword(std::string _email, std::string _code, std::string _password);
 
   // True while a sign-up or sign-in waits for the cloud. Leaving the scene then would cut the
   // routine short between its steps (an account without its nickname or its user record), so a
@@ -69,6 +80,9 @@ class FirebaseAuthWithMail : public engine::Component {
   };
 
   void setStatus(const engine::Ref<engine::Label>& label, const std::string& text);
+  // What a successful sign-in does after its answer (the player's keys, the first-sign-in steps,
+  // push, tracking, the menu), its success shown on `status`.
+  void completeSignIn(const std::string& email, const engine::Ref<engine::Label>& status);
   void onDependencies(platform::DependencyStatus status);
   void endCloudStep();
 
@@ -80,6 +94,8 @@ class FirebaseAuthWithMail : public engine::Component {
 // sign-in, by the service's error number.
 std::string registerFailureText(int errorCode);
 std::string loginFailureText(int errorCode);
+// The new-password area's status text for a failed request for a code or a failed new password.
+std::string resetFailureText(int errorCode);
 
 // Why the nickname cannot be taken (empty when it can), in the order the sign-up checks it.
 std::optional<std::string> nicknameProblem(const std::string& nickname);

@@ -134,6 +134,9 @@ void buildLoginScene(Runtime& rt, LoginSceneOptions options) {
   form.statusLoginText =
       &label(rt, &loginArea, "StatusLoginText", "", {0, 170}, 44, kStatusClearedColor, 200);
   button(
+      rt, &loginArea, "ForgotPasswordButton", "Şifremi Unuttum", {0, 320}, {kControlWidth, 90}, kLinkButton,
+      kLightText, [&screens] { screens.ToResetAreaButton(); }, kLinkFontSize);
+  button(
       rt, &loginArea, "ToRegisterAreaButton", "Hesabın yok mu? Kayıt Ol", {0, 440}, {kControlWidth, 120},
       kLinkButton, kLightText, [&screens] { screens.BackToRegisterAreaButton(); }, kLinkFontSize);
 
@@ -161,8 +164,30 @@ void buildLoginScene(Runtime& rt, LoginSceneOptions options) {
       rt, &registerArea, "ToLoginAreaButton", "Hesabın var mı? Giriş Yap", {0, 600}, {kControlWidth, 120},
       kLinkButton, kLightText, [&screens] { screens.BackToLoginAreaButton(); }, kLinkFontSize);
 
+  // New-password area: a code is mailed to the address, then typed with the new password.
+  Object& resetArea = place(rt, &canvas, "ResetArea", {0, 40}, {960, 1500});
+  resetArea.add<engine::Image>().color = kPanel;
+  label(rt, &resetArea, "ResetTitleText", "Şifremi Unuttum", {0, -640}, 70, kLightText);
+  form.resetEmailField =
+      &field(rt, &resetArea, "ResetEmailField", "E-posta", engine::ContentType::Email, -470);
+  button(rt, &resetArea, "SendResetCodeButton", "Kod Gönder", {0, -320}, {kControlWidth, 130}, kLinkButton,
+         kLightText, [&form] { form.SendResetCodeButton(); });
+  form.resetCodeField =
+      &field(rt, &resetArea, "ResetCodeField", "6 Haneli Kod", engine::ContentType::Standard, -150);
+  form.resetPasswordField =
+      &field(rt, &resetArea, "ResetPasswordField", "Yeni Şifre", engine::ContentType::Password, 0);
+  button(rt, &resetArea, "ResetPasswordButton", "Şifreyi Değiştir", {0, 160}, {kControlWidth, 150},
+         kPrimaryButton, kDarkText, [&form] { form.ResetPasswordButton(); });
+  form.statusResetText =
+      &label(rt, &resetArea, "StatusResetText", "", {0, 340}, 44, kStatusClearedColor, 200);
+  button(
+      rt, &resetArea, "ResetToLoginAreaButton", "Giriş Yap'a Dön", {0, 600}, {kControlWidth, 120},
+      kLinkButton, kLightText, [&screens] { screens.BackToLoginAreaButton(); }, kLinkFontSize);
+
   // The games open this scene from their sign-up buttons, so the sign-up area comes first.
   loginArea.setActive(false);
+  resetArea.setActive(false);
+  screens.resetArea = &resetArea;
   screens.loginArea = &loginArea;
   screens.registerArea = &registerArea;
   screens.gameManager = manager;

@@ -33,6 +33,7 @@ void UIManager::start() {
   if (FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(runtime())) {
     if (form->statusLoginText) form->statusLoginText->text.clear();
     if (form->statusRegisterText) form->statusRegisterText->text.clear();
+    if (form->statusResetText) form->statusResetText->text.clear();
   }
 }
 
@@ -51,6 +52,7 @@ void clearStatus(const engine::Ref<engine::Label>& label) {
 void UIManager::BackToLoginAreaButton() {
   showArea(loginArea, true);
   showArea(registerArea, false);
+  showArea(resetArea, false);
   if (FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(runtime()))
     clearStatus(form->statusLoginText);
 }
@@ -58,8 +60,20 @@ void UIManager::BackToLoginAreaButton() {
 void UIManager::BackToRegisterAreaButton() {
   showArea(registerArea, true);
   showArea(loginArea, false);
+  showArea(resetArea, false);
   if (FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(runtime()))
     clearStatus(form->statusRegisterText);
+}
+
+void UIManager::ToResetAreaButton() {
+  showArea(resetArea, true);
+  showArea(loginArea, false);
+  showArea(registerArea, false);
+  FirebaseAuthWithMail* form = FirebaseAuthWithMail::Instance(runtime());
+  if (!form) return;
+  clearStatus(form->statusResetText);
+  if (form->resetEmailField && form->emailLoginField && form->resetEmailField->text().empty())
+    form->resetEmailField->setText(form->emailLoginField->text());
 }
 
 void UIManager::LoadCurrentGame() {

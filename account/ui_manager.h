@@ -10,8 +10,8 @@ class GameManager;
 namespace account {
 
 // The sign-in scene's screen manager: skips the sign-in scene on the first start of the
-// process (opening the current game's menu), and switches between the sign-in and the
-// sign-up areas.
+// process (opening the current game's menu), and switches between the sign-in, the sign-up and
+// the new-password areas.
 class UIManager : public engine::Component {
  public:
   // The registered instance; a new sign-in scene's UIManager takes the place of a removed one.
@@ -22,6 +22,7 @@ class UIManager : public engine::Component {
   engine::Ref<hub::GameManager> gameManager;
   engine::Ref<engine::Object> loginArea;
   engine::Ref<engine::Object> registerArea;
+  engine::Ref<engine::Object> resetArea;
   engine::Ref<engine::Object> rankingArea;
 
   void awake() override;
@@ -34,6 +35,9 @@ class UIManager : public engine::Component {
   void BackToLoginAreaButton();
   // Shows the sign-up area and clears its status line.
   void BackToRegisterAreaButton();
+  // "Şifremi Unuttum": shows the new-password area with the e-mail typed for the sign-in, and
+  // clears its status line.
+  void ToResetAreaButton();
 };
 
 }  // namespace account

@@ -5,6 +5,7 @@
 #include "platform/cloud/local_cloud_platform.h"
 #include "platform/cloud/local_document_store.h"
 #include "platform/device/local_device.h"
+#include "platform/mail/folder_mailer.h"
 #include "platform/remote/remote_auth.h"
 #include "platform/remote/remote_document_store.h"
 #include "platform/services/local_advertising.h"
@@ -47,7 +48,9 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
     authOptions.cloudFolder = cloudFolder;
     authOptions.deviceFolder = config.dataDir;
     authOptions.latency = latency;
-    auto auth = std::make_unique<platform::LocalAuth>(authOptions, queue, log);
+    // With no server, the codes for new passwords are "mailed" into the cloud folder's mail/.
+    auto auth = std::make_unique<platform::LocalAuth>(
+        authOptions, queue, log, std::make_shared<platform::FolderMailer>(cloudFolder / "mail"));
 
     platform::LocalDocumentStoreOptions storeOptions;
     storeOptions.cloudFolder = cloudFolder;

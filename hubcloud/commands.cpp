@@ -5,8 +5,13 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
+#include <sstream>
 
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/credential_checks.h"
+#include "platform/cloud/password_hash.h"
+#include "platform/cloud/prize_setting.h"
+#include "platform/cloud/reset_code.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "server/open_store.h"
 #include "server/operator_access.h"
@@ -195,6 +200,63 @@ int check(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     return kStoreFailed;
   }
   out << file.string() << " passed the full check\n";
+  return kOk;
+}
+
+int setPrizes(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+              std::ostream& err) {
+  const platform::Prizes prizes{{args.begin(), args.end()}};
+  if (auto problem = platform::checkPrizes(prizes)) {
+    err << "hubcloud: " << *problem << "; expected set-prizes PRIZE-OF-PLACE-1 [PRIZE-OF-PLACE-2 ...]\n";
+    return kUsage;
+  }
+  std::ostringstream done;
+  done << prizes.places.size() << (prizes.places.size() == 1 ? " place wins:" : " places win:");
+  for (std::size_t i = 0; i < prizes.places.size(); ++i) done << ' ' << i + 1 << ". " << prizes.places[i];
+  return write(cloudDir, platform::kPrizesCollection, platform::prizeFields(prizes), done.str(), out, err);
+}
+
+int resetPassword(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+                  std::ostream& err) {
+  if (wrongCount(args, 1, "reset-password EMAIL", err)) return kUsage;
+  const auto& email = args[0];
+  if (!platform::isEmailAddress(email)) {
+    err << "hubcloud: \"" << email << "\" is not an e-mail address\n";
+    return kUsage;
+  }
+  const bool postgres = server::isPostgresAddress(cloudDir.string());
+  if (!postgres && !std::filesystem::exists(platform::cloudDatabaseFile(cloudDir))) {
+    err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
+    return kStoreFailed;
+  }
+  if (!platform::initialisePasswordHashing()) {
+    err << "hubcloud: the hashing library failed to start\n";
+    return kStoreFailed;
+  }
+  std::string why;
+  auto store = server::openStore(cloudDir.string(), why);
+  if (!store) {
+    err << "hubcloud: cannot open the cloud: " << why << '\n';
+    return kStoreFailed;
+  }
+  const auto lookup = store->accountByEmail(email);
+  if (lookup.error) {
+    err << "hubcloud: " << *lookup.error << '\n';
+    return kStoreFailed;
+  }
+  if (!lookup.account) {
+    err << "hubcloud: there is no account for " << email << '\n';
+    return kStoreFailed;
+  }
+  const auto code = platform::newResetCode();
+  if (auto error = store->putResetCode(platform::emailKey(email), platform::resetCodeHash(code),
+                                       platform::timestampNow() + platform::kResetCodeLifetime)) {
+    err << "hubcloud: " << *error << '\n';
+    return kStoreFailed;
+  }
+  out << "one-time code for " << lookup.account->email << ": " << code << " (good for "
+      << platform::kResetCodeLifetime.count() << " minutes and " << platform::kResetCodeTries
+      << " tries; the player types it under \"Şifremi Unuttum\" with a new password)\n";
   return kOk;
 }
 

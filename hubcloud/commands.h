@@ -25,4 +25,13 @@ int users(const std::filesystem::path& cloudDir, std::span<const std::string> ar
 int check(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
           std::ostream& err);
 
+// The prizes of the places, first place first (one argument each): how many win and what, in the
+// one setting every game's prize panel reads.
+int setPrizes(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+              std::ostream& err);
+// Prints a one-time code with which the account's player sets a new password in the app (as a
+// mailed code would), for the support desk to pass on. It replaces a code sent before.
+int resetPassword(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+                  std::ostream& err);
+
 }  // namespace hubcloud

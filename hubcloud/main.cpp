@@ -22,9 +22,13 @@ commands:
   top GAME                        show the top ten of skyhoop, lanedash or splashrun2
   users                           show every player's user record
   check                           run a full integrity check of cloud.db (changes nothing)
+  set-prizes PRIZE [PRIZE ...]    set the prize of each winning place, first place first (1 to 10),
+                                  which every game's prize panel shows
+  reset-password EMAIL            print a one-time code with which the player sets a new password
   serve [OPTIONS]                 run the competition server (--store, --address, --port,
                                   --port-file, --tls-cert, --tls-key, --sign-ins-per-address,
-                                  --spin-us; see README)
+                                  --spin-us, --smtp-url, --mail-from, --smtp-user,
+                                  --smtp-password-file; see README)
   load --url URL [--clients C] [--seconds S] [--sign-in-clients K] [--game GAME]
                                   simulated devices against a server: rates, latencies, and
                                   whether every acknowledged write is kept
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
       {"top", hubcloud::top},
       {"users", hubcloud::users},
       {"check", hubcloud::check},
+      {"set-prizes", hubcloud::setPrizes},
+      {"reset-password", hubcloud::resetPassword},
   };
   for (const auto& [name, command] : commands) {
     if (words[0] != name) continue;

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "hubcloud/commands.h"
+#include "hubcloud/mail_options.h"
 #include "platform/cloud/password_hash.h"
+#include "server/expiry_sweeper.h"
 #include "server/http_server.h"
 #include "server/open_store.h"
 
@@ -52,12 +54,13 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   server::ServerOptions options;
   server::ServiceOptions service;
   std::filesystem::path portFile;
+  MailSettings mail;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto& option = args[i];
     const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
     if (option != "--store" && option != "--address" && option != "--port" && option != "--port-file" &&
         option != "--tls-cert" && option != "--tls-key" && option != "--sign-ins-per-address" &&
-        option != "--spin-us") {
+        option != "--spin-us" && !isMailOption(option)) {
       err << "hubcloud: serve does not take \"" << option << "\"\n";
       return kUsage;
     }
@@ -66,6 +69,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
       return kUsage;
     }
     const auto& value = args[++i];
+    applyMailOption(option, value, mail);
     if (option == "--store") storeAt = value;
     if (option == "--address") options.address = value;
     if (option == "--port-file") portFile = value;
@@ -93,6 +97,16 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     err << "hubcloud: the password hashing library failed to start\n";
     return kStoreFailed;
   }
+  // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  std::unique_ptr<server::MailOutbox> outbox;  // before the service, which posts to it
+  if (!openOutbox(mail, outbox, err)) return kUsage;
+  if (outbox) service.sendMail = [&outbox](platform::Mail message) { outbox->post(std::move(message)); };
   std::string why;
   auto store = server::openStore(storeAt, why);
   if (store && store->damageReport()) err << "hubcloud: cloud store " << *store->damageReport() << '\n';
@@ -101,6 +115,12 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     return kStoreFailed;
   }
   server::CompetitionService competition(*store, service);
+  server::ExpirySweeper sweeper([&competition] { return competition.sweepExpired(); },
+                                [&err](const platform::SweepResult& swept) {
+                                  if (swept.error)
+                                    err << "hubcloud: expired sessions were not swept: " + *swept.error +
+                                               "\n";
+                                });
   store->watchChanges(
       [&competition](const std::string& collection) { competition.collectionChanged(collection); });
   // The service goes before the store: the store's calls into it stop first, on every way out.
@@ -108,13 +128,6 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     server::Store& store;
     ~StopWatching() { store.watchChanges({}); }
   } stopWatching{*store};
-
-  // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   server::HttpServer http(competition, options);
   if (auto problem = http.listen()) {

@@ -14,6 +14,8 @@ namespace hubcloud {
 //   --tls-cert FILE --tls-key FILE   serve HTTPS
 //   --sign-ins-per-address N         sign-ups and sign-ins one address may make in ten minutes (60)
 //   --spin-us N                      microseconds an idle I/O thread looks for work before it sleeps (50)
+//   --smtp-url, --mail-from, --smtp-user, --smtp-password-file: the relay for reset codes (mail_options.h)
+// Expired sessions and reset codes are swept from the store at start and every ten minutes.
 int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
           std::ostream& err);
 

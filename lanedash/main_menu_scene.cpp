@@ -1,7 +1,9 @@
 #include <string>
 
+#include "account/prize_label.h"
 #include "account/rank_canvas.h"
 #include "account/ranking_rows.h"
+#include "account/sign_out.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
 #include "lanedash/scenes.h"
@@ -241,11 +243,8 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
 void buildRewards(engine::Runtime& rt, engine::Object& canvas, engine::Object& buttonRow,
                   UIController_Lanedash& menu) {
   engine::Object* panel = nullptr;
-  engine::Object& card =
-      messagePanel(rt, canvas, "RewardsPanel", "ÖDÜLLER",
-                   "Her yarışma döneminin sonunda sıralamada ilk üçe giren oyuncular ödül kazanır. "
-                   "Kalan süreyi ana menüden takip et!",
-                   &panel);
+  engine::Object& card = messagePanel(rt, canvas, "RewardsPanel", "ÖDÜLLER", "", &panel);
+  account::showPrizes(*card.findChild("Message"));
   ui::button(rt, "RewardsCloseButton", card, {{0.5f, 1}, {0, -120}, {500, 140}}, "KAPAT", colors::kQuiet,
              hiding(*panel), 52);
   Ref<engine::Object> panelRef(*panel);
@@ -320,6 +319,9 @@ void buildMainMenuScene(engine::Runtime& rt) {
                    "Hesabınla oynuyorsun; yeni rekorların sıralamaya gönderilir.", &signedIn);
   ui::button(rt, "ZatenGirisCloseButton", signedInCard, {{0.5f, 1}, {0, -120}, {500, 140}}, "TAMAM",
              colors::kGood, hiding(*signedIn), 52);
+  ui::button(
+      rt, "SignOutButton", signedInCard, {{0.5f, 1}, {0, -280}, {500, 140}}, "ÇIKIŞ YAP", colors::kQuiet,
+      [&rt] { account::signOutAndReload(rt); }, 52);
   menu.zatenGirisYaptinPanel = *signedIn;
 
   engine::Object* notSignedUp = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/session_token.h"
 #include "platform/cloud/store_rules.h"
+#include "server/replies.h"
 
 namespace server {
 
@@ -18,31 +19,6 @@ namespace {
 using platform::AuthError;
 using platform::AuthErrorCode;
 using platform::wire::Json;
-
-unsigned statusOf(AuthErrorCode code) {
-  switch (code) {
-    case AuthErrorCode::EmailAlreadyInUse:
-      return 409;
-    case AuthErrorCode::WrongPassword:
-      return 401;
-    case AuthErrorCode::UserNotFound:
-      return 404;
-    case AuthErrorCode::TooManyAttempts:
-      return 429;
-    case AuthErrorCode::Failure:
-      return 500;
-    default:
-      return 400;
-  }
-}
-
-Reply failed(const AuthError& error) {
-  return {statusOf(error.code), platform::wire::errorBody(error.number(), error.message)};
-}
-
-Reply failed(unsigned status, std::string_view message) {
-  return {status, platform::wire::errorBody(static_cast<int>(AuthErrorCode::Failure), message)};
-}
 
 platform::Account publicPart(const platform::StoredAccount& account) {
   return {account.id, account.email, account.displayName};
@@ -77,6 +53,7 @@ CompetitionService::CompetitionService(Store& store, ServiceOptions options)
       options_(options),
       failedSignIns_(options.failedSignInsPerAccount, options.attemptWindow),
       addressAttempts_(options.attemptsPerAddress, options.attemptWindow),
+      resetCodeRequests_(options.resetCodesPerEmail, options.attemptWindow),
       rankings_(options.rankingMaxAge),
       sessions_(options.sessionCacheMaxAge) {
   store_.watchAccounts([this](const std::string& accountId) { accountChanged(accountId); });

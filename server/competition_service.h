@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/cloud/password_hash.h"
+#include "platform/mail/mailer.h"
 #include "platform/remote/wire.h"
 #include "server/attempt_limiter.h"
 #include "server/session_cache.h"
@@ -31,6 +32,11 @@ struct ServiceOptions {
   std::chrono::seconds attemptWindow{600};
   std::chrono::milliseconds rankingMaxAge{1000};
   std::chrono::milliseconds sessionCacheMaxAge{10'000};
+  // Hands a mail to the outbox, which sends it later (so an answer takes as long whether or not a
+  // mail went out). Empty: codes for new passwords are not offered by mail.
+  std::function<void(platform::Mail)> sendMail;
+  // Codes one address may ask for in a window (each also counts against attemptsPerAddress).
+  std::size_t resetCodesPerEmail = 3;
 };
 
 // The authentication service and the document store of the competition, as the server offers
@@ -67,6 +73,15 @@ class CompetitionService {
   // One document, as the asking account may see it (404 when there is none).
   Reply read(std::string_view bearer, const std::string& collection, const std::string& id);
 
+  // A lost password: the code is mailed (only when the address has an account, but the answer
+  // is the same either way); with the right code a new password is set and a session opened.
+  Reply requestPasswordReset(const platform::wire::Json& body, std::string_view address);
+  Reply confirmPasswordReset(const platform::wire::Json& body, std::string_view address);
+  // Ends the session the bearer presents, at once on this server.
+  Reply signOut(std::string_view bearer);
+  // Deletes expired sessions and reset codes from the store.
+  platform::SweepResult sweepExpired() { return store_.sweepExpired(platform::timestampNow()); }
+
   // A score collection may have changed through another server sharing the store.
   void collectionChanged(const std::string& collection) { rankings_.invalidate(collection); }
   // What this server remembers of the account (empty: of every account) is out of date: its
@@ -90,6 +105,7 @@ class CompetitionService {
   const ServiceOptions options_;
   AttemptLimiter failedSignIns_;
   AttemptLimiter addressAttempts_;
+  AttemptLimiter resetCodeRequests_;
   TopTenCache rankings_;
   SessionCache sessions_;
 };

@@ -44,7 +44,7 @@ constexpr std::int64_t kMigrationLock = 87870001;
 // that queries filter or order on (which ones: platform::isIndexedField): `kind` ranks the types
 // (0 null, 1 number, 2 timestamp, 3 text) so different types never compare equal; numbers and
 // timestamps (microseconds) in `num`, texts in `txt`.
-constexpr std::array<const char*, 2> kMigrations = {R"sql(
+constexpr std::array<const char*, 3> kMigrations = {R"sql(
 CREATE TABLE documents (
   collection text COLLATE "C" NOT NULL,
   id text COLLATE "C" NOT NULL,
@@ -86,6 +86,17 @@ CREATE TABLE reserved_names (
   name_key text COLLATE "C" PRIMARY KEY,
   display_name text COLLATE "C" NOT NULL
 );
+)sql",
+                                                    // Password resets; sign-outs end an account's sessions.
+                                                    R"sql(
+CREATE TABLE reset_codes (
+  email_key text PRIMARY KEY,
+  code_hash text NOT NULL,
+  expires_at bigint NOT NULL,
+  tries_left integer NOT NULL
+);
+CREATE INDEX reset_code_expiry ON reset_codes (expires_at);
+CREATE INDEX session_account ON sessions (account_id);
 )sql"};
 constexpr std::size_t kNicknameKeysVersion = 2;
 
@@ -112,6 +123,21 @@ const std::pair<const char*, std::string> kStatements[] = {
      "SELECT a.id, a.email, a.display_name, a.password_hash, s.expires_at FROM sessions AS s "
      "JOIN accounts AS a ON a.id = s.account_id WHERE s.token_hash = $1"},
     {"renew_session", "UPDATE sessions SET expires_at = $2 WHERE token_hash = $1"},
+    // Password resets and sign-outs.
+    {"put_reset_code",
+     "INSERT INTO reset_codes (email_key, code_hash, expires_at, tries_left) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (email_key) DO UPDATE SET code_hash = excluded.code_hash, expires_at = "
+     "excluded.expires_at, "
+     "tries_left = excluded.tries_left"},
+    {"take_reset_try",
+     "UPDATE reset_codes SET tries_left = tries_left - 1 WHERE email_key = $1 "
+     "RETURNING code_hash, expires_at, tries_left"},
+    {"remove_reset_code", "DELETE FROM reset_codes WHERE email_key = $1"},
+    {"set_password", "UPDATE accounts SET password_hash = $2 WHERE id = $1"},
+    {"revoke_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"revoke_account_sessions", "DELETE FROM sessions WHERE account_id = $1"},
+    {"sweep_sessions", "DELETE FROM sessions WHERE expires_at <= $1"},
+    {"sweep_reset_codes", "DELETE FROM reset_codes WHERE expires_at <= $1"},
     {"read_documents",
      "SELECT d.collection, d.id, d.body FROM unnest($1::text[], $2::text[]) AS w (collection, id) "
      "JOIN documents AS d ON d.collection = w.collection AND d.id = w.id"},
@@ -937,6 +963,78 @@ void PostgresStore::listen() {
       for (int i = 0; i < 10 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
+}
+
+std::optional<std::string> PostgresStore::putResetCode(std::string_view emailKey, std::string_view codeHash,
+                                                       platform::Timestamp expiresAt) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    transaction.exec_prepared("put_reset_code", std::string(emailKey), std::string(codeHash),
+                              micros(expiresAt), platform::kResetCodeTries);
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
+platform::ResetTryLookup PostgresStore::takeResetTry(std::string_view emailKey) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    const auto rows = transaction.exec_prepared("take_reset_try", std::string(emailKey));
+    if (rows.empty()) return {};
+    return {
+        platform::ResetCodeTry{rows[0][0].as<std::string>(),
+                               platform::Timestamp(std::chrono::microseconds(rows[0][1].as<std::int64_t>())),
+                               rows[0][2].as<int>()},
+        std::nullopt};
+  } catch (const std::exception& error) {
+    return {std::nullopt, failure(error)};
+  }
+}
+
+std::optional<std::string> PostgresStore::finishReset(std::string_view emailKey, std::string_view accountId,
+                                                      std::string_view passwordHash) {
+  try {
+    Lease lease(*this);
+    pqxx::work transaction(*lease);
+    const std::string id(accountId);
+    if (transaction.exec_prepared("set_password", id, std::string(passwordHash)).affected_rows() == 0)
+      return "the account no longer exists";
+    transaction.exec_prepared("revoke_account_sessions", id);
+    transaction.exec_prepared("remove_reset_code", std::string(emailKey));
+    transaction.commit();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
+std::optional<std::string> PostgresStore::revokeSession(std::string_view tokenHash) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    transaction.exec_prepared("revoke_session", std::string(tokenHash));
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return failure(error);
+  }
+}
+
+platform::SweepResult PostgresStore::sweepExpired(platform::Timestamp now) {
+  platform::SweepResult result;
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    result.sessions =
+        static_cast<std::size_t>(transaction.exec_prepared("sweep_sessions", micros(now)).affected_rows());
+    result.resetCodes =
+        static_cast<std::size_t>(transaction.exec_prepared("sweep_reset_codes", micros(now)).affected_rows());
+  } catch (const std::exception& error) {
+    result.error = failure(error);
+  }
+  return result;
 }
 
 }  // namespace server

@@ -60,6 +60,13 @@ class PostgresStore final : public Store {
   void watchChanges(std::function<void(const std::string& collection)> changed) override;
   std::optional<std::string> announceAccountChange(std::string_view accountId) override;
   void watchAccounts(std::function<void(const std::string& accountId)> changed) override;
+  std::optional<std::string> putResetCode(std::string_view emailKey, std::string_view codeHash,
+                                          platform::Timestamp expiresAt) override;
+  platform::ResetTryLookup takeResetTry(std::string_view emailKey) override;
+  std::optional<std::string> finishReset(std::string_view emailKey, std::string_view accountId,
+                                         std::string_view passwordHash) override;
+  std::optional<std::string> revokeSession(std::string_view tokenHash) override;
+  platform::SweepResult sweepExpired(platform::Timestamp now) override;
 
   // What a full check of the stored data finds wrong (documents and the index that must agree,
   // bodies that do not read), or nothing.

@@ -41,7 +41,9 @@ DocumentPath documentPathOf(std::string_view path) {
 
 Lane laneOf(const Request& request) {
   const auto path = pathOf(request);
-  if (request.method == "POST" && (path == "/v1/accounts" || path == "/v1/sessions")) return Lane::Hashing;
+  if (request.method == "POST" &&
+      (path == "/v1/accounts" || path == "/v1/sessions" || path == "/v1/password-resets/confirm"))
+    return Lane::Hashing;
   if (request.method == "POST" && path == "/v1/queries") return Lane::Reads;
   return Lane::Store;
 }
@@ -74,6 +76,7 @@ Reply route(CompetitionService& service, const Request& request) {
   const auto& method = request.method;
   if (method == "GET" && path == "/v1/health") return {200, {{"ok", true}}};
   if (method == "GET" && path == "/v1/accounts/me") return service.currentAccount(request.bearer);
+  if (method == "DELETE" && path == "/v1/sessions/me") return service.signOut(request.bearer);
   if ((method == "GET" || method == "PUT") && path.starts_with(kDocuments)) {
     const auto document = documentPathOf(path);
     if (document.problem) return *document.problem;
@@ -91,6 +94,10 @@ Reply route(CompetitionService& service, const Request& request) {
   }
   if (method == "POST" && path == "/v1/accounts") return service.createAccount(body, request.address);
   if (method == "POST" && path == "/v1/sessions") return service.signIn(body, request.address);
+  if (method == "POST" && path == "/v1/password-resets")
+    return service.requestPasswordReset(body, request.address);
+  if (method == "POST" && path == "/v1/password-resets/confirm")
+    return service.confirmPasswordReset(body, request.address);
   if (method == "PUT" && path == "/v1/accounts/me/display-name")
     return service.setDisplayName(request.bearer, body);
   if (method == "POST" && path == "/v1/queries") return service.query(request.bearer, body);

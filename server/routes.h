@@ -27,6 +27,9 @@ Lane laneOf(const Request& request);
 //   POST /v1/accounts                     {"email", "password"}  -> {"account", "session"}
 //   POST /v1/sessions                     {"email", "password"}  -> {"account", "session"}
 //   GET  /v1/accounts/me                                          -> {"account"}
+//   DELETE /v1/sessions/me                                        -> {"ok": true} (signed out)
+//   POST /v1/password-resets              {"email"}               -> {"ok": true} (a code is mailed)
+//   POST /v1/password-resets/confirm      {"email", "code", "password"} -> {"account", "session"}
 //   PUT  /v1/accounts/me/display-name     {"displayName"}         -> {"account"}
 //   PUT  /v1/documents/COLLECTION/ID      {"fields": [...]}       -> {"id"}
 //   GET  /v1/documents/COLLECTION/ID                              -> {"document"}

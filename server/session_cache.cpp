@@ -37,4 +37,9 @@ void SessionCache::forgetAll() {
   entries_.clear();
 }
 
+void SessionCache::forget(const std::string& tokenHash) {
+  std::lock_guard lock(mutex_);
+  entries_.erase(tokenHash);
+}
+
 }  // namespace server

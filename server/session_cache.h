@@ -28,6 +28,7 @@ class SessionCache {
                 Clock::time_point now = Clock::now());
   void forgetAccount(std::string_view accountId);
   void forgetAll();
+  void forget(const std::string& tokenHash);
 
  private:
   struct Entry {

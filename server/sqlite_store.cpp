@@ -11,7 +11,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& cloudFolder)
     : database_(platform::openCloudDatabase(cloudFolder)),
       documents_(*database_),
       accounts_(*database_),
-      sessions_(*database_) {}
+      sessions_(*database_),
+      resetCodes_(*database_) {}
 
 std::optional<std::string> SqliteStore::unavailable() const {
   if (database_->ok()) return std::nullopt;
@@ -109,6 +110,43 @@ platform::QueryResult SqliteStore::query(const platform::Query& query) {
 platform::QueryResult SqliteStore::get(const std::string& collection, const std::string& id) {
   std::lock_guard lock(mutex_);
   return documents_.get(collection, id);
+}
+
+std::optional<std::string> SqliteStore::putResetCode(std::string_view emailKey, std::string_view codeHash,
+                                                     platform::Timestamp expiresAt) {
+  std::lock_guard lock(mutex_);
+  return resetCodes_.put(emailKey, codeHash, expiresAt);
+}
+
+platform::ResetTryLookup SqliteStore::takeResetTry(std::string_view emailKey) {
+  std::lock_guard lock(mutex_);
+  return resetCodes_.takeTry(emailKey);
+}
+
+std::optional<std::string> SqliteStore::finishReset(std::string_view emailKey, std::string_view accountId,
+                                                    std::string_view passwordHash) {
+  std::lock_guard lock(mutex_);
+  platform::SqliteTransaction transaction(*database_);
+  if (!transaction.begun()) return database_->error();
+  for (auto error : {accounts_.setPasswordHash(accountId, passwordHash), sessions_.revokeAccount(accountId),
+                     resetCodes_.remove(emailKey)}) {
+    if (error) return error;
+  }
+  if (!transaction.commit()) return database_->error();
+  return std::nullopt;
+}
+
+std::optional<std::string> SqliteStore::revokeSession(std::string_view tokenHash) {
+  std::lock_guard lock(mutex_);
+  return sessions_.revoke(tokenHash);
+}
+
+platform::SweepResult SqliteStore::sweepExpired(platform::Timestamp now) {
+  std::lock_guard lock(mutex_);
+  platform::SweepResult result;
+  result.error = sessions_.deleteExpired(now, result.sessions);
+  if (!result.error) result.error = resetCodes_.deleteExpired(now, result.resetCodes);
+  return result;
 }
 
 }  // namespace server

@@ -6,6 +6,7 @@
 
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/document_table.h"
+#include "platform/cloud/reset_code_table.h"
 #include "platform/cloud/session_table.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "server/store.h"
@@ -35,6 +36,13 @@ class SqliteStore final : public Store {
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
   void watchChanges(std::function<void(const std::string&)>) override {}
+  std::optional<std::string> putResetCode(std::string_view emailKey, std::string_view codeHash,
+                                          platform::Timestamp expiresAt) override;
+  platform::ResetTryLookup takeResetTry(std::string_view emailKey) override;
+  std::optional<std::string> finishReset(std::string_view emailKey, std::string_view accountId,
+                                         std::string_view passwordHash) override;
+  std::optional<std::string> revokeSession(std::string_view tokenHash) override;
+  platform::SweepResult sweepExpired(platform::Timestamp now) override;
 
  private:
   std::mutex mutex_;
@@ -42,6 +50,7 @@ class SqliteStore final : public Store {
   platform::DocumentTable documents_;
   platform::AccountTable accounts_;
   platform::SessionTable sessions_;
+  platform::ResetCodeTable resetCodes_;
 };
 
 }  // namespace server

@@ -8,6 +8,8 @@
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/auth.h"
 #include "platform/cloud/document_store.h"
+#include "platform/cloud/expiry_sweep.h"
+#include "platform/cloud/reset_code.h"
 #include "platform/cloud/session_token.h"
 
 namespace server {
@@ -92,6 +94,21 @@ class Store {
   // An empty function stops the calls, waiting for one in progress: do so before whatever the
   // function uses is gone.
   virtual void watchChanges(std::function<void(const std::string& collection)> changed) = 0;
+
+  // Password resets and sign-outs. Codes are kept by e-mail key (platform::emailKey), as hashes.
+  // Stores the code's hash for the address with all its tries, replacing an earlier code.
+  virtual std::optional<std::string> putResetCode(std::string_view emailKey, std::string_view codeHash,
+                                                  platform::Timestamp expiresAt) = 0;
+  // Takes one try of the address's code (see platform::ResetCodeTry).
+  virtual platform::ResetTryLookup takeResetTry(std::string_view emailKey) = 0;
+  // In one step: the account's new password hash, the address's code gone, every session of the
+  // account ended.
+  virtual std::optional<std::string> finishReset(std::string_view emailKey, std::string_view accountId,
+                                                 std::string_view passwordHash) = 0;
+  // Ends the session of this hash (nothing happens when there is none).
+  virtual std::optional<std::string> revokeSession(std::string_view tokenHash) = 0;
+  // Deletes the sessions and reset codes past their time at `now`.
+  virtual platform::SweepResult sweepExpired(platform::Timestamp now) = 0;
 };
 
 }  // namespace server

@@ -3,8 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "account/prize_label.h"
 #include "account/rank_canvas.h"
 #include "account/ranking_rows.h"
+#include "account/sign_out.h"
 #include "engine/render/camera.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
@@ -379,15 +381,17 @@ void buildMenuScene(engine::Runtime& rt) {
   Ref<UIController> self(menu);
   buildShop(rt, canvas, menu, row);
   buildRanking(rt, canvas, menu);
-  menu.rewardsPanel =
-      notice(rt, canvas, "RewardsPanel", "ÖDÜLLER",
-             "Her yarışma döneminin sonunda Skyhoop sıralamasında ilk üçe giren oyuncular ödül kazanır.",
-             "RewardsCloseButton", "KAPAT", calling(self, &UIController::CloseRewardsPanel));
+  menu.rewardsPanel = notice(rt, canvas, "RewardsPanel", "ÖDÜLLER", "", "RewardsCloseButton", "KAPAT",
+                             calling(self, &UIController::CloseRewardsPanel));
+  account::showPrizes(*menu.rewardsPanel->findChild("Card")->findChild("Message"));
   engine::Object& signedIn = notice(rt, canvas, "ZatenGirisYaptinPanel", "Zaten giriş yaptın!",
                                     "Hesabınla oynuyorsun; yeni rekorların sıralamaya gönderilir.",
                                     "ZatenGirisKapatButton", "TAMAM", {});
   signedIn.findChild("Card")->findChild("ZatenGirisKapatButton")->get<engine::Button>()->onClick =
       ui::hiding(signedIn);
+  ui::button(
+      rt, "SignOutButton", *signedIn.findChild("Card"), {{0.5f, 1}, {0, -280}, {500, 140}}, "ÇIKIŞ YAP",
+      colors::kSky, [&rt] { account::signOutAndReload(rt); }, 52);
   menu.zatenGirisYaptinPanel = signedIn;
   menu.popUpMenu =
       notice(rt, canvas, "PopUpMenu", "Hoş geldin!",

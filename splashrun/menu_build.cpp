@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "account/prize_label.h"
 #include "account/rank_canvas.h"
 #include "account/ranking_rows.h"
+#include "account/sign_out.h"
 #include "engine/render/animator.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
@@ -261,16 +263,16 @@ void buildPrizes(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   Object& card =
       ui::panel(rt, "PrizesCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1400}}, colors::kCard).object();
   ui::label(rt, "PrizesTitle", card, {{0.5f, 0}, {0, 100}, {900, 100}}, "ÖDÜLLER", 80, colors::kSun, true);
-  ui::label(rt, "PrizesHint", card, {{0.5f, 0}, {0, 190}, {900, 60}},
-            "Dönem sonunda ilk on oyuncu ödül kazanır", 36, colors::kDim);
+  account::showPrizes(
+      ui::label(rt, "PrizesHint", card, {{0.5f, 0}, {0, 190}, {900, 60}}, "", 36, colors::kDim).object(),
+      account::PrizeLabel::Part::Summary);
   Object& parent = ui::group(rt, "prizesParent", card, {{0.5f, 1}, {0, -330}, {860, 160}});
-  const char* const prizes[] = {
-      "1. Akıllı telefon", "2. Kablosuz kulaklık", "3. Akıllı saat", "4. Hediye çeki", "5. Hediye çeki",
-      "6. Oyun kartı",     "7. Oyun kartı",        "8. Oyun kartı",  "9. Oyun kartı",  "10. Oyun kartı"};
-  for (const char* prize : prizes) {
-    ui::label(rt, "Prize", parent, {{0.5f, 0.5f}, {0, 0}, {860, 160}}, prize, 60, colors::kText, true)
-        .object()
-        .setActive(false);
+  for (int place = 1; place <= 10; ++place) {
+    Object& prize =
+        ui::label(rt, "Prize", parent, {{0.5f, 0.5f}, {0, 0}, {860, 160}}, "", 60, colors::kText, true)
+            .object();
+    account::showPrizes(prize, account::PrizeLabel::Part::Place, place);
+    prize.setActive(false);
   }
   for (int i = 0; i < 10; ++i) {
     const float x = 120 + static_cast<float>(i % 5) * 180;
@@ -467,9 +469,12 @@ void buildStart(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
 void buildNotices(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) {
   Object& signedIn = ui::cover(rt, "zatenGirisYaptinPanel", canvas, colors::kShade).object();
   Object& card =
-      ui::panel(rt, "SignedInCard", signedIn, {{0.5f, 0.5f}, {0, 0}, {860, 560}}, colors::kCard).object();
+      ui::panel(rt, "SignedInCard", signedIn, {{0.5f, 0.5f}, {0, 0}, {860, 720}}, colors::kCard).object();
   ui::label(rt, "SignedInText", card, {{0.5f, 0.35f}, {0, 0}, {800, 200}}, "Zaten giriş yaptın!", 62,
             colors::kText, true);
+  ui::button(
+      rt, "SignOutButton", card, {{0.5f, 1}, {0, -270}, {460, 140}}, "ÇIKIŞ YAP", colors::kQuiet,
+      [&rt] { account::signOutAndReload(rt); }, 52);
   ui::button(rt, "SignedInClose", card, {{0.5f, 1}, {0, -110}, {460, 140}}, "TAMAM", colors::kGood,
              showing(signedIn, false), 52);
   signedIn.setActive(false);
@@ -483,8 +488,8 @@ void buildNotices(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) 
   // A player already signed in is in the competition: the welcome does not ask to sign up.
   const bool signedUp = rt.settings().hasKey(hub::keys::kLoggedIn);
   ui::label(rt, "PopUpText", popCard, {{0.5f, 0.45f}, {0, 0}, {840, 330}},
-            signedUp ? "Yarışmadasın:\ndönem sonunda ilk on\noyuncu ödül kazanır!"
-                     : "Kaydol, yarışmaya katıl:\ndönem sonunda ilk on\noyuncu ödül kazanır!",
+            signedUp ? "Yarışmadasın:\ndönem sonunda en iyiler\nödül kazanır!"
+                     : "Kaydol, yarışmaya katıl:\ndönem sonunda en iyiler\nödül kazanır!",
             48, colors::kText, true);
   ui::button(rt, "PopUpClose", popCard, {{0.5f, 1}, {0, -110}, {460, 140}}, "TAMAM", colors::kGood,
              showing(popUp, false), 52);

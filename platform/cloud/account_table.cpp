@@ -42,7 +42,8 @@ AccountTable::AccountTable(SqliteDatabase& database)
           "SELECT '' FROM reserved_names WHERE name_key = ?2 LIMIT 1")),
       rename_(database.prepare(
           "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE id = ?1 AND display_name = '' "
-          "RETURNING id")) {}
+          "RETURNING id")),
+      setPassword_(database.prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1 RETURNING id")) {}
 
 AccountLookup AccountTable::findByEmail(std::string_view email) {
   if (!database_.ok()) return {std::nullopt, unavailable(database_)};
@@ -190,6 +191,23 @@ bool addNicknameKeys(SqliteDatabase& database) {
   }
   if (found == StepResult::Done && !fillNicknameKeys(database)) return false;
   return database.execute("CREATE UNIQUE INDEX IF NOT EXISTS account_name_key ON accounts (name_key)");
+}
+
+std::optional<std::string> AccountTable::setPasswordHash(std::string_view id, std::string_view passwordHash) {
+  if (!database_.ok()) return unavailable(database_);
+  auto run = setPassword_.run();
+  run.bind(1, id).bind(2, passwordHash);
+  switch (run.step()) {
+    case StepResult::Row:
+      if (run.step() == StepResult::Done) return std::nullopt;
+      break;
+    case StepResult::Done:
+      return "the account no longer exists";
+    case StepResult::Failed:
+      break;
+  }
+  database_.noteFailure("setting a new password");
+  return database_.error();
 }
 
 }  // namespace platform

@@ -44,6 +44,8 @@ class AccountTable {
   // another name, or another account has that name or one that is the same name. The store rules
   // give a player's documents to the account of that name, so it names one account for good.
   std::optional<std::string> setDisplayName(std::string_view id, std::string_view displayName);
+  // Replaces the account's password hash; fails when the account does not exist.
+  std::optional<std::string> setPasswordHash(std::string_view id, std::string_view passwordHash);
 
  private:
   AccountLookup readOne(SqliteStatement::Run& run);
@@ -55,6 +57,7 @@ class AccountTable {
   SqliteStatement nameKeyHolder_;
   SqliteStatement nameHolder_;
   SqliteStatement rename_;
+  SqliteStatement setPassword_;
 };
 
 // Brings an accounts table made before nickname keys up to date: adds the column and gives each

@@ -21,8 +21,12 @@ enum class AuthErrorCode : int {
   InvalidEmail = 11,
   WrongPassword = 12,
   UserNotFound = 14,
-  TooManyAttempts = 17,  // the competition server refuses sign-ins for a while
-  WeakPassword = 23,     // fewer than 6 characters
+  TooManyAttempts = 17,   // the competition server refuses sign-ins for a while
+  WeakPassword = 23,      // fewer than 6 characters
+  ExpiredResetCode = 26,  // the one-time code for a new password is past its time
+  InvalidResetCode = 27,  // the code is wrong, or none was asked for
+  ResetTriesUsedUp = 28,  // the code had its tries: a new one must be asked for
+  ResetUnavailable = 29,  // the service cannot send codes (no mail relay is set up)
   MissingEmail = 37,
   MissingPassword = 38,
 };
@@ -55,6 +59,16 @@ class Auth {
   virtual void signIn(std::string email, std::string password, AuthCallback done) = 0;
   // Renames the signed-in account; fails with Failure when no one is signed in.
   virtual void setDisplayName(std::string displayName, AuthCallback done) = 0;
+  // Asks for a one-time code for a new password, sent to the address. The answer is the same
+  // whether or not the address has an account (no account is named in it).
+  virtual void requestPasswordReset(std::string email, AuthCallback done) = 0;
+  // Sets a new password with the code the address was sent, and signs the account in. Every other
+  // session of the account ends.
+  virtual void resetPassword(std::string email, std::string code, std::string newPassword,
+                             AuthCallback done) = 0;
+  // Ends the session on the service and forgets it on the device; once answered no one is signed
+  // in, even when the service could not be told (the device keeps no secret it could use).
+  virtual void signOut(AuthCallback done) = 0;
   // The signed-in account, kept across runs of the app on this device.
   virtual std::optional<Account> currentAccount() const = 0;
   // The secret of the signed-in account's session, which requests to the store carry so the store

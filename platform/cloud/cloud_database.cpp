@@ -52,6 +52,14 @@ CREATE TABLE IF NOT EXISTS sessions (
   account_id TEXT NOT NULL,
   expires_at INTEGER NOT NULL
 ) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS session_account ON sessions (account_id);
+CREATE INDEX IF NOT EXISTS session_expiry ON sessions (expires_at);
+CREATE TABLE IF NOT EXISTS reset_codes (
+  email_key TEXT PRIMARY KEY,
+  code_hash TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  tries_left INTEGER NOT NULL
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS tracking_events (
   event INTEGER PRIMARY KEY,
   token TEXT NOT NULL,

@@ -20,19 +20,34 @@ Account publicPart(const StoredAccount& stored) {
 
 }  // namespace
 
-LocalAuth::LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, engine::Log& log)
+LocalAuth::LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, engine::Log& log,
+                     std::shared_ptr<Mailer> mailer)
     : options_(std::move(options)),
       log_(log),
+      mailer_(std::move(mailer)),
       session_(options_.deviceFolder),
       hashingReady_(initialisePasswordHashing()),
       database_(openCloudDatabase(options_.cloudFolder)),
       accounts_(*database_),
       sessions_(*database_),
+      resetCodes_(*database_),
       worker_(mainQueue, options_.latency) {
   if (database_->damageReport()) log_.error("Cloud store " + *database_->damageReport());
   if (!database_->ok()) log_.error(fmt::format("accounts unavailable: {}", database_->error()));
   if (!hashingReady_) log_.error("accounts unavailable: the password hashing library failed to start");
+  // Swept after the restore, so an expired saved sign-in is told apart from an unknown one.
   restoreSession();
+  sweep();
+}
+
+void LocalAuth::sweep() {
+  if (!database_->ok()) return;
+  const auto now = timestampNow();
+  std::size_t sessions = 0;
+  std::size_t codes = 0;
+  auto error = sessions_.deleteExpired(now, sessions);
+  if (!error) error = resetCodes_.deleteExpired(now, codes);
+  if (error) log_.warning(fmt::format("expired sessions were not swept: {}", *error));
 }
 
 void LocalAuth::restoreSession() {
@@ -81,19 +96,39 @@ std::optional<std::string> LocalAuth::sessionToken() const {
 }
 
 void LocalAuth::createAccount(std::string email, std::string password, AuthCallback done) {
-  answer(&LocalAuth::create, std::move(email), std::move(password), std::move(done));
+  signInAfter(
+      [this, email = std::move(email), password = std::move(password)]() mutable {
+        auto result = create(email, password);
+        sodium_memzero(password.data(), password.size());
+        return result;
+      },
+      std::move(done));
 }
 
 void LocalAuth::signIn(std::string email, std::string password, AuthCallback done) {
-  answer(&LocalAuth::authenticate, std::move(email), std::move(password), std::move(done));
+  signInAfter(
+      [this, email = std::move(email), password = std::move(password)]() mutable {
+        auto result = authenticate(email, password);
+        sodium_memzero(password.data(), password.size());
+        return result;
+      },
+      std::move(done));
 }
 
-void LocalAuth::answer(AuthResult (LocalAuth::*operation)(const std::string&, const std::string&),
-                       std::string email, std::string password, AuthCallback done) {
-  worker_.submit([this, operation, email = std::move(email), password = std::move(password),
-                  done = std::move(done)]() mutable -> std::function<void()> {
-    auto result = (this->*operation)(email, password);
-    sodium_memzero(password.data(), password.size());
+void LocalAuth::resetPassword(std::string email, std::string code, std::string newPassword,
+                              AuthCallback done) {
+  signInAfter(
+      [this, email = std::move(email), code = std::move(code), password = std::move(newPassword)]() mutable {
+        auto result = setNewPassword(email, code, password);
+        sodium_memzero(password.data(), password.size());
+        return result;
+      },
+      std::move(done));
+}
+
+void LocalAuth::signInAfter(std::function<AuthResult()> operation, AuthCallback done) {
+  worker_.submit([this, operation = std::move(operation), done = std::move(done)]() -> std::function<void()> {
+    auto result = operation();
     auto token = startSession(result);
     if (result.ok() && !token) result = failure("cannot start a session");
     return
@@ -106,6 +141,85 @@ void LocalAuth::answer(AuthResult (LocalAuth::*operation)(const std::string&, co
           if (done) done(result);
         };
   });
+}
+
+void LocalAuth::requestPasswordReset(std::string email, AuthCallback done) {
+  worker_.submit([this, email = std::move(email), done = std::move(done)]() -> std::function<void()> {
+    auto result = sendResetCode(email);
+    return [result = std::move(result), done = std::move(done)] {
+      if (done) done(result);
+    };
+  });
+}
+
+void LocalAuth::signOut(AuthCallback done) {
+  const auto token = sessionToken();
+  worker_.submit([this, token, done = std::move(done)]() -> std::function<void()> {
+    AuthResult result;
+    if (token) {
+      if (auto error = sessions_.revoke(sessionTokenHash(*token))) {
+        log_.warning(fmt::format("signed out on this device; the session ends by itself: {}", *error));
+        result = failure(*error);
+      }
+    }
+    session_.clear();
+    return [signedIn = signedIn_, token, result = std::move(result), done = std::move(done)] {
+      {
+        std::lock_guard lock(signedIn->mutex);
+        // A sign-in answered meanwhile started a session of its own, which stays.
+        if (signedIn->token == token) {
+          signedIn->account.reset();
+          signedIn->token.reset();
+        }
+      }
+      if (done) done(result);
+    };
+  });
+}
+
+AuthResult LocalAuth::sendResetCode(const std::string& email) {
+  if (email.empty()) return {std::nullopt, AuthError{AuthErrorCode::MissingEmail, "no e-mail address given"}};
+  if (!isEmailAddress(email))
+    return {std::nullopt, AuthError{AuthErrorCode::InvalidEmail, "the e-mail address is not valid"}};
+  if (!mailer_)
+    return {std::nullopt, AuthError{AuthErrorCode::ResetUnavailable, "no mail is set up for reset codes"}};
+  if (!database_->ok()) return failure(fmt::format("accounts unavailable: {}", database_->error()));
+  const auto lookup = accounts_.findByEmail(email);
+  if (lookup.error) return failure(*lookup.error);
+  // An address without an account gets a code too, one that is never sent: every address then
+  // answers alike, to the request and to the tries.
+  const auto code = newResetCode();
+  if (auto error = resetCodes_.put(emailKey(email), resetCodeHash(code), timestampNow() + kResetCodeLifetime))
+    return failure(*error);
+  if (!lookup.account) return {};
+  if (auto error = mailer_->send(passwordResetMail(lookup.account->email, code)))
+    return failure(fmt::format("the code could not be sent: {}", *error));
+  return {};
+}
+
+AuthResult LocalAuth::setNewPassword(const std::string& email, const std::string& code,
+                                     const std::string& password) {
+  if (auto error = checkNewAccountCredentials(email, password)) return {std::nullopt, std::move(error)};
+  if (!database_->ok()) return failure(fmt::format("accounts unavailable: {}", database_->error()));
+  if (!hashingReady_) return failure("accounts unavailable: the password hashing library failed to start");
+  const auto key = emailKey(email);
+  const auto taken = resetCodes_.takeTry(key);
+  if (taken.error) return failure(*taken.error);
+  if (auto refusal = refuseResetCode(taken.taken, code, timestampNow())) return {std::nullopt, refusal};
+
+  const auto hash = hashPassword(password, options_.hashCost);
+  if (!hash) return failure("cannot hash the password: not enough memory");
+  SqliteTransaction transaction(*database_);
+  if (!transaction.begun()) return failure(database_->error());
+  const auto lookup = accounts_.findByEmail(email);
+  if (lookup.error) return failure(*lookup.error);
+  if (!lookup.account) return {std::nullopt, AuthError{AuthErrorCode::InvalidResetCode, "the code is wrong"}};
+  for (auto error : {accounts_.setPasswordHash(lookup.account->id, *hash),
+                     sessions_.revokeAccount(lookup.account->id), resetCodes_.remove(key)}) {
+    if (error) return failure(*error);
+  }
+  if (!transaction.commit()) return failure(database_->error());
+  return {publicPart(*lookup.account), std::nullopt};
 }
 
 void LocalAuth::setDisplayName(std::string displayName, AuthCallback done) {

@@ -16,17 +16,17 @@ std::optional<std::string> ScriptedAuth::sessionToken() const {
 }
 
 void ScriptedAuth::createAccount(std::string email, std::string password, AuthCallback done) {
-  calls_.push_back({Operation::CreateAccount, email, std::move(password), ""});
+  calls_.push_back({Operation::CreateAccount, email, std::move(password), "", ""});
   answer({Account{idFor(email), email, ""}, std::nullopt}, std::move(done));
 }
 
 void ScriptedAuth::signIn(std::string email, std::string password, AuthCallback done) {
-  calls_.push_back({Operation::SignIn, email, std::move(password), ""});
+  calls_.push_back({Operation::SignIn, email, std::move(password), "", ""});
   answer({Account{idFor(email), email, ""}, std::nullopt}, std::move(done));
 }
 
 void ScriptedAuth::setDisplayName(std::string displayName, AuthCallback done) {
-  calls_.push_back({Operation::SetDisplayName, "", "", displayName});
+  calls_.push_back({Operation::SetDisplayName, "", "", displayName, ""});
   AuthResult fallback{std::nullopt, AuthError{AuthErrorCode::Failure, "no account is signed in"}};
   if (current_->has_value()) {
     auto renamed = **current_;
@@ -36,14 +36,33 @@ void ScriptedAuth::setDisplayName(std::string displayName, AuthCallback done) {
   answer(std::move(fallback), std::move(done));
 }
 
-void ScriptedAuth::answer(AuthResult fallback, AuthCallback done) {
+void ScriptedAuth::requestPasswordReset(std::string email, AuthCallback done) {
+  calls_.push_back({Operation::RequestPasswordReset, std::move(email), "", "", ""});
+  answer({}, std::move(done));
+}
+
+void ScriptedAuth::resetPassword(std::string email, std::string code, std::string newPassword,
+                                 AuthCallback done) {
+  calls_.push_back({Operation::ResetPassword, email, std::move(newPassword), "", std::move(code)});
+  answer({Account{idFor(email), email, ""}, std::nullopt}, std::move(done));
+}
+
+void ScriptedAuth::signOut(AuthCallback done) {
+  calls_.push_back({Operation::SignOut, "", "", "", ""});
+  answer({}, std::move(done), true);
+}
+
+void ScriptedAuth::answer(AuthResult fallback, AuthCallback done, bool signsOut) {
   AuthResult result = std::move(fallback);
   if (!answers_.empty()) {
     result = std::move(answers_.front());
     answers_.pop_front();
   }
-  completions_.deliver([current = current_, result = std::move(result), done = std::move(done)] {
-    if (result.ok()) *current = result.account;
+  completions_.deliver([current = current_, result = std::move(result), done = std::move(done), signsOut] {
+    if (signsOut)
+      current->reset();
+    else if (result.ok() && result.account)
+      *current = result.account;
     if (done) done(result);
   });
 }

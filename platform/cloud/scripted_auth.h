@@ -15,16 +15,25 @@ namespace platform {
 // queued answer, or else succeeds: a new account ("scripted-1", ...) for createAccount, an account
 // with the given e-mail for signIn (the same id each time for one e-mail), the renamed current
 // account for setDisplayName (a Failure when no one is signed in). A successful answer becomes
-// the current account when it is delivered. Answers go to the main queue, at once or when the test
-// releases them (see completions()).
+// the current account when it is delivered. A password reset succeeds like a sign-in, a request for
+// a code answers with no account, and a sign-out signs no one in once delivered, whatever it answers. Answers
+// go to the main queue, at once or when the test releases them (see completions()).
 class ScriptedAuth final : public Auth {
  public:
-  enum class Operation { CreateAccount, SignIn, SetDisplayName };
+  enum class Operation {
+    CreateAccount,
+    SignIn,
+    SetDisplayName,
+    RequestPasswordReset,
+    ResetPassword,
+    SignOut
+  };
   struct Call {
     Operation operation;
-    std::string email;  // createAccount and signIn
+    std::string email;  // createAccount, signIn and the password reset
     std::string password;
     std::string displayName;  // setDisplayName
+    std::string code;         // resetPassword
   };
 
   explicit ScriptedAuth(engine::MainQueue& mainQueue) : completions_(mainQueue) {}
@@ -32,6 +41,10 @@ class ScriptedAuth final : public Auth {
   void createAccount(std::string email, std::string password, AuthCallback done) override;
   void signIn(std::string email, std::string password, AuthCallback done) override;
   void setDisplayName(std::string displayName, AuthCallback done) override;
+  void requestPasswordReset(std::string email, AuthCallback done) override;
+  void resetPassword(std::string email, std::string code, std::string newPassword,
+                     AuthCallback done) override;
+  void signOut(AuthCallback done) override;
   std::optional<Account> currentAccount() const override { return *current_; }
   // "scripted-session-" and the account id while someone is signed in.
   std::optional<std::string> sessionToken() const override;
@@ -47,7 +60,9 @@ class ScriptedAuth final : public Auth {
   ScriptedCompletions& completions() { return completions_; }
 
  private:
-  void answer(AuthResult fallback, AuthCallback done);
+  // Delivers the next queued answer, or `fallback`; a successful one becomes the current account
+  // (a sign-out: no one).
+  void answer(AuthResult fallback, AuthCallback done, bool signsOut = false);
   std::string idFor(const std::string& email);
 
   ScriptedCompletions completions_;

@@ -1,5 +1,7 @@
 #include "platform/cloud/session_table.h"
 
+#include "platform/cloud/expiry_sweep.h"
+
 namespace platform {
 
 SessionTable::SessionTable(SqliteDatabase& database)
@@ -7,7 +9,10 @@ SessionTable::SessionTable(SqliteDatabase& database)
       insert_(
           database.prepare("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?1, ?2, ?3)")),
       find_(database.prepare("SELECT account_id, expires_at FROM sessions WHERE token_hash = ?1")),
-      renew_(database.prepare("UPDATE sessions SET expires_at = ?2 WHERE token_hash = ?1")) {}
+      renew_(database.prepare("UPDATE sessions SET expires_at = ?2 WHERE token_hash = ?1")),
+      revoke_(database.prepare("DELETE FROM sessions WHERE token_hash = ?1")),
+      revokeAccount_(database.prepare("DELETE FROM sessions WHERE account_id = ?1")),
+      deleteExpired_(database.prepare("DELETE FROM sessions WHERE expires_at <= ?1 RETURNING 1")) {}
 
 std::optional<std::string> SessionTable::insert(std::string_view tokenHash, std::string_view accountId,
                                                 Timestamp expiresAt) {
@@ -44,6 +49,28 @@ std::optional<std::string> SessionTable::renew(std::string_view tokenHash, Times
   if (run.step() == StepResult::Done) return std::nullopt;
   database_.noteFailure("renewing a session");
   return database_.error();
+}
+
+std::optional<std::string> SessionTable::revoke(std::string_view tokenHash) {
+  if (!database_.ok()) return database_.error();
+  auto run = revoke_.run();
+  run.bind(1, tokenHash);
+  if (run.step() == StepResult::Done) return std::nullopt;
+  database_.noteFailure("ending a session");
+  return database_.error();
+}
+
+std::optional<std::string> SessionTable::revokeAccount(std::string_view accountId) {
+  if (!database_.ok()) return database_.error();
+  auto run = revokeAccount_.run();
+  run.bind(1, accountId);
+  if (run.step() == StepResult::Done) return std::nullopt;
+  database_.noteFailure("ending the sessions of an account");
+  return database_.error();
+}
+
+std::optional<std::string> SessionTable::deleteExpired(Timestamp now, std::size_t& deleted) {
+  return runExpirySweep(database_, deleteExpired_, now, "deleting expired sessions", deleted);
 }
 
 SessionTable::Verified SessionTable::verify(std::string_view token, Timestamp now, bool renewIt) {

@@ -24,6 +24,11 @@ class SessionTable {
                                     Timestamp expiresAt);
   SessionLookup find(std::string_view tokenHash);
   std::optional<std::string> renew(std::string_view tokenHash, Timestamp expiresAt);
+  // Ends the session of this hash (signed out), or every session of the account (a new password).
+  std::optional<std::string> revoke(std::string_view tokenHash);
+  std::optional<std::string> revokeAccount(std::string_view accountId);
+  // Deletes the sessions past their expiry at `now`, counting them in `deleted`; the failure, if any.
+  std::optional<std::string> deleteExpired(Timestamp now, std::size_t& deleted);
 
   // The account of a presented token when its session is valid at `now`, renewing it when `renew`;
   // otherwise why it is refused (see refuseSession), or the store's failure.
@@ -39,6 +44,9 @@ class SessionTable {
   SqliteStatement insert_;
   SqliteStatement find_;
   SqliteStatement renew_;
+  SqliteStatement revoke_;
+  SqliteStatement revokeAccount_;
+  SqliteStatement deleteExpired_;
 };
 
 }  // namespace platform

@@ -4,19 +4,14 @@
 
 #include <array>
 
+#include "platform/cloud/hex.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kTokenBytes = 32;
 constexpr std::size_t kHashBytes = 32;
-
-template <std::size_t N>
-std::string hex(const std::array<unsigned char, N>& bytes) {
-  std::array<char, N * 2 + 1> text{};
-  sodium_bin2hex(text.data(), text.size(), bytes.data(), bytes.size());
-  return std::string(text.data(), N * 2);
-}
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
-constexpr std::array<std::string_view, 2> kReadOnlyCollections = {"forceupdate", "remainingtime"};
+constexpr std::array<std::string_view, 3> kReadOnlyCollections = {"forceupdate", "remainingtime", "prizes"};
 constexpr std::array<std::string_view, 3> kPublicScoreFields = {"nickname", "score", "gametime"};
 constexpr std::array<std::string_view, 3> kPrivateFields = {"email", "userid", "referencecode"};
 constexpr std::size_t kBytesOfOtherValues = 8;

@@ -32,7 +32,7 @@ bool isScoreCollection(std::string_view collection);
 // - a score is a 32-bit integer no lower than the stored one, so a best never goes down, and no
 //   higher than its game allows in the document's "gametime" (see plausibleScoreBound);
 // - every text at most kMaxClientTextBytes, the document at most kMaxClientDocumentBytes;
-// - "forceupdate" and "remainingtime" are read-only; other collections are not writable.
+// - "forceupdate", "remainingtime" and "prizes" are read-only; other collections are not writable.
 // `stored` is the document as it is now (needed for score collections only).
 std::optional<std::string> refuseClientWrite(std::string_view collection, std::string_view id,
                                              const Fields& fields, const std::optional<Account>& signedIn,

@@ -35,17 +35,61 @@ RemoteAuth::RemoteAuth(RemoteConnection& connection, engine::Log& log) : connect
   });
 }
 
+namespace {
+
+// The body of a request that carries a password; the caller's copy of the password is wiped.
+wire::Json credentials(std::string email, std::string& password) {
+  wire::Json body = {{"email", std::move(email)}, {"password", password}};
+  sodium_memzero(password.data(), password.size());
+  return body;
+}
+
+}  // namespace
+
 void RemoteAuth::createAccount(std::string email, std::string password, AuthCallback done) {
-  openSession("/v1/accounts", std::move(email), std::move(password), std::move(done));
+  openSession("/v1/accounts", credentials(std::move(email), password), std::move(done));
 }
 
 void RemoteAuth::signIn(std::string email, std::string password, AuthCallback done) {
-  openSession("/v1/sessions", std::move(email), std::move(password), std::move(done));
+  openSession("/v1/sessions", credentials(std::move(email), password), std::move(done));
 }
 
-void RemoteAuth::openSession(const char* path, std::string email, std::string password, AuthCallback done) {
-  wire::Json body = {{"email", email}, {"password", password}};
-  sodium_memzero(password.data(), password.size());
+void RemoteAuth::resetPassword(std::string email, std::string code, std::string newPassword,
+                               AuthCallback done) {
+  auto body = credentials(std::move(email), newPassword);
+  body["code"] = std::move(code);
+  openSession("/v1/password-resets/confirm", std::move(body), std::move(done));
+}
+
+void RemoteAuth::requestPasswordReset(std::string email, AuthCallback done) {
+  connection_.submit("POST", "/v1/password-resets", wire::Json{{"email", std::move(email)}},
+                     [done = std::move(done)](const RemoteAnswer& answer) {
+                       if (done) done(answer.ok() ? AuthResult{} : failureOf(answer));
+                     });
+}
+
+void RemoteAuth::signOut(AuthCallback done) {
+  if (!connection_.account()) {
+    connection_.later([done = std::move(done)] {
+      if (done) done({});
+    });
+    return;
+  }
+  connection_.submit(
+      "DELETE", "/v1/sessions/me", std::nullopt, [this, done = std::move(done)](const RemoteAnswer& answer) {
+        // A session the server refuses already is as good as ended.
+        const bool ended = answer.ok() || answer.unauthorised;
+        if (!ended)
+          log_.warning(
+              fmt::format("signed out on this device; the server was not told ({}), the session ends "
+                          "by itself",
+                          answer.error));
+        connection_.signedOut();
+        if (done) done(ended ? AuthResult{} : failureOf(answer));
+      });
+}
+
+void RemoteAuth::openSession(const char* path, wire::Json body, AuthCallback done) {
   connection_.submit(
       "POST", path, std::move(body), [this, done = std::move(done)](const RemoteAnswer& answer) {
         if (!answer.ok()) {

@@ -15,11 +15,17 @@ class RemoteAuth final : public Auth {
   void createAccount(std::string email, std::string password, AuthCallback done) override;
   void signIn(std::string email, std::string password, AuthCallback done) override;
   void setDisplayName(std::string displayName, AuthCallback done) override;
+  void requestPasswordReset(std::string email, AuthCallback done) override;
+  void resetPassword(std::string email, std::string code, std::string newPassword,
+                     AuthCallback done) override;
+  // Asks the server to end the session; the device forgets it once answered, reached or not.
+  void signOut(AuthCallback done) override;
   std::optional<Account> currentAccount() const override { return connection_.account(); }
   std::optional<std::string> sessionToken() const override { return connection_.sessionToken(); }
 
  private:
-  void openSession(const char* path, std::string email, std::string password, AuthCallback done);
+  // Sends `body` (which holds a password: it is wiped here) and signs in the account answered.
+  void openSession(const char* path, wire::Json body, AuthCallback done);
 
   RemoteConnection& connection_;
   engine::Log& log_;

@@ -52,15 +52,17 @@ inline constexpr const char* kPlayerPassword = "Kq8!zR";
 // cloud (no latency, cheapest password hash) shared by every process given the same cloud folder.
 class AppProcess {
  public:
+  // `mailer` takes the local cloud's codes for new passwords (none: it offers none).
   AppProcess(const std::filesystem::path& cloudFolder, const std::filesystem::path& deviceFolder,
-             hub::Config configuration, ProcessOptions options = {})
+             hub::Config configuration, ProcessOptions options = {},
+             std::shared_ptr<platform::Mailer> mailer = nullptr)
       : config(std::move(configuration)),
         runtime(quietRuntime()),
         push(runtime.mainQueue()),
         cloudPlatform(runtime.mainQueue(), options.dependencies),
         auth(platform::LocalAuthOptions{cloudFolder, deviceFolder, std::chrono::milliseconds(0),
                                         platform::PasswordHashCost::cheapest()},
-             runtime.mainQueue(), runtime.log()),
+             runtime.mainQueue(), runtime.log(), std::move(mailer)),
         cloudFolder_(cloudFolder) {
     if (options.store == StoreKind::Local) {
       localStore = std::make_unique<platform::LocalDocumentStore>(

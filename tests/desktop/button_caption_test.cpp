@@ -73,6 +73,10 @@ TEST_F(ButtonCaptions, SignInCaptionsKeepAMarginInsideTheirButtons) {
   show("LoginArea");
   SCOPED_TRACE("sign-in area");
   EXPECT_EQ(crampedCaptions(), std::vector<std::string>{});
+  show("LoginArea", false);
+  show("ResetArea");
+  SCOPED_TRACE("new-password area");
+  EXPECT_EQ(crampedCaptions(), std::vector<std::string>{});
 }
 
 }  // namespace

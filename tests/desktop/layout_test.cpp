@@ -10,6 +10,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "account/fire_store_manager.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
@@ -110,6 +111,34 @@ int pixelsNear(SDL_Surface& surface, Rect reference, engine::Color color) {
     }
   }
   return count;
+}
+
+// The longest prize setting the operator can make (ten places, each prize at its longest) still
+// fits every game's prize panel.
+TEST_F(LanedashLayout, EveryGamesPrizePanelFitsTheLongestPrizeSetting) {
+  hub_.open("MainMenu");
+  hub_.seconds(2);  // the cloud store is set up
+  platform::Prizes longest;
+  for (int place = 1; place <= 10; ++place)
+    longest.places.push_back(
+        std::string("Mağaza hediye çeki, 5000 TL değerinde").substr(0, platform::kMaxPrizeBytes));
+  ASSERT_FALSE(platform::checkPrizes(longest));
+  account::FireStoreManager::Instance(hub_.runtime())->prizes = longest;
+  const auto check = [&](const char* scene, std::vector<const char*> panels) {
+    SCOPED_TRACE(scene);
+    if (hub_.runtime().activeSceneName() != scene) {
+      hub_.runtime().loadScene(scene);
+      hub_.frames(2);
+    }
+    for (const char* panel : panels) show(panel);
+    for (const auto& cut : cutLabels()) {
+      for (const char* prizeLabel : {"Message", "PrizesHint", "Prize"}) EXPECT_NE(cut, prizeLabel);
+    }
+    for (const char* panel : panels) show(panel, false);
+  };
+  check("MainMenu", {"RewardsPanel"});
+  check("Start", {"RewardsPanel"});
+  check("Splashrun", {"oneToTenPrizesPanel", "Prize"});
 }
 
 // The ink colour of a HUD element: a label's text, an icon's picture, a button's caption.

@@ -111,6 +111,9 @@ class PresentedSession final : public Auth {
   void createAccount(std::string, std::string, AuthCallback) override {}
   void signIn(std::string, std::string, AuthCallback) override {}
   void setDisplayName(std::string, AuthCallback) override {}
+  void requestPasswordReset(std::string, AuthCallback) override {}
+  void resetPassword(std::string, std::string, std::string, AuthCallback) override {}
+  void signOut(AuthCallback) override {}
   std::optional<Account> currentAccount() const override { return claimed_; }
   std::optional<std::string> sessionToken() const override { return token_; }
 

@@ -48,12 +48,14 @@ class ServerProcess {
   }
   ~ServerProcess() { kill(SIGKILL); }
 
-  void kill(int signal) {
-    if (pid_ <= 0) return;
+  // The process's wait status once the signal has ended it.
+  int kill(int signal) {
+    if (pid_ <= 0) return 0;
     ::kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = 0;
+    return status;
   }
   unsigned short port() const { return port_; }
 
@@ -63,6 +65,21 @@ class ServerProcess {
 };
 
 class KillTest : public ::testing::TestWithParam<const char*> {};
+
+// SIGTERM stops the server in order (every thread it starts, its store's and its sweeper's
+// included, leaves the signal to the one thread that waits for it) and it exits with 0.
+TEST_P(KillTest, SigtermStopsTheServerCleanly) {
+  testing_support::TempFolder folder;
+  std::string skip;
+  if (!testing::makeStore(GetParam(), folder.path(), skip)) GTEST_SKIP() << skip;
+  ServerProcess server(testing::storeAddress(GetParam(), folder.path()), folder.path(), 0);
+  const int status = server.kill(SIGTERM);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream log(folder.path() / "server.log");
+  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("hubcloud: stopped"), std::string::npos) << text;
+}
 
 // Writers keep sending rising bests while the server is killed without warning; once it is back,
 // every best it acknowledged is stored.

@@ -295,7 +295,10 @@ TEST_P(ServerRulesTest, AccountsOfAnEarlierStoreKeepTheirNamesAndReserveTheirLoo
     ASSERT_TRUE(file.execute(legacy.c_str())) << file.error();
   } else {
     pqxx::connection connection(testing::storeAddress(GetParam(), earlier));
-    pqxx::nontransaction(connection).exec(legacy + "DELETE FROM schema_version WHERE version = 2;");
+    pqxx::nontransaction(connection)
+        .exec(legacy +
+              "DROP TABLE reset_codes; DROP INDEX session_account; DELETE FROM schema_version WHERE version "
+              ">= 2;");
   }
   store = testing::reopenStore(GetParam(), earlier);
   ASSERT_TRUE(store);
