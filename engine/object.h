@@ -45,7 +45,8 @@ class Object {
   Object* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
   // A direct child by name, active or not.
   Object* findChild(std::string_view name) const;
-  // Moves the object under `parent` (null: to the top level). A parent that is this object, one
+  // Moves the object under `parent` (null: to the top level); with keepWorldPosition it keeps its
+  // world position, rotation and scale, else its local ones. A parent that is this object, one
   // of its descendants or marked for destruction is a failed check: nothing changes.
   void setParent(Object* parent, bool keepWorldPosition = false);
   // True when `ancestor` is this object or one of its parents.
