@@ -104,7 +104,9 @@ void UIController::start() {
   if (auto* ads = advertising(runtime())) ads->showBanner();
 }
 
+// The developer's shortcuts unlock without a video, so only a developer's configuration has them.
 void UIController::update() {
+  if (!hub::config(runtime()).developerKeys) return;
   const engine::Input& input = runtime().input();
   const platform::Reward noVideo;
   if (input.keyDown(engine::Key::T)) SelectCharacterReward(noVideo);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "hub/config.h"
 #include "tests/skyhoop/skyhoop_fixture.h"
 
 namespace skyhoop {
@@ -111,9 +113,31 @@ TEST(MenuTest, AnUnlockedItemIsSelectedAtOnceALockedOneOnlyAfterItsVideo) {
   EXPECT_EQ(p.runtime.activeSceneName(), "Map3");
 }
 
+// The configuration of a developer's build: the keyboard shortcuts are on.
+void withDeveloperKeys(SkyhoopProcess& p) {
+  hub::Config config;
+  config.developerKeys = true;
+  p.runtime.provide(std::make_shared<hub::Config>(config));
+}
+
+TEST(MenuTest, DeveloperKeysDoNothingInAPlayersConfiguration) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  UIController& menu = openShop(p);
+  ASSERT_TRUE(p.harness.press("SkinsTab"));
+  ASSERT_TRUE(entry(menu.characterButtons, 9).get<engine::Button>()->click());
+  ASSERT_TRUE(p.ads.endRewarded(platform::AdOutcome::ClosedEarly));
+  for (engine::Key key : {engine::Key::T, engine::Key::Y, engine::Key::U, engine::Key::I})
+    p.harness.pressKey(key);
+  for (const char* key : {"WatchedAdCharacter9", "WatchedAdMap9", "WatchedAdAccesory9", "WatchedAdWing9"})
+    EXPECT_FALSE(f.store.hasKey(key)) << key;
+  EXPECT_EQ(f.store.getInt("Skin"), 0);
+}
+
 TEST(MenuTest, EachDeveloperKeyUnlocksOnlyANumberOfItsOwnKind) {
   FreshProcess f;
   SkyhoopProcess& p = f.p;
+  withDeveloperKeys(p);
   UIController& menu = openShop(p);
   ASSERT_TRUE(p.harness.press("SkinsTab"));
   // A locked skin pressed and its video not watched leaves rewardedJ at that skin.
