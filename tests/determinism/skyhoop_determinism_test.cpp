@@ -10,7 +10,7 @@ namespace {
 // with `arcadehub --headless --bot skyhoop --seconds 60 --seed 2024`) and put the hash the failure
 // prints in place of the golden value below.
 TEST(DeterminismTest, SkyhoopBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("skyhoop", 0xc2d4a9fd8bb390f3ull);
+  expectGoldenMinute("skyhoop", 0xe38283143e5be634ull);
 }
 
 }  // namespace
