@@ -328,6 +328,8 @@ void buildRoundScene(engine::Runtime& rt, int map) {
   PrefabSpawner& spawner = buildSpawner(rt, theme, *ball.object);
   ball.move->prefabSpawner = spawner.object();
   engine::Camera& camera = buildCamera(rt, theme, map);
+  spawner.view = camera;
+  spawner.pieceHalfWidth = course::kCapWidth / 2;
   camera.object().add<CameraFollow>().followGameObject = *ball.object;
   auto& loop = camera.object().add<BackgroundLoop>();
   loop.levels = std::move(layers);
