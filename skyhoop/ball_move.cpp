@@ -66,8 +66,13 @@ void BallMove::dress() {
 
 void BallMove::update() {
   engine::Runtime& rt = runtime();
+  if (flapPending_ && rt.timeScale() == 0) dropPendingFlap();
   if (checkStart()) {
-    if (rt.input().pointerDown()) flap();
+    const engine::Input& input = rt.input();
+    // While paused, a tap on a control (the pause button) is the control's alone: it neither
+    // resumes nor flaps.
+    const bool paused = rt.timeScale() == 0 && startMenu && startMenu->activeSelf();
+    if (input.pointerDown() && !(paused && input.pointerOverUi())) flap();
     const float dt = static_cast<float>(rt.deltaTime());
     if (gemBonus) {
       gemBonus = runPowerUp(gemBonusTimer, gemBonusTimerUI, dt);
@@ -114,12 +119,22 @@ void BallMove::flap() {
   }
   if (auto* body = object().get<engine::Rigidbody2D>()) {
     body->setVelocity({body->velocity().x, 0});
-    body->addForce({0, force}, engine::ForceMode2D::Force);
+    if (!flapPending_) {
+      body->addForce({0, force}, engine::ForceMode2D::Force);
+      flapPending_ = true;
+    }
   }
   if (engine::Object* first = wing.get()) {
     if (auto* animator = first->get<engine::Animator>()) animator->play("Flap");
   }
   play(0, wingSounds[static_cast<std::size_t>((bonus ? 1 : 0) + (gemBonus ? 1 : 0))]);
+}
+
+void BallMove::dropPendingFlap() {
+  // The body sums the forces of a step: the opposite force takes this one back exactly.
+  if (auto* body = object().get<engine::Rigidbody2D>())
+    body->addForce({0, -force}, engine::ForceMode2D::Force);
+  flapPending_ = false;
 }
 
 bool BallMove::runPowerUp(float& timer, const engine::Ref<engine::Object>& bar, float dt) {

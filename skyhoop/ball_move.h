@@ -67,6 +67,8 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
 
   void awake() override;
   void update() override;
+  // The physics step that follows takes in a flap's force.
+  void fixedUpdate() override { flapPending_ = false; }
   void onCollisionEnter2D(const engine::Collision2D& collision) override;
   void onTriggerEnter2D(engine::Collider2D& other) override;
 
@@ -77,6 +79,8 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
   void dress();
   bool checkStart();
   void flap();
+  // Takes back a flap's force that no physics step has taken in yet.
+  void dropPendingFlap();
   // One power-up's frame: counts its timer down on its bar and runs the ball at its speed.
   // Returns whether it is still on.
   bool runPowerUp(float& timer, const engine::Ref<engine::Object>& bar, float dt);
@@ -85,6 +89,11 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
   void play(int source, const std::string& clip);
   void crash();
   void show(const engine::Ref<engine::Object>& object, bool shown);
+
+  // A flap's force waits on the body until the next physics step. At most one waits, and one
+  // that the world stopped before (a pause, a panel) is dropped: taps while the world stands still
+  // never add up to a stack of flaps when it runs again.
+  bool flapPending_ = false;
 };
 
 }  // namespace skyhoop
