@@ -29,6 +29,7 @@ void Object::refreshActiveInHierarchy() {
   bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (now) shownSince_ = runtime_->unscaledTime();
   runtime_->onObjectActivityChanged(*this);
   for (Object* child : children_) child->refreshActiveInHierarchy();
 }

@@ -33,6 +33,9 @@ class Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
+  // The unscaled time at which the object was made or last became active in the hierarchy: how
+  // long it has been in front of the player (the UI holds back presses on what just appeared).
+  double shownSince() const { return shownSince_; }
   bool markedForDestruction() const { return destroyed_; }
   bool persistent() const;
 
@@ -125,6 +128,7 @@ class Object {
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  double shownSince_ = 0;
   bool destroyed_ = false;
   bool persistent_ = false;
   Transform transform_;
