@@ -1,12 +1,14 @@
 #include "skyhoop/ball_move.h"
 
+#include <algorithm>
+
 #include "engine/physics2d/collider2d.h"
 #include "engine/physics2d/rigidbody2d.h"
 #include "engine/render/animator.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
-#include "engine/ui/slider.h"
 #include "hub/single_instance.h"
 #include "platform/device/device.h"
 #include "platform/services/advertising.h"
@@ -139,9 +141,9 @@ void BallMove::dropPendingFlap() {
 
 bool BallMove::runPowerUp(float& timer, const engine::Ref<engine::Object>& bar, float dt) {
   timer -= dt;
-  if (engine::Object* holder = bar.get()) {
-    if (auto* slider = holder->getInChildren<engine::Slider>(true)) slider->setValue(timer);
-  }
+  engine::Object* gauge = bar ? bar->findChild(kTimerGauge) : nullptr;
+  if (auto* fill = gauge ? gauge->get<engine::Image>() : nullptr)
+    fill->fillAmount = std::clamp(timer / kPowerUpSeconds, 0.0f, 1.0f);
   runForward(kPowerUpSpeed, dt);
   setSpawnInterval(kRunningInterval);
   return timer > 0;

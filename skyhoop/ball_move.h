@@ -24,6 +24,8 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
   // Forward speeds, units a second: the base run, and each active power-up's run.
   static constexpr float kBaseSpeed = 6;
   static constexpr float kPowerUpSpeed = 8;
+  // The child of a timer bar (bonusTimerUI, gemBonusTimerUI) whose fill shows the time left.
+  static constexpr const char* kTimerGauge = "Gauge";
 
   // The ball of the current round scene, empty once that scene is gone.
   static BallMove* Instance(engine::Runtime& runtime);
@@ -81,7 +83,7 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
   void flap();
   // Takes back a flap's force that no physics step has taken in yet.
   void dropPendingFlap();
-  // One power-up's frame: counts its timer down on its bar and runs the ball at its speed.
+  // One power-up's frame: counts its timer down on its bar's gauge and runs the ball at its speed.
   // Returns whether it is still on.
   bool runPowerUp(float& timer, const engine::Ref<engine::Object>& bar, float dt);
   void runForward(float speed, float dt);

@@ -10,7 +10,7 @@ namespace {
 // with `arcadehub --headless --bot skyhoop --seconds 60 --seed 2024`) and put the hash the failure
 // prints in place of the golden value below.
 TEST(DeterminismTest, SkyhoopBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("skyhoop", 0xfcda4229220408fdull);
+  expectGoldenMinute("skyhoop", 0xa4cdba8ad7c06fe5ull);
 }
 
 }  // namespace
