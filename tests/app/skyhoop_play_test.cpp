@@ -33,6 +33,21 @@ struct Device {
   engine::Harness harness{hub.runtime()};
 };
 
+// From the Lanedash menu into a round of the first map, started with a tap.
+const std::string kIntoARound = R"(seconds 2
+expect-scene MainMenu
+press SkyhoopButton
+frames 2
+expect-scene Start
+press PopUpCloseButton
+press PlayButton
+frames 2
+expect-scene Map1
+pointer down 540 1150
+frames 1
+pointer up 540 1150
+)";
+
 TEST(SkyhoopPlayTest, HalfAnHourOfBotPlayEndsRoundsAndKeepsTheLiveObjectsBounded) {
   testing_support::TempFolder folder;
   Device device(folder.path(), 1);
@@ -73,19 +88,7 @@ TEST(SkyhoopPlayTest, TheBotFindsSkyhoopThroughTheLanedashMenu) {
 TEST(SkyhoopPlayTest, AScriptedRoundFromTheLanedashMenuToGameOverAContinueAndBack) {
   testing_support::TempFolder folder;
   Device device(folder.path(), 2);
-  std::istringstream script(R"(seconds 2
-expect-scene MainMenu
-press SkyhoopButton
-frames 2
-expect-scene Start
-press PopUpCloseButton
-press PlayButton
-frames 2
-expect-scene Map1
-pointer down 540 1150
-frames 1
-pointer up 540 1150
-seconds 3
+  std::istringstream script(kIntoARound + R"(seconds 3
 expect-label ContinueText 3/3
 press ContinueButton
 expect-label ContinueText 2/3
@@ -110,18 +113,6 @@ expect-scene Start
 // button while paused leaves the round paused where it was. The world's physics clock stops at a
 // different point of its step at each pause, so each case is tried at each point.
 TEST(SkyhoopPlayTest, TapsWhileTheRoundIsStoppedNeverAddUpToAStackOfFlaps) {
-  const std::string intoARound = R"(seconds 2
-press SkyhoopButton
-frames 2
-press PopUpCloseButton
-press PlayButton
-frames 2
-expect-scene Map1
-pointer down 540 1150
-frames 1
-pointer up 540 1150
-seconds 0.4
-)";
   // A finger on the pause button's centre, and one away from every control.
   const auto tap = [](const char* at) {
     return std::vector<std::string>{std::string("pointer down ") + at, "frames 1",
@@ -151,7 +142,7 @@ seconds 0.4
       std::ostringstream out;
       ScriptRunner runner(device.harness, out);
       std::string error;
-      std::istringstream start(intoARound + "frames " + std::to_string(phase + 1) + "\n");
+      std::istringstream start(kIntoARound + "seconds 0.4\nframes " + std::to_string(phase + 1) + "\n");
       ASSERT_TRUE(runner.run(start, error)) << error << "\n" << out.str();
       engine::Runtime& rt = device.hub.runtime();
       skyhoop::BallMove* ball = skyhoop::BallMove::Instance(rt);
