@@ -218,10 +218,11 @@ engine::Object& timerBar(engine::Runtime& rt, engine::Object& canvas, const char
       ui::card(rt, name, canvas, {{0.5f, 0}, {x, y}, {360, 100}}, colors::kHudPlate, false);
   ui::label(rt, "Caption", plate, {{0.5f, 0}, {0, 32}, {330, 44}}, caption, 32, color, true);
   constexpr engine::Vec2 kGaugeSize{320, 18};
-  ui::picture(rt, "GaugeTrack", plate, {{0.5f, 0}, {0, 74}, kGaugeSize}, Sprite::rounded(kGaugeSize, 0.5f),
+  // Plain bars draw fastest.
+  ui::picture(rt, "GaugeTrack", plate, {{0.5f, 0}, {0, 74}, kGaugeSize}, Sprite::rect(kGaugeSize),
               colors::kGaugeTrack);
   engine::Image& gauge = ui::picture(rt, BallMove::kTimerGauge, plate, {{0.5f, 0}, {0, 74}, kGaugeSize},
-                                     Sprite::rounded(kGaugeSize, 0.5f), color);
+                                     Sprite::rect(kGaugeSize), color);
   gauge.fillMethod = engine::FillMethod::Horizontal;
   plate.setActive(false);
   return plate;
