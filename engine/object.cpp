@@ -29,6 +29,7 @@ void Object::refreshActiveInHierarchy() {
   bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (now) shownSince_ = runtime_->unscaledTime();
   runtime_->onObjectActivityChanged(*this);
   for (Object* child : children_) child->refreshActiveInHierarchy();
 }
@@ -56,8 +57,7 @@ void Object::setParent(Object* parent, bool keepWorldPosition) {
   ENGINE_CHECK(!parent || !parent->destroyed_, runtime_->log(),
                "Object '" + name_ + "' cannot become a child of '" + parent->name_ +
                    "': it is marked for destruction");
-  Vec3 worldPosition = transform_.position();
-  Quat worldRotation = transform_.rotation();
+  const WorldPose world = transform_.worldPose();
   runtime_->detachFromParent(*this);
   parent_ = parent;
   if (parent) {
@@ -66,8 +66,10 @@ void Object::setParent(Object* parent, bool keepWorldPosition) {
     runtime_->roots_.push_back(this);
   }
   if (keepWorldPosition) {
-    transform_.setPosition(worldPosition);
-    transform_.setRotation(worldRotation);
+    // The whole pose stays: a child of a scaled parent would otherwise take that scale twice.
+    transform_.setLossyScale(world.scale);
+    transform_.setPosition(world.position);
+    transform_.setRotation(world.rotation);
   }
   refreshActiveInHierarchy();
 }

@@ -33,6 +33,9 @@ class Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
+  // The unscaled time at which the object was made or last became active in the hierarchy: how
+  // long it has been in front of the player (the UI holds back presses on what just appeared).
+  double shownSince() const { return shownSince_; }
   bool markedForDestruction() const { return destroyed_; }
   bool persistent() const;
 
@@ -45,7 +48,8 @@ class Object {
   Object* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
   // A direct child by name, active or not.
   Object* findChild(std::string_view name) const;
-  // Moves the object under `parent` (null: to the top level). A parent that is this object, one
+  // Moves the object under `parent` (null: to the top level); with keepWorldPosition it keeps its
+  // world position, rotation and scale, else its local ones. A parent that is this object, one
   // of its descendants or marked for destruction is a failed check: nothing changes.
   void setParent(Object* parent, bool keepWorldPosition = false);
   // True when `ancestor` is this object or one of its parents.
@@ -124,6 +128,7 @@ class Object {
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  double shownSince_ = 0;
   bool destroyed_ = false;
   bool persistent_ = false;
   Transform transform_;

@@ -59,6 +59,8 @@ Object& copyObject(const Object& source, Vec3 position, Quat rotation, Object* p
   Object* made = nullptr;
   rt.build([&] {
     made = &copyTree(rt, source, parent);
+    // Under a scaled parent the copy keeps the size it is drawn at, not its local number.
+    made->transform().setLossyScale(source.transform().lossyScale());
     made->transform().setPosition(position);
     made->transform().setRotation(rotation);
   });

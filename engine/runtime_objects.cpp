@@ -22,6 +22,7 @@ Object& Runtime::createObject(std::string name, Object* parent) {
   auto owned = std::unique_ptr<Object>(new Object(*this, std::move(name)));
   Object& object = *owned;
   object.id_ = objectPool_.allocate(std::move(owned));
+  object.shownSince_ = unscaledTime_;
   ++liveObjects_;
   if (parent) {
     object.parent_ = parent;

@@ -43,6 +43,17 @@ Vec3 Transform::lossyScale() const {
   return p ? p->lossyScale().scaled(localScale) : localScale;
 }
 
+void Transform::setLossyScale(Vec3 world) {
+  const Transform* p = parent();
+  if (!p) {
+    localScale = world;
+    return;
+  }
+  const Vec3 above = p->lossyScale();
+  auto safe = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
+  localScale = {safe(world.x, above.x), safe(world.y, above.y), safe(world.z, above.z)};
+}
+
 Vec3 Transform::transformPoint(Vec3 local) const {
   const WorldPose pose = worldPose();
   return pose.position + pose.rotation * local.scaled(pose.scale);

@@ -25,6 +25,9 @@ struct Transform {
   Quat rotation() const;
   void setRotation(Quat world);
   Vec3 lossyScale() const;
+  // Sets the local scale so that the world scale becomes `world` (exact while no turned parent
+  // skews it; a parent scale of 0 on an axis leaves that axis at 0).
+  void setLossyScale(Vec3 world);
   // Position, rotation and scale at once, in one walk up the parent chain.
   WorldPose worldPose() const;
 

@@ -1,12 +1,14 @@
 #include "skyhoop/ball_move.h"
 
+#include <algorithm>
+
 #include "engine/physics2d/collider2d.h"
 #include "engine/physics2d/rigidbody2d.h"
 #include "engine/render/animator.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
-#include "engine/ui/slider.h"
 #include "hub/single_instance.h"
 #include "platform/device/device.h"
 #include "platform/services/advertising.h"
@@ -66,8 +68,13 @@ void BallMove::dress() {
 
 void BallMove::update() {
   engine::Runtime& rt = runtime();
+  if (flapPending_ && rt.timeScale() == 0) dropPendingFlap();
   if (checkStart()) {
-    if (rt.input().pointerDown()) flap();
+    const engine::Input& input = rt.input();
+    // While paused, a tap on a control (the pause button) is the control's alone: it neither
+    // resumes nor flaps.
+    const bool paused = rt.timeScale() == 0 && startMenu && startMenu->activeSelf();
+    if (input.pointerDown() && !(paused && input.pointerOverUi())) flap();
     const float dt = static_cast<float>(rt.deltaTime());
     if (gemBonus) {
       gemBonus = runPowerUp(gemBonusTimer, gemBonusTimerUI, dt);
@@ -114,7 +121,10 @@ void BallMove::flap() {
   }
   if (auto* body = object().get<engine::Rigidbody2D>()) {
     body->setVelocity({body->velocity().x, 0});
-    body->addForce({0, force}, engine::ForceMode2D::Force);
+    if (!flapPending_) {
+      body->addForce({0, force}, engine::ForceMode2D::Force);
+      flapPending_ = true;
+    }
   }
   if (engine::Object* first = wing.get()) {
     if (auto* animator = first->get<engine::Animator>()) animator->play("Flap");
@@ -122,11 +132,18 @@ void BallMove::flap() {
   play(0, wingSounds[static_cast<std::size_t>((bonus ? 1 : 0) + (gemBonus ? 1 : 0))]);
 }
 
+void BallMove::dropPendingFlap() {
+  // The body sums the forces of a step: the opposite force takes this one back exactly.
+  if (auto* body = object().get<engine::Rigidbody2D>())
+    body->addForce({0, -force}, engine::ForceMode2D::Force);
+  flapPending_ = false;
+}
+
 bool BallMove::runPowerUp(float& timer, const engine::Ref<engine::Object>& bar, float dt) {
   timer -= dt;
-  if (engine::Object* holder = bar.get()) {
-    if (auto* slider = holder->getInChildren<engine::Slider>(true)) slider->setValue(timer);
-  }
+  engine::Object* gauge = bar ? bar->findChild(kTimerGauge) : nullptr;
+  if (auto* fill = gauge ? gauge->get<engine::Image>() : nullptr)
+    fill->fillAmount = std::clamp(timer / kPowerUpSeconds, 0.0f, 1.0f);
   runForward(kPowerUpSpeed, dt);
   setSpawnInterval(kRunningInterval);
   return timer > 0;

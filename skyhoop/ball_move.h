@@ -24,6 +24,8 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
   // Forward speeds, units a second: the base run, and each active power-up's run.
   static constexpr float kBaseSpeed = 6;
   static constexpr float kPowerUpSpeed = 8;
+  // The child of a timer bar (bonusTimerUI, gemBonusTimerUI) whose fill shows the time left.
+  static constexpr const char* kTimerGauge = "Gauge";
 
   // The ball of the current round scene, empty once that scene is gone.
   static BallMove* Instance(engine::Runtime& runtime);
@@ -67,6 +69,8 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
 
   void awake() override;
   void update() override;
+  // The physics step that follows takes in a flap's force.
+  void fixedUpdate() override { flapPending_ = false; }
   void onCollisionEnter2D(const engine::Collision2D& collision) override;
   void onTriggerEnter2D(engine::Collider2D& other) override;
 
@@ -77,7 +81,9 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
   void dress();
   bool checkStart();
   void flap();
-  // One power-up's frame: counts its timer down on its bar and runs the ball at its speed.
+  // Takes back a flap's force that no physics step has taken in yet.
+  void dropPendingFlap();
+  // One power-up's frame: counts its timer down on its bar's gauge and runs the ball at its speed.
   // Returns whether it is still on.
   bool runPowerUp(float& timer, const engine::Ref<engine::Object>& bar, float dt);
   void runForward(float speed, float dt);
@@ -85,6 +91,11 @@ class BallMove : public engine::Component, public account::PlayTimeSource {
   void play(int source, const std::string& clip);
   void crash();
   void show(const engine::Ref<engine::Object>& object, bool shown);
+
+  // A flap's force waits on the body until the next physics step. At most one waits, and one
+  // that the world stopped before (a pause, a panel) is dropped: taps while the world stands still
+  // never add up to a stack of flaps when it runs again.
+  bool flapPending_ = false;
 };
 
 }  // namespace skyhoop

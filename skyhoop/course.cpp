@@ -48,8 +48,7 @@ engine::Template obstacle(const MapTheme& theme, bool rising, float end, std::st
             engine::Runtime& rt = root.runtime();
             engine::Object& cap = rt.createObject("Cap", &root);
             cap.transform().localPosition = {0, (inner - outer) / 2 + (rising ? -0.15f : 0.15f), 0};
-            paint(cap, Sprite::rounded({course::kObstacleWidth * 1.3f, 0.45f}, 0.4f), theme.obstacleCap,
-                  kPieceOrder + 1);
+            paint(cap, Sprite::rounded({course::kCapWidth, 0.45f}, 0.4f), theme.obstacleCap, kPieceOrder + 1);
             engine::Object& stripe = rt.createObject("Stripe", &root);
             stripe.transform().localPosition = {-course::kObstacleWidth * 0.22f, 0, 0};
             paint(stripe, Sprite::rect({course::kObstacleWidth * 0.16f, height}),

@@ -18,6 +18,8 @@ inline constexpr float kLowPoint = -3.4f;
 inline constexpr float kHighPoint = 3.4f;
 inline constexpr float kAboveHighPoint = 5.0f;
 inline constexpr float kObstacleWidth = 1.0f;
+// An obstacle's cap juts out either side of it: the widest piece of the course.
+inline constexpr float kCapWidth = kObstacleWidth * 1.3f;
 }  // namespace course
 
 // The pieces of a map's course, in the spawner's lists.

@@ -72,9 +72,15 @@ engine::Object& tabPanel(engine::Runtime& rt, engine::Object& card, const char* 
   return panel;
 }
 
+engine::Label& tabTitleOf(engine::Object& panel) {
+  return *panel.findChild("TabTitle")->get<engine::Label>();
+}
+
 void buildSkinTab(engine::Runtime& rt, engine::Object& card, UIController& menu) {
-  engine::Object& panel = tabPanel(rt, card, "SkinsPanel", "TOPLAR VE KANATLAR");
+  // The skins and the wings share one panel and one container, each shown by its own tab.
+  engine::Object& panel = tabPanel(rt, card, "SkinsPanel", "TOPLAR");
   menu.canvases[0] = panel;
+  menu.skinsPanelTitle = tabTitleOf(panel);
   Ref<UIController> self(menu);
   engine::Object& slots = ui::group(rt, "CharacterSlots", panel, {{0.5f, 0}, {0, 690}, {960, 1100}});
   const auto skins = skinLooks(104);
@@ -86,11 +92,10 @@ void buildSkinTab(engine::Runtime& rt, engine::Object& card, UIController& menu)
                 skins[static_cast<std::size_t>(i)].sprite, skins[static_cast<std::size_t>(i)].color);
     menu.characterButtons.emplace_back(item);
   }
-  ui::label(rt, "WingsCaption", panel, {{0.5f, 0}, {0, 800}, {900, 60}}, "KANATLAR", 44, colors::kText, true);
   const auto wings = wingLooks(130);
   for (int w = 0; w < kWings; ++w) {
     const int slot = UIController::kFirstWingSlot + w;
-    const Vec2 at{120 + 240.0f * static_cast<float>(w), 840};
+    const Vec2 at{120 + 240.0f * static_cast<float>(w), 90};
     engine::Object& item =
         entry(rt, slots, slot, at, kSize, selecting(self, &UIController::SelectWing, slot));
     ui::picture(rt, "Picture", item, {{0.5f, 0.4f}, {0, 0}, {130, 70}},
@@ -184,7 +189,7 @@ void buildShop(engine::Runtime& rt, engine::Object& canvas, UIController& menu,
     const char* caption;
     Operation open;
   } kTabs[] = {{"SkinsTab", "TOPLAR", &UIController::CharacterButton},
-               {"WingsTab", "KANATLAR", &UIController::CharacterButton},
+               {"WingsTab", "KANATLAR", &UIController::WingButton},
                {"AccessoriesTab", "AKSESUARLAR", &UIController::AccesoriesButton},
                {"MapsTab", "HARİTALAR", &UIController::MapButton}};
   for (int i = 0; i < 4; ++i) {

@@ -45,7 +45,15 @@ void PrefabSpawner::place(const std::vector<engine::Template>& list, int index) 
   piece.transform().localPosition += engine::Vec3(static_cast<float>(xAxis + kCursorOffset), 0, 0);
 }
 
+void PrefabSpawner::skipPastView() {
+  const engine::Camera* camera = view.get();
+  if (!camera) return;
+  const float rightEdge = camera->screenToWorld({engine::kReferenceWidth, 0}).x;
+  while (cursorX() - pieceHalfWidth <= rightEdge + viewMargin) xAxis += kRollStep;
+}
+
 void PrefabSpawner::RollPercentage() {
+  skipPastView();
   engine::Random& random = runtime().random();
   const float r1 = random.value();
   if (r1 > obstacleToPointRatio) {

@@ -4,6 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "engine/render/camera.h"
 #include "engine/scene.h"
 
 namespace skyhoop {
@@ -35,6 +36,13 @@ class PrefabSpawner : public engine::Component {
   // pieces would pile up ahead for as long as a round lasts. Without a ball there is no bound.
   engine::Ref<engine::Object> pace;
   float maxLead = 11;
+  // The camera the course is seen through: a roll never places a piece where the player sees it
+  // appear. Its cursor skips ahead, in roll steps, until the widest piece (`pieceHalfWidth` either
+  // side of the cursor) lies `viewMargin` past the view's right edge; the margin covers how far the
+  // view runs on before the piece is first drawn. Without a camera pieces go wherever the cursor is.
+  engine::Ref<engine::Camera> view;
+  float pieceHalfWidth = 0.5f;
+  float viewMargin = 1;
 
   void start() override;
   void update() override;
@@ -47,6 +55,7 @@ class PrefabSpawner : public engine::Component {
 
  private:
   bool leadsTooFar() const;
+  void skipPastView();
   void place(const std::vector<engine::Template>& list, int index);
   int indexInto(const std::vector<engine::Template>& list);
 };

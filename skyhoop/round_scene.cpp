@@ -7,7 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
-#include "engine/ui/slider.h"
+#include "engine/ui/image.h"
 #include "skyhoop/ad_controller.h"
 #include "skyhoop/background_loop.h"
 #include "skyhoop/ball_move.h"
@@ -210,17 +210,22 @@ PrefabSpawner& buildSpawner(engine::Runtime& rt, const MapTheme& theme, engine::
   return spawner;
 }
 
+// A power-up's timer: its name over a gauge that empties as the power-up runs out, on a dark plate
+// that keeps both readable over whatever the sky or the course puts behind them.
 engine::Object& timerBar(engine::Runtime& rt, engine::Object& canvas, const char* name, const char* caption,
                          float x, float y, Color color) {
-  engine::Object& bar = ui::group(rt, name, canvas, {{0.5f, 0}, {x, y}, {340, 36}});
-  auto& slider = bar.add<engine::Slider>();
-  slider.minValue = 0;
-  slider.maxValue = BallMove::kPowerUpSeconds;
-  slider.interactable = false;
-  slider.setValue(BallMove::kPowerUpSeconds);
-  ui::label(rt, "Caption", bar, {{0.5f, 0}, {0, -28}, {340, 44}}, caption, 32, color, true);
-  bar.setActive(false);
-  return bar;
+  engine::Object& plate =
+      ui::card(rt, name, canvas, {{0.5f, 0}, {x, y}, {360, 100}}, colors::kHudPlate, false);
+  ui::label(rt, "Caption", plate, {{0.5f, 0}, {0, 32}, {330, 44}}, caption, 32, color, true);
+  constexpr engine::Vec2 kGaugeSize{320, 18};
+  // Plain bars draw fastest.
+  ui::picture(rt, "GaugeTrack", plate, {{0.5f, 0}, {0, 74}, kGaugeSize}, Sprite::rect(kGaugeSize),
+              colors::kGaugeTrack);
+  engine::Image& gauge = ui::picture(rt, BallMove::kTimerGauge, plate, {{0.5f, 0}, {0, 74}, kGaugeSize},
+                                     Sprite::rect(kGaugeSize), color);
+  gauge.fillMethod = engine::FillMethod::Horizontal;
+  plate.setActive(false);
+  return plate;
 }
 
 void buildGameOver(engine::Runtime& rt, AdController& controller) {
@@ -275,15 +280,15 @@ void buildScreen(engine::Runtime& rt, const MapTheme& theme, BallMove& move, eng
   engine::Object& canvas = ui::canvas(rt, "Canvas");
   // A soft shade behind the score keeps it readable over the clouds: wide enough for five digits,
   // and clear of the ball's column on the left.
-  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {440, 150}}, {0.05f, 0.08f, 0.2f, 0.28f}, false);
+  ui::card(rt, "ScoreShade", canvas, {{0.5f, 0}, {0, 150}, {440, 160}}, colors::kHudPlate, false);
   engine::Object& score =
-      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {600, 160}}, "0", 116, colors::kText, true)
+      ui::label(rt, "ScoreText", canvas, {{0.5f, 0}, {0, 150}, {420, 150}}, "0", 116, colors::kText, true)
           .object();
   move.scoreText = score;
   // The ball flies in the left quarter of the screen, under the whole height of it: the timers and
   // the pause button keep to the right so that nothing of the HUD hides it.
-  move.bonusTimerUI = timerBar(rt, canvas, "ShieldTimer", "KALKAN", 300, 300, Color::rgb(110, 225, 255));
-  move.gemBonusTimerUI = timerBar(rt, canvas, "GemTimer", "ELMAS", 300, 410, Color::rgb(255, 150, 245));
+  move.bonusTimerUI = timerBar(rt, canvas, "ShieldTimer", "KALKAN", 300, 320, Color::rgb(110, 225, 255));
+  move.gemBonusTimerUI = timerBar(rt, canvas, "GemTimer", "ELMAS", 300, 440, Color::rgb(255, 150, 245));
 
   // Taps pass through the start overlay: the ball starts on any tap that is not on a control.
   engine::Object& overlay = ui::cover(rt, "StartMenu", canvas, {0.03f, 0.05f, 0.12f, 0.45f}, false);
@@ -328,6 +333,8 @@ void buildRoundScene(engine::Runtime& rt, int map) {
   PrefabSpawner& spawner = buildSpawner(rt, theme, *ball.object);
   ball.move->prefabSpawner = spawner.object();
   engine::Camera& camera = buildCamera(rt, theme, map);
+  spawner.view = camera;
+  spawner.pieceHalfWidth = course::kCapWidth / 2;
   camera.object().add<CameraFollow>().followGameObject = *ball.object;
   auto& loop = camera.object().add<BackgroundLoop>();
   loop.levels = std::move(layers);

@@ -30,6 +30,9 @@ inline constexpr engine::Color kPlain{0.3f, 0.36f, 0.5f, 1};
 inline constexpr engine::Color kHot{0.95f, 0.36f, 0.3f, 1};
 inline constexpr engine::Color kText{0.97f, 0.98f, 1, 1};
 inline constexpr engine::Color kSoft{0.76f, 0.8f, 0.9f, 1};
+// The round's HUD plates: dark and nearly opaque, so their text reads over any sky or piece.
+inline constexpr engine::Color kHudPlate{0.04f, 0.07f, 0.16f, 0.82f};
+inline constexpr engine::Color kGaugeTrack{1, 1, 1, 0.18f};
 // Text on the light kSun, where white would hardly read.
 inline constexpr engine::Color kOnSun{0.08f, 0.16f, 0.36f, 1};
 }  // namespace colors

@@ -104,7 +104,9 @@ void UIController::start() {
   if (auto* ads = advertising(runtime())) ads->showBanner();
 }
 
+// The developer's shortcuts unlock without a video, so only a developer's configuration has them.
 void UIController::update() {
+  if (!hub::config(runtime()).developerKeys) return;
   const engine::Input& input = runtime().input();
   const platform::Reward noVideo;
   if (input.keyDown(engine::Key::T)) SelectCharacterReward(noVideo);
@@ -168,7 +170,24 @@ void UIController::openTab(std::size_t tab) {
 }
 
 void UIController::CharacterButton() {
+  showSkinsOrWings(false);
   openTab(0);
+}
+
+void UIController::WingButton() {
+  showSkinsOrWings(true);
+  openTab(0);
+}
+
+void UIController::showSkinsOrWings(bool wings) {
+  auto showSlots = [](const std::vector<engine::Ref<engine::Object>>& list, bool shown) {
+    for (const auto& entry : list) {
+      if (engine::Object* slot = entry ? entry->parent() : nullptr) slot->setActive(shown);
+    }
+  };
+  showSlots(characterButtons, !wings);
+  showSlots(wingButtons, wings);
+  if (engine::Label* title = skinsPanelTitle.get()) title->text = wings ? "KANATLAR" : "TOPLAR";
 }
 
 void UIController::MapButton() {

@@ -38,6 +38,8 @@ class UIController : public engine::Component, public account::NicknameDisplay {
   engine::Ref<engine::Object> zatenGirisYaptinPanel;
   // Shop tab panels: 0 ball skins (and wings), 1 maps, 2 accessories.
   std::array<engine::Ref<engine::Object>, 3> canvases;
+  // The title of panel 0, which shows either the skins or the wings.
+  engine::Ref<engine::Label> skinsPanelTitle;
   engine::Ref<engine::Object> highscoreText;
   engine::Ref<engine::Object> shop;
   engine::Ref<engine::Object> buttons;
@@ -61,6 +63,8 @@ class UIController : public engine::Component, public account::NicknameDisplay {
   void InterstitialCounter();
   void Shop();
   void CharacterButton();
+  // The wings' tab: panel 0 with the wings in place of the skins.
+  void WingButton();
   void MapButton();
   void AccesoriesButton();
   void BackButton();
@@ -101,6 +105,9 @@ class UIController : public engine::Component, public account::NicknameDisplay {
   void reward(ItemKind kind);
   void useItem(ItemKind kind, int item, engine::Object* pressedEntry);
   void openTab(std::size_t tab);
+  // Panel 0 shows the wing entries or the skin entries, never both; their slots keep their places
+  // among their siblings (the wings' after the skins').
+  void showSkinsOrWings(bool wings);
   void showPanel(const engine::Ref<engine::Object>& panel, bool shown);
   void showInterstitial();
 

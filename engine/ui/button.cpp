@@ -8,6 +8,7 @@ namespace engine {
 bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
   runtime().ui().select(this);
+  runtime().ui().noteClick();
   if (onClick) onClick();
   return true;
 }

@@ -73,12 +73,15 @@ void UiSystem::process() {
     input.setPointerOverUi(under != nullptr);
     if (input.pointerDown()) {
       pressed_.reset();
-      if (under && interactable(under)) {
+      if (under && interactable(under) && settled(*under)) {
         pressed_ = under;
         selected_ = under;
         if (auto* button = dynamic_cast<Button*>(under)) button->pressed_ = true;
       }
       focused_ = dynamic_cast<TextField*>(pressed_.get());
+      const double now = runtime_.unscaledTime();
+      if (now - lastPressAt_ > kTapRunGapSeconds) tapRunSince_ = now;
+      lastPressAt_ = now;
     }
     if (auto* slider = dynamic_cast<Slider*>(pressed_.get()); slider && input.pointerHeld()) {
       Rect rect = screenRectOf(slider->object());
@@ -91,6 +94,7 @@ void UiSystem::process() {
       if (auto* button = dynamic_cast<Button*>(released)) {
         button->pressed_ = false;
         if (under == button && button->interactable && button->isActiveAndEnabled() && button->onClick) {
+          noteClick();
           button->onClick();
         }
       }
@@ -99,6 +103,20 @@ void UiSystem::process() {
     input.setPointerOverUi(false);
   }
   handleTyping();
+}
+
+void UiSystem::noteClick() {
+  lastClickAt_ = runtime_.unscaledTime();
+}
+
+bool UiSystem::settled(const Component& control) const {
+  const double shown = control.object().shownSince();
+  const bool justAppeared = runtime_.unscaledTime() - shown < kPressGuardSeconds;
+  // Read before this press joins the run: the last press and where its run began.
+  const bool tappingWhenItAppeared =
+      lastPressAt_ <= shown ? lastPressAt_ >= shown - kTapRunGapSeconds : tapRunSince_ <= shown;
+  const bool answeredAPress = shown == lastClickAt_;
+  return !(justAppeared && tappingWhenItAppeared) || answeredAPress;
 }
 
 void UiSystem::handleTyping() {

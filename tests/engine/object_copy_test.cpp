@@ -73,8 +73,12 @@ TEST_F(ObjectCopyTest, CopiesComponentsAndChildrenAtTheSourcesPoseAndWakesThemWh
 
   Object& shelf = runtime.createObject("shelf");
   shelf.transform().localPosition = {10, 0, 0};
+  shelf.transform().localScale = {1.6f, 0.5f, 1};
   Object& placed = copyObject(source, {-1, 0, 0}, Quat::euler(0, 0, 90), &shelf);
   EXPECT_EQ(placed.parent(), &shelf);
+  EXPECT_NEAR(placed.transform().lossyScale().x, 2, 1e-5) << "the copy is drawn as big as its source";
+  EXPECT_NEAR(placed.transform().lossyScale().y, 2, 1e-5);
+  EXPECT_NEAR(placed.child(0)->transform().position().y, 2, 1e-4) << "its children keep their world reach";
   EXPECT_NEAR(placed.transform().position().x, -1, 1e-5);
   EXPECT_NEAR(placed.transform().angleZ(), 90, 1e-3);
 }

@@ -131,5 +131,52 @@ TEST(TransformTest, ChildFollowsParentTurnAndEulerRoundTrips) {
   EXPECT_NEAR(angles.z, 60, 1e-3);
 }
 
+// Moving an object under another while keeping its world pose keeps all of it: where it stands,
+// how it is turned and how big it is drawn, whatever the scales of the old and the new parent.
+TEST(TransformTest, ReparentingKeepingTheWorldPoseKeepsTheWorldScale) {
+  struct Case {
+    const char* what;
+    Vec3 oldParentScale, newParentScale, ownScale;
+    float newParentAngle;
+  };
+  const Case cases[] = {
+      {"from the top level under a scaled parent", {1, 1, 1}, {1.6f, 0.6f, 1}, {1.6f, 0.6f, 1}, 0},
+      {"from a scaled parent to an unscaled one", {2, 3, 1}, {1, 1, 1}, {1, 1, 1}, 0},
+      {"between two scaled parents", {2, 2, 2}, {0.5f, 4, 1}, {1.5f, 1, 1}, 0},
+      {"under a turned parent scaled alike on both axes", {1, 1, 1}, {2, 2, 1}, {1, 3, 1}, 90},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(quietOptions());
+    Object& oldParent = runtime.createObject("old");
+    oldParent.transform().localScale = c.oldParentScale;
+    oldParent.transform().localPosition = {1, 2, 0};
+    Object& newParent = runtime.createObject("new");
+    newParent.transform().localScale = c.newParentScale;
+    newParent.transform().localPosition = {-4, 1, 0};
+    newParent.transform().setAngleZ(c.newParentAngle);
+    Object& child = runtime.createObject("child", &oldParent);
+    child.transform().localScale = c.ownScale;
+    child.transform().localPosition = {3, -1, 0};
+    child.transform().setAngleZ(30);
+    const WorldPose before = child.transform().worldPose();
+
+    child.setParent(&newParent, true);
+    const WorldPose after = child.transform().worldPose();
+    EXPECT_EQ(child.parent(), &newParent) << c.what;
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR((&after.position.x)[axis], (&before.position.x)[axis], 1e-4) << c.what << " axis " << axis;
+    }
+    EXPECT_NEAR(child.transform().angleZ(), 30, 1e-3) << c.what;
+    EXPECT_NEAR(after.scale.x, before.scale.x, 1e-5) << c.what;
+    EXPECT_NEAR(after.scale.y, before.scale.y, 1e-5) << c.what;
+    EXPECT_NEAR(after.scale.z, before.scale.z, 1e-5) << c.what;
+
+    // Without keeping the world pose, the local values stay as they were.
+    const Vec3 local = child.transform().localScale;
+    child.setParent(&oldParent, false);
+    EXPECT_EQ(child.transform().localScale, local) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -105,6 +105,65 @@ TEST_F(UiTest, FocusedFieldTakesTypedTextAndBackspaceRemovesWholeLetters) {
   EXPECT_EQ(field.text(), "Çağrı");
 }
 
+// A panel that comes up on its own under a finger that is tapping away holds its buttons back for a
+// short moment of real time (also while the game's clock stands still); one that answers a press,
+// and a run of taps begun after it appeared, are taken at once.
+TEST_F(UiTest, APanelThatAppearsUnderATappingFingerIgnoresItsPressesForAMoment) {
+  struct Case {
+    const char* what;
+    double tapGap;       // seconds between the taps before the panel shows (< 0: none)
+    bool shownByAClick;  // the panel shows in the frame a button was clicked
+    double pressAfter;   // seconds after it shows that the next tap begins
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"tapping fast, the next tap at once", 0.1, false, 0, false},
+      {"tapping fast, the next tap soon after", 0.1, false, 0.2, false},
+      {"tapping fast, the next tap once the moment has passed", 0.1, false, 0.35, true},
+      {"tapping slowly, the next tap soon after", 0.5, false, 0.1, false},
+      {"not tapping before it showed", -1, false, 0.1, true},
+      {"after a pause in the tapping", 1.0, false, 0.1, true},
+      {"shown in answer to a click", 0.1, true, 0, true},
+  };
+  Object& panel = *runtime.find("Panel");
+  Object& opener = runtime.createObject("Opener");
+  opener.add<UiRect>().size = {100, 100};
+  opener.get<UiRect>()->offset = {0, -700};
+  opener.add<Button>().onClick = [&panel] { panel.setActive(true); };
+  const Vec2 onOpener{540, 260};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panel.setActive(false);
+    runtime.setTimeScale(0);
+    harness.seconds(2);
+    clicks = 0;
+    if (c.tapGap >= 0) {
+      for (int i = 0; i < 4; ++i) {
+        harness.tap({540, 1700});
+        harness.seconds(c.tapGap);
+      }
+    }
+    if (c.shownByAClick) {
+      harness.tap(onOpener);
+    } else {
+      panel.setActive(true);
+    }
+    ASSERT_TRUE(panel.activeSelf());
+    harness.seconds(c.pressAfter);
+    harness.pointerDown(kCentre);
+    harness.frames(1);
+    EXPECT_TRUE(runtime.input().pointerOverUi()) << "a held-back tap reaches nothing under the panel";
+    harness.pointerUp(kCentre);
+    harness.frames(1);
+    EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+  }
+  // A script's or a test's press is never held back.
+  panel.setActive(false);
+  harness.tap({540, 1700});
+  panel.setActive(true);
+  EXPECT_TRUE(harness.press("PlayButton"));
+}
+
 TEST(LabelTest, PlainTextDropsRichTextTags) {
   Label label;
   label.text = "<color=#ff0000>Kalan</color> <b>3</b> < 4";

@@ -70,6 +70,43 @@ TEST(BackgroundTest, TilesCoverTwiceTheHalfWidthFromZeroAndTheLayerStopsDrawing)
   }
 }
 
+// A layer drawn at a scale of its own (the clouds are a 2.2 circle stretched 1.6 wide) gives tiles
+// of its drawn width, laid and re-laid at that width less the overlap.
+TEST(BackgroundTest, ScaledLayersGiveTilesOfTheirDrawnWidthBeforeAndAfterReTiling) {
+  for (int map = 1; map <= 3; ++map) {
+    test::FreshProcess f;
+    test::SkyhoopProcess& p = f.p;
+    p.openRound();
+    p.harness.frames(1);
+    engine::Object& camera = *p.runtime.find("Main Camera");
+    auto* loop = camera.get<BackgroundLoop>();
+    camera.get<CameraFollow>()->setEnabled(false);
+    auto width = [](const engine::Object& tile) {
+      return engine::spriteBounds(*tile.get<engine::SpriteRenderer>()).size.x;
+    };
+    EXPECT_NEAR(width(*p.runtime.find("Clouds")->child(0)), 2.2f * 1.6f, 1e-4) << "map " << map;
+    for (int step = 0; step < 2; ++step) {
+      for (const auto& level : loop->levels) {
+        const auto& tiles = level->children();
+        const float drawn = width(*tiles[0]);
+        for (std::size_t i = 1; i < tiles.size(); ++i) {
+          const std::string where = level->name() + " of map " + std::to_string(map) + ", tile " +
+                                    std::to_string(i) + (step ? " after re-tiling" : "");
+          EXPECT_NEAR(width(*tiles[i]), drawn, 1e-4) << where;
+          const float gap = tiles[i]->transform().position().x - tiles[i - 1]->transform().position().x;
+          EXPECT_GE(gap, drawn - 2 * loop->choke - 0.1f - 1e-3f) << where;
+          EXPECT_LE(gap, drawn - loop->choke + 1e-3f) << where;
+        }
+      }
+      // Far enough right that every layer moves its first tile to the front at least once.
+      for (int frame = 0; frame < 60; ++frame) {
+        camera.transform().translate({0.5f, 0, 0});
+        p.harness.frames(1);
+      }
+    }
+  }
+}
+
 // The round scenes' own layers, with the camera running right at the ball's fastest.
 TEST(BackgroundTest, NoMapShowsAGapWhileTheCameraRunsRightForTenMinutes) {
   for (int map = 1; map <= 3; ++map) {

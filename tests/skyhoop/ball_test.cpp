@@ -6,6 +6,8 @@
 #include "engine/render/animator.h"
 #include "engine/render/sprite_bounds.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_rect.h"
 #include "skyhoop/looks.h"
 #include "skyhoop/prefab_spawner.h"
@@ -214,7 +216,12 @@ TEST(BallTest, PickupsScoreAndSwitchThePowerUpsOn) {
     if (std::string(c.tag) != "Coin") {
       const float left = c.shield ? ball.bonusTimer : ball.gemBonusTimer;
       EXPECT_GT(left, 4.7f) << c.tag << ": a pickup restarts its timer at 5 s";
-      EXPECT_TRUE(p.shown(c.shield ? "ShieldTimer" : "GemTimer"));
+      engine::Object* timer = p.runtime.find(c.shield ? "ShieldTimer" : "GemTimer");
+      ASSERT_TRUE(timer) << c.tag;
+      auto* gauge = timer->findChild(BallMove::kTimerGauge)->get<engine::Image>();
+      EXPECT_NEAR(gauge->fillAmount, left / BallMove::kPowerUpSeconds, 1e-4)
+          << c.tag << ": the gauge shows it";
+      EXPECT_EQ(timer->getInChildren<engine::Slider>(true), nullptr) << "a timer, not something to drag";
     }
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui_rect.h"
 #include "platform/cloud/value.h"
 #include "skyhoop/ad_controller.h"
 #include "tests/skyhoop/skyhoop_fixture.h"
@@ -51,6 +52,32 @@ TEST(GameOverTest, ThreeContinuesCountDownAndTheLastOneOffersTheTripledScore) {
   p.button("ContinueButton")->interactable = true;  // even if it could be pressed again
   p.button("ContinueButton")->click();
   EXPECT_EQ(p.ads.rewardedOnScreen(), 0u) << "no continue left: no video";
+}
+
+// A player flapping away taps where the continue button comes up: the taps that land on it in the
+// first moment after the crash spend nothing; a tap once it has settled spends one continue.
+TEST(GameOverTest, TapsMeantForTheBallSpendNoContinueWhenThePanelComesUpUnderThem) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  BallMove& ball = p.startRound();
+  // A tap every 0.1 s: at the ball, then where the continue button has come up.
+  auto tapAt = [&](engine::Vec2 at) {
+    p.harness.tap(at);
+    p.harness.frames(4);
+  };
+  for (int i = 0; i < 5; ++i) tapAt({540, 1150});
+  ball.transform().setPosition({ball.transform().position().x, -5.5f, 0});
+  for (int i = 0; i < 3 && !ball.dead; ++i) tapAt({540, 1150});
+  ASSERT_TRUE(ball.dead);
+  ASSERT_TRUE(p.shown("AdScreen"));
+  const engine::Vec2 onContinue = engine::screenRectOf(*p.runtime.find("ContinueButton")).center();
+  for (int i = 0; i < 2; ++i) tapAt(onContinue);
+  EXPECT_EQ(p.labelOn("ContinueButton"), "3/3") << "taps meant for the ball";
+  EXPECT_EQ(p.ads.rewardedOnScreen(), 0u);
+  p.harness.seconds(0.5);
+  p.harness.tap(onContinue);
+  EXPECT_EQ(p.labelOn("ContinueButton"), "2/3") << "a tap on the settled panel";
+  EXPECT_EQ(p.ads.rewardedOnScreen(), 1u);
 }
 
 TEST(GameOverTest, EndingTheRoundKeepsOnlyABetterScoreAndSendsIt) {

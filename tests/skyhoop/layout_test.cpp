@@ -2,6 +2,7 @@
 // ranking whose names and scores share their rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "skyhoop/ui_build.h"
 #include "tests/skyhoop/skyhoop_fixture.h"
 #include "tests/support/scene_search.h"
+#include "tests/support/ui_contrast.h"
 
 namespace skyhoop {
 namespace {
@@ -90,6 +92,44 @@ TEST(LayoutTest, NothingOfTheRoundsHudLiesOverTheBallsColumn) {
       const engine::Rect r = engine::screenRectOf(*part);
       EXPECT_TRUE(r.x >= right || r.x + r.width <= left)
           << part->name() << " of " << hud << " at " << r.x << ".." << r.x + r.width;
+    }
+  }
+}
+
+// In play, with both power-up timers up, on every map: each text of the HUD reads at 3:1 or more
+// against whatever the sky or the course draws behind it, and no two of them overlap.
+TEST(LayoutTest, EveryHudTextReadsAtThreeToOneAndNoTwoOverlapOnEveryMap) {
+  for (int map = 1; map <= 3; ++map) {
+    SCOPED_TRACE("map " + std::to_string(map));
+    FreshProcess f;
+    SkyhoopProcess& p = f.p;
+    p.open("Map" + std::to_string(map));
+    p.tapAway();
+    BallMove& ball = *p.ball();
+    ASSERT_TRUE(ball.started);
+    ball.bonus = ball.gemBonus = true;
+    ball.bonusTimer = ball.gemBonusTimer = BallMove::kPowerUpSeconds;
+    setShown(p, "ShieldTimer", true);
+    setShown(p, "GemTimer", true);
+    std::vector<engine::Label*> hud;
+    for (engine::Object* o : p.runtime.ui().drawOrder()) {
+      if (auto* label = o->get<engine::Label>(); label && !label->text.empty()) hud.push_back(label);
+    }
+    std::vector<std::string> names;
+    for (engine::Label* label : hud) names.push_back(label->object().name());
+    for (const char* expected : {"ScoreText", "Caption", "Text"})
+      EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    ASSERT_EQ(hud.size(), 4u) << "the score, two timer captions and the pause button's sign";
+    for (std::size_t i = 0; i < hud.size(); ++i) {
+      const std::string what = hud[i]->text + " (" + hud[i]->object().name() + ")";
+      EXPECT_GE(testing_support::worstContrastBehind(p.runtime, *hud[i]), 3.0) << what;
+      const engine::Rect a = engine::screenRectOf(hud[i]->object());
+      for (std::size_t j = i + 1; j < hud.size(); ++j) {
+        const engine::Rect b = engine::screenRectOf(hud[j]->object());
+        const bool apart =
+            a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << what << " overlaps " << hud[j]->text;
+      }
     }
   }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "hub/config.h"
 #include "tests/skyhoop/skyhoop_fixture.h"
 
 namespace skyhoop {
@@ -70,6 +72,35 @@ TEST(MenuTest, AFreshInstallStoresTheDefaultsAndShowsThemInTheShop) {
   EXPECT_FALSE(p.shown("PopUpMenu")) << "the pop-up shows once";
 }
 
+// TOPLAR and KANATLAR open pages of their own: each shows its kind's entries, titled, and only those;
+// a wing pressed on its page is still numbered from its slot after the skins'.
+TEST(MenuTest, TheSkinsAndTheWingsTabsEachOpenTheirOwnPage) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  UIController& menu = openShop(p);
+  ASSERT_TRUE(p.harness.press("PopUpCloseButton"));
+  auto shownCount = [](const std::vector<engine::Ref<engine::Object>>& list) {
+    return std::count_if(list.begin(), list.end(), [](const auto& e) { return e->activeInHierarchy(); });
+  };
+  struct Page {
+    const char* tab;
+    const char* title;
+    std::size_t skins, wings;
+  };
+  for (const Page& page : {Page{"WingsTab", "KANATLAR", 0, menu.wingButtons.size()},
+                           Page{"SkinsTab", "TOPLAR", menu.characterButtons.size(), 0},
+                           Page{"WingsTab", "KANATLAR", 0, menu.wingButtons.size()}}) {
+    ASSERT_TRUE(p.harness.press(page.tab)) << page.tab;
+    EXPECT_EQ(menu.skinsPanelTitle->text, page.title);
+    EXPECT_EQ(static_cast<std::size_t>(shownCount(menu.characterButtons)), page.skins) << page.tab;
+    EXPECT_EQ(static_cast<std::size_t>(shownCount(menu.wingButtons)), page.wings) << page.tab;
+    ASSERT_TRUE(p.harness.press("ShopBackButton"));
+  }
+  ASSERT_TRUE(p.harness.press("WingsTab"));
+  ASSERT_TRUE(entry(menu.wingButtons, 2).get<engine::Button>()->click());
+  EXPECT_EQ(menu.rewardedJ, 2) << "wing 2, not skin 14";
+}
+
 TEST(MenuTest, AnUnlockedItemIsSelectedAtOnceALockedOneOnlyAfterItsVideo) {
   FreshProcess f;
   SkyhoopProcess& p = f.p;
@@ -111,9 +142,31 @@ TEST(MenuTest, AnUnlockedItemIsSelectedAtOnceALockedOneOnlyAfterItsVideo) {
   EXPECT_EQ(p.runtime.activeSceneName(), "Map3");
 }
 
+// The configuration of a developer's build: the keyboard shortcuts are on.
+void withDeveloperKeys(SkyhoopProcess& p) {
+  hub::Config config;
+  config.developerKeys = true;
+  p.runtime.provide(std::make_shared<hub::Config>(config));
+}
+
+TEST(MenuTest, DeveloperKeysDoNothingInAPlayersConfiguration) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  UIController& menu = openShop(p);
+  ASSERT_TRUE(p.harness.press("SkinsTab"));
+  ASSERT_TRUE(entry(menu.characterButtons, 9).get<engine::Button>()->click());
+  ASSERT_TRUE(p.ads.endRewarded(platform::AdOutcome::ClosedEarly));
+  for (engine::Key key : {engine::Key::T, engine::Key::Y, engine::Key::U, engine::Key::I})
+    p.harness.pressKey(key);
+  for (const char* key : {"WatchedAdCharacter9", "WatchedAdMap9", "WatchedAdAccesory9", "WatchedAdWing9"})
+    EXPECT_FALSE(f.store.hasKey(key)) << key;
+  EXPECT_EQ(f.store.getInt("Skin"), 0);
+}
+
 TEST(MenuTest, EachDeveloperKeyUnlocksOnlyANumberOfItsOwnKind) {
   FreshProcess f;
   SkyhoopProcess& p = f.p;
+  withDeveloperKeys(p);
   UIController& menu = openShop(p);
   ASSERT_TRUE(p.harness.press("SkinsTab"));
   // A locked skin pressed and its video not watched leaves rewardedJ at that skin.

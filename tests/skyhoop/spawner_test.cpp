@@ -2,13 +2,18 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/harness.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_bounds.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "skyhoop/course_companions.h"
 #include "skyhoop/prefab_spawner.h"
+#include "tests/skyhoop/skyhoop_fixture.h"
 
 namespace skyhoop {
 namespace {
@@ -176,6 +181,38 @@ TEST(SpawnerTest, TheCompanionsFollowTurnAndRemove) {
   EXPECT_FLOAT_EQ(at.z, -10);
   EXPECT_FLOAT_EQ(camera.transform().angleZ(), 0);
   EXPECT_NEAR(spinner.transform().angleZ(), -10, 1e-3);
+}
+
+// Every piece of the round's course is first drawn wholly beyond the right edge of the view: from
+// the first roll after the tap on, at the base speed and at the fastest (both power-ups on), over
+// many seeds.
+TEST(SpawnerTest, EveryPieceOfARoundAppearsBeyondTheRightEdgeOfTheView) {
+  int pieces = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    test::CountingSettings store;
+    test::SkyhoopProcess p(store, seed);
+    BallMove& ball = p.startRound();
+    if (seed % 2 == 0) {
+      ball.bonus = ball.gemBonus = true;
+      ball.bonusTimer = ball.gemBonusTimer = 100;
+    }
+    engine::Object& course = *p.runtime.find("PrefabSpawner");
+    auto* camera = p.runtime.find("Main Camera")->get<engine::Camera>();
+    std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+    for (int frame = 0; frame < 6 * 60 && !ball.dead; ++frame) {
+      p.harness.frames(1);
+      const float rightEdge = camera->screenToWorld({engine::kReferenceWidth, 0}).x;
+      for (engine::Object* piece : course.children()) {
+        if (!seen.insert({piece->id().index, piece->id().generation}).second) continue;
+        ++pieces;
+        for (auto* look : piece->getAllInChildren<engine::SpriteRenderer>(true)) {
+          ASSERT_GT(engine::spriteBounds(*look).minX(), rightEdge)
+              << piece->name() << " of seed " << seed << " appears in view at frame " << frame;
+        }
+      }
+    }
+  }
+  EXPECT_GT(pieces, 40 * 30) << "the rounds rolled a course";
 }
 
 }  // namespace
