@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <charconv>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -42,6 +43,22 @@ bool writePortFile(const std::filesystem::path& file, unsigned short port) {
   std::error_code ec;
   std::filesystem::rename(aside, file, ec);
   return !ec;
+}
+
+// Blocks SIGINT and SIGTERM in the calling thread, and so in every thread made after it (the
+// store's connections and committers, the server's loops): one thread of ours takes them with
+// sigwait and stops the server. Called before any thread starts, or a signal could be delivered to
+// one that does not block it and end the process. A shell that starts the server in the background
+// makes it ignore SIGINT; SIGINT still stops it.
+sigset_t blockStopSignals() {
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  return stopSignals;
 }
 
 }  // namespace
@@ -89,6 +106,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     }
   }
 
+  const auto stopSignals = blockStopSignals();
   if (!platform::initialisePasswordHashing()) {
     err << "hubcloud: the password hashing library failed to start\n";
     return kStoreFailed;
@@ -108,13 +126,6 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     server::Store& store;
     ~StopWatching() { store.watchChanges({}); }
   } stopWatching{*store};
-
-  // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   server::HttpServer http(competition, options);
   if (auto problem = http.listen()) {
