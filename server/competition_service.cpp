@@ -10,6 +10,7 @@
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/session_token.h"
 #include "platform/cloud/store_rules.h"
+#include "server/client_address.h"
 
 namespace server {
 
@@ -81,12 +82,9 @@ CompetitionService::CompetitionService(Store& store, ServiceOptions options)
       sessions_(options.sessionCacheMaxAge) {}
 
 std::optional<Reply> CompetitionService::limited(std::string_view address) {
-  if (!addressAttempts_.allows(address)) {
-    return failed(
-        AuthError{AuthErrorCode::TooManyAttempts, "too many sign-in attempts from this address; try later"});
-  }
-  addressAttempts_.count(address);
-  return std::nullopt;
+  if (addressAttempts_.attempt(clientAddressKey(address))) return std::nullopt;
+  return failed(
+      AuthError{AuthErrorCode::TooManyAttempts, "too many sign-in attempts from this address; try later"});
 }
 
 Reply CompetitionService::openSession(const platform::StoredAccount& account) {
@@ -116,19 +114,20 @@ Reply CompetitionService::signIn(const Json& body, std::string_view address) {
   if (!credentials) return failed(400, "a sign-in needs \"email\" and \"password\" texts");
   if (auto error = platform::checkSignInCredentials(credentials->email, credentials->password))
     return failed(*error);
+  if (auto refusal = limited(address)) return *refusal;
+  // Each sign-in counts as failed until its password is found right, so that sign-ins sent together
+  // cannot all pass the check before any of them has failed.
   const auto accountKey = platform::emailKey(credentials->email);
-  if (!failedSignIns_.allows(accountKey)) {
+  if (!failedSignIns_.attempt(accountKey)) {
     return failed(
         AuthError{AuthErrorCode::TooManyAttempts, "too many failed sign-ins for this account; try later"});
   }
-  if (auto refusal = limited(address)) return *refusal;
   const auto lookup = store_.accountByEmail(credentials->email);
   if (lookup.error) return failed(500, *lookup.error);
   if (!lookup.account) {
     return failed(AuthError{AuthErrorCode::UserNotFound, "there is no account for this e-mail address"});
   }
   if (!platform::verifyPassword(lookup.account->passwordHash, credentials->password)) {
-    failedSignIns_.count(accountKey);
     return failed(AuthError{AuthErrorCode::WrongPassword, "the password is wrong"});
   }
   failedSignIns_.forget(accountKey);
