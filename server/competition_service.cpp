@@ -11,6 +11,7 @@
 #include "platform/cloud/session_token.h"
 #include "platform/cloud/store_rules.h"
 #include "server/client_address.h"
+#include "server/store_failure.h"
 
 namespace server {
 
@@ -37,12 +38,15 @@ unsigned statusOf(AuthErrorCode code) {
   }
 }
 
+// A store's own failure is answered 503 whatever the request, with the store's generic text.
 Reply failed(const AuthError& error) {
-  return {statusOf(error.code), platform::wire::errorBody(error.number(), error.message)};
+  return {isStoreFailure(error.message) ? 503 : statusOf(error.code),
+          platform::wire::errorBody(error.number(), error.message)};
 }
 
 Reply failed(unsigned status, std::string_view message) {
-  return {status, platform::wire::errorBody(static_cast<int>(AuthErrorCode::Failure), message)};
+  return {isStoreFailure(message) ? 503 : status,
+          platform::wire::errorBody(static_cast<int>(AuthErrorCode::Failure), message)};
 }
 
 platform::Account publicPart(const platform::StoredAccount& account) {
@@ -91,7 +95,7 @@ Reply CompetitionService::openSession(const platform::StoredAccount& account) {
   const auto token = platform::newSessionToken();
   const auto expires = platform::sessionExpiryAfterUse(platform::timestampNow());
   if (auto error = store_.addSession(platform::sessionTokenHash(token), account.id, expires)) {
-    return failed(500, fmt::format("cannot open a session: {}", *error));
+    return failed(500, *error);
   }
   return {200, {{"account", platform::wire::toJson(publicPart(account))}, {"session", token}}};
 }

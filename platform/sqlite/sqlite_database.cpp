@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/sqlite/damaged_file.h"
@@ -200,6 +201,7 @@ bool SqliteDatabase::execute(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(connection_.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
     error_ = message ? message : sqlite3_errmsg(connection_.get());
+    ++failures_;
     sqlite3_free(message);
     return false;
   }
@@ -220,6 +222,16 @@ SqliteStatement SqliteDatabase::prepare(const char* sql) {
 void SqliteDatabase::noteFailure(std::string_view doing) {
   error_ =
       fmt::format("{}: {}", doing, connection_ ? sqlite3_errmsg(connection_.get()) : "database not open");
+  ++failures_;
+}
+
+void SqliteDatabase::rollback() {
+  if (!connection_ || sqlite3_get_autocommit(connection_.get())) return;
+  const auto cause = error_;
+  if (!execute("ROLLBACK"))
+    error_ = fmt::format("{} (and the rollback failed: {})", cause, error_);
+  else
+    error_ = cause;
 }
 
 void SqliteDatabase::closeAfterFailure(std::string_view doing) {
@@ -232,14 +244,14 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase& database) : database_(datab
 }
 
 SqliteTransaction::~SqliteTransaction() {
-  if (begun_ && !finished_) database_.execute("ROLLBACK");
+  if (begun_ && !finished_) database_.rollback();
 }
 
 bool SqliteTransaction::commit() {
   if (!begun_ || finished_) return false;
   finished_ = true;
   if (database_.execute("COMMIT")) return true;
-  database_.execute("ROLLBACK");
+  database_.rollback();
   return false;
 }
 

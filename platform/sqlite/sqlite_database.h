@@ -93,6 +93,12 @@ class SqliteDatabase {
   void noteFailure(std::string_view doing);
   // Records the failure as noteFailure does and closes the connection: ok() is false from now on.
   void closeAfterFailure(std::string_view doing);
+  // How many failures of SQLite's the connection has recorded: a caller that compares the count
+  // before and after a call tells a failure of the database from a refusal of its own.
+  std::uint64_t failures() const { return failures_; }
+  // Rolls back the transaction that is open, if one is (SQLite ends some itself when a statement
+  // fails, on a full disk for one), keeping error() as the failure that made it end.
+  void rollback();
 
  private:
   enum class Opened { Ready, Damaged, Failed };
@@ -107,6 +113,7 @@ class SqliteDatabase {
   SqliteOptions options_;
   std::unique_ptr<sqlite3, Closer> connection_;
   std::string error_;
+  std::uint64_t failures_ = 0;
   std::optional<std::string> damageReport_;
 };
 
