@@ -24,7 +24,7 @@ commands:
   check                           run a full integrity check of cloud.db (changes nothing)
   serve [OPTIONS]                 run the competition server (--store, --address, --port,
                                   --port-file, --tls-cert, --tls-key, --sign-ins-per-address,
-                                  --spin-us; see README)
+                                  --connections-per-address, --spin-us; see README)
   load --url URL [--clients C] [--seconds S] [--sign-in-clients K] [--game GAME]
                                   simulated devices against a server: rates, latencies, and
                                   whether every acknowledged write is kept

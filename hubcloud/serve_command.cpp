@@ -74,7 +74,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
     if (option != "--store" && option != "--address" && option != "--port" && option != "--port-file" &&
         option != "--tls-cert" && option != "--tls-key" && option != "--sign-ins-per-address" &&
-        option != "--spin-us") {
+        option != "--connections-per-address" && option != "--spin-us") {
       err << "hubcloud: serve does not take \"" << option << "\"\n";
       return kUsage;
     }
@@ -90,6 +90,11 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     if (option == "--tls-key") options.tlsKey = value;
     if (option == "--sign-ins-per-address" && !parseCount(value, service.attemptsPerAddress)) {
       err << "hubcloud: --sign-ins-per-address \"" << value << "\" is not a count\n";
+      return kUsage;
+    }
+    if (option == "--connections-per-address" &&
+        (!parseCount(value, options.maxConnectionsPerAddress) || options.maxConnectionsPerAddress == 0)) {
+      err << "hubcloud: --connections-per-address \"" << value << "\" is not a count above 0\n";
       return kUsage;
     }
     if (option == "--spin-us") {

@@ -4,11 +4,9 @@
 
 #include "server/store_failure.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include "platform/remote/wire.h"
 #include "server/postgres_store.h"
 #include "server/sqlite_store.h"
+#include "tests/server/captured_log.h"
 #include "tests/server/served_cloud.h"
 
 namespace server {
@@ -102,36 +101,6 @@ class Player {
   std::string session_;
 };
 
-// Everything written to stderr while it lives (the server's log), kept in a pipe.
-class CapturedLog {
- public:
-  CapturedLog() {
-    EXPECT_EQ(pipe2(pipe_, O_NONBLOCK | O_CLOEXEC), 0);
-    saved_ = dup(STDERR_FILENO);
-    dup2(pipe_[1], STDERR_FILENO);
-  }
-  ~CapturedLog() { restore(); }
-  // Gives stderr back and returns what was written to it.
-  std::string text() {
-    restore();
-    std::string text;
-    char chunk[4096];
-    for (ssize_t got; (got = read(pipe_[0], chunk, sizeof chunk)) > 0;) text.append(chunk, got);
-    return text;
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-    close(pipe_[1]);
-    saved_ = -1;
-  }
-  int pipe_[2] = {-1, -1};
-  int saved_ = -1;
-};
-
 void expectStoreFailures(const std::vector<std::pair<std::string, Answer>>& answers,
                          const std::vector<std::string>& internals) {
   for (const auto& [name, answer] : answers) {
@@ -175,7 +144,7 @@ TEST(StoreFailureTest, AFullDiskIsAnswered503AndTheServerWritesAgainOnceThereIsR
   ASSERT_EQ(player.signUp().status, 200u);
   ASSERT_EQ(player.writeScore(10).status, 200u);
 
-  CapturedLog log;
+  testing::CapturedLog log;
   {
     FullDisk full(folder.path() / "cloud.db-wal");
     expectStoreFailures(player.writes(), {folder.path().string(), "cloud.db", "rollback", "SQL", "disk"});
@@ -236,7 +205,7 @@ TEST(StoreFailureTest, AStoppedPostgresqlIsAnswered503WithoutItsAddress) {
   OwnDatabase database(base);
   auto options = ServedCloud::cheapOptions();
   options.rankingMaxAge = std::chrono::milliseconds(0);
-  CapturedLog log;
+  testing::CapturedLog log;
   {
     ServedCloud cloud(std::make_unique<PostgresStore>(database.address()), options);
     Player player(cloud.port(), "Stopped");
