@@ -49,9 +49,42 @@ expect(0 "passed the full check" check --cloud-dir "${cloud}")
 expect(2 "expected check with no arguments" check extra --cloud-dir "${cloud}")
 expect(1 "there is no cloud in" check --cloud-dir "${WORK_DIR}/nowhere")
 
-# A damaged cloud.db is reported by the check and left as found; the next command moves it aside.
+# The reading commands read a cloud in a folder that cannot be written (as a user who may only read
+# it: as root, the unprivileged user "nobody"), and change nothing there.
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(reader)
+if(uid STREQUAL "0")
+  set(reader runuser -u nobody --)
+endif()
+file(CHMOD "${cloud}/cloud.db" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+file(CHMOD "${cloud}" PERMISSIONS OWNER_READ OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(GLOB before "${cloud}/*")
+set(HUBCLOUD_AS_READER ${reader} "${HUBCLOUD}")
+function(expect_reading code pattern)
+  execute_process(COMMAND ${HUBCLOUD_AS_READER} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL code OR NOT "${out}${err}" MATCHES "${pattern}")
+    message(FATAL_ERROR "hubcloud ${ARGN} in a read-only folder: exit ${result}, expected ${code} and '${pattern}'\n${out}${err}")
+  endif()
+endfunction()
+expect_reading(0 "passed the full check" check --cloud-dir "${cloud}")
+expect_reading(0 "no scores in lanedash" top lanedash --cloud-dir "${cloud}")
+expect_reading(0 "0 users" users --cloud-dir "${cloud}")
+file(GLOB after "${cloud}/*")
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "reading commands changed the folder: ${before} became ${after}")
+endif()
+file(CHMOD "${cloud}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+file(CHMOD "${cloud}/cloud.db" PERMISSIONS OWNER_READ OWNER_WRITE)
+
+# A damaged cloud.db is reported by the check and by the reading commands, and left as found; the
+# next command that writes moves it aside.
 file(WRITE "${cloud}/cloud.db" "this is not a database, it is a damaged file of text")
 expect(1 "cloud.db is damaged: " check --cloud-dir "${cloud}")
+expect(1 "cloud.db is damaged .*left as it is" top lanedash --cloud-dir "${cloud}")
+file(GLOB moved "${cloud}/cloud.db.damaged-*")
+if(moved)
+  message(FATAL_ERROR "a reading command moved the damaged file: ${moved}")
+endif()
 expect(0 "published version 3.*cloud.db was damaged .*moved it to .*cloud.db.damaged-" set-version 3 --cloud-dir "${cloud}")
 expect(0 "passed the full check" check --cloud-dir "${cloud}")
 
