@@ -259,7 +259,14 @@ TEST_F(SlowClientTest, ADrippingAddressHoldsItsShareOfConnectionsOnlyUntilTheReq
 // While the process has no file descriptor to spare, accept fails: the server says so in its log and
 // tries again after a pause, and the waiting connection is answered once descriptors are free.
 TEST_F(HttpConnectionTest, AFailedAcceptIsLoggedAndTriedAgainOnceDescriptorsAreFree) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime opens a pipe to check a call: with no descriptor left, it reports
+  // errors that are not there.
+  GTEST_SKIP() << "not under the sanitizers, which need descriptors of their own";
+#endif
   testing::CapturedLog log;
+  // Nothing below may need a descriptor while none is left, so what it needs is made first.
+  const tcp::endpoint server(asio::ip::make_address("127.0.0.1"), port());
   asio::io_context io;
   tcp::socket waiting(io);
   waiting.open(tcp::v4());
@@ -270,7 +277,7 @@ TEST_F(HttpConnectionTest, AFailedAcceptIsLoggedAndTriedAgainOnceDescriptorsAreF
     const rlimit none{static_cast<rlim_t>(fcntl(waiting.native_handle(), F_DUPFD, 0)), files.rlim_max};
     close(static_cast<int>(none.rlim_cur));
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    waiting.connect({asio::ip::make_address("127.0.0.1"), port()});
+    waiting.connect(server);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
   }

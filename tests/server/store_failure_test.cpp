@@ -21,6 +21,13 @@
 #include "tests/server/captured_log.h"
 #include "tests/server/served_cloud.h"
 
+// libpq keeps the error a server sends as it ends a connection (the database going away) in a
+// result that is never freed when libpqxx finds the connection broken while awaiting notifications:
+// 2 KiB a connection lost, in the library, not here.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:PQmakeEmptyPGresult\n";
+}
+
 namespace server {
 namespace {
 
