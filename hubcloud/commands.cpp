@@ -53,18 +53,20 @@ bool parseInt(const std::string& text, int& value) {
 }
 
 // The store (a cloud.db folder or a PostgreSQL address), or nothing (and the reason on `err`) when
-// it cannot be opened. `mustExist` keeps a reading command from creating an empty cloud where there
-// was none.
-std::unique_ptr<server::OperatorAccess> openStore(const std::filesystem::path& cloudDir, bool mustExist,
+// it cannot be opened. `toRead` opens a cloud.db read-only: a reading command creates no cloud
+// where there was none, and works in a folder it cannot write.
+std::unique_ptr<server::OperatorAccess> openStore(const std::filesystem::path& cloudDir, bool toRead,
                                                   std::ostream& err) {
   const bool postgres = server::isPostgresAddress(cloudDir.string());
-  if (mustExist && !postgres && !std::filesystem::exists(platform::cloudDatabaseFile(cloudDir))) {
+  if (toRead && !postgres && !std::filesystem::exists(platform::cloudDatabaseFile(cloudDir))) {
     err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
     return nullptr;
   }
   std::string problem;
   std::optional<std::string> damage;
-  auto store = server::openOperatorAccess(cloudDir.string(), problem, damage);
+  auto store =
+      server::openOperatorAccess(cloudDir.string(), problem, damage,
+                                 toRead ? platform::CloudAccess::ReadOnly : platform::CloudAccess::ReadWrite);
   if (damage) err << "hubcloud: cloud store " << *damage << '\n';
   if (!store) {
     // A PostgreSQL address may hold a password: it is not repeated.
@@ -195,8 +197,13 @@ int check(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
     return kStoreFailed;
   }
-  if (auto findings = platform::checkSqliteFile(file)) {
-    err << "hubcloud: " << file.string() << " is damaged: " << *findings << '\n';
+  const auto found = platform::checkSqliteFile(file);
+  if (found.unreadable) {
+    err << "hubcloud: cannot check the cloud: " << *found.unreadable << '\n';
+    return kStoreFailed;
+  }
+  if (found.damage) {
+    err << "hubcloud: " << file.string() << " is damaged: " << *found.damage << '\n';
     return kStoreFailed;
   }
   out << file.string() << " passed the full check\n";

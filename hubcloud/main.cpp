@@ -27,8 +27,8 @@ commands:
   reset-password EMAIL            print a one-time code with which the player sets a new password
   serve [OPTIONS]                 run the competition server (--store, --address, --port,
                                   --port-file, --tls-cert, --tls-key, --sign-ins-per-address,
-                                  --spin-us, --smtp-url, --mail-from, --smtp-user,
-                                  --smtp-password-file; see README)
+                                  --connections-per-address, --spin-us, --smtp-url, --mail-from,
+                                  --smtp-user, --smtp-password-file; see README)
   load --url URL [--clients C] [--seconds S] [--sign-in-clients K] [--game GAME]
                                   simulated devices against a server: rates, latencies, and
                                   whether every acknowledged write is kept

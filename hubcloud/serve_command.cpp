@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <charconv>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -46,6 +47,22 @@ bool writePortFile(const std::filesystem::path& file, unsigned short port) {
   return !ec;
 }
 
+// Blocks SIGINT and SIGTERM in the calling thread, and so in every thread made after it (the
+// store's connections and committers, the server's loops): one thread of ours takes them with
+// sigwait and stops the server. Called before any thread starts, or a signal could be delivered to
+// one that does not block it and end the process. A shell that starts the server in the background
+// makes it ignore SIGINT; SIGINT still stops it.
+sigset_t blockStopSignals() {
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  return stopSignals;
+}
+
 }  // namespace
 
 int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
@@ -60,7 +77,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
     if (option != "--store" && option != "--address" && option != "--port" && option != "--port-file" &&
         option != "--tls-cert" && option != "--tls-key" && option != "--sign-ins-per-address" &&
-        option != "--spin-us" && !isMailOption(option)) {
+        option != "--connections-per-address" && option != "--spin-us" && !isMailOption(option)) {
       err << "hubcloud: serve does not take \"" << option << "\"\n";
       return kUsage;
     }
@@ -79,6 +96,11 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
       err << "hubcloud: --sign-ins-per-address \"" << value << "\" is not a count\n";
       return kUsage;
     }
+    if (option == "--connections-per-address" &&
+        (!parseCount(value, options.maxConnectionsPerAddress) || options.maxConnectionsPerAddress == 0)) {
+      err << "hubcloud: --connections-per-address \"" << value << "\" is not a count above 0\n";
+      return kUsage;
+    }
     if (option == "--spin-us") {
       std::size_t spin = 0;
       if (!parseCount(value, spin) || spin > 1000) {
@@ -93,17 +115,11 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     }
   }
 
+  const auto stopSignals = blockStopSignals();
   if (!platform::initialisePasswordHashing()) {
     err << "hubcloud: the password hashing library failed to start\n";
     return kStoreFailed;
   }
-  // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
   std::unique_ptr<server::MailOutbox> outbox;  // before the service, which posts to it
   if (!openOutbox(mail, outbox, err)) return kUsage;
   if (outbox) service.sendMail = [&outbox](platform::Mail message) { outbox->post(std::move(message)); };

@@ -13,6 +13,7 @@ namespace hubcloud {
 //   --port-file FILE                 write the port listened on to FILE once listening
 //   --tls-cert FILE --tls-key FILE   serve HTTPS
 //   --sign-ins-per-address N         sign-ups and sign-ins one address may make in ten minutes (60)
+//   --connections-per-address N      connections one address may hold open at once (128)
 //   --spin-us N                      microseconds an idle I/O thread looks for work before it sleeps (50)
 //   --smtp-url, --mail-from, --smtp-user, --smtp-password-file: the relay for reset codes (mail_options.h)
 // Expired sessions and reset codes are swept from the store at start and every ten minutes.

@@ -59,11 +59,10 @@ Reply CompetitionService::requestPasswordReset(const Json& body, std::string_vie
     return failed(AuthError{AuthErrorCode::ResetUnavailable,
                             "this server sends no reset codes; ask the support desk for one"});
   const auto key = platform::emailKey(request->email);
-  if (!resetCodeRequests_.allows(key))
+  if (auto refusal = limited(address)) return *refusal;
+  if (!resetCodeRequests_.attempt(key))
     return failed(
         AuthError{AuthErrorCode::TooManyAttempts, "too many codes asked for this address; try later"});
-  if (auto refusal = limited(address)) return *refusal;
-  resetCodeRequests_.count(key);
 
   const auto lookup = store_.accountByEmail(request->email);
   if (lookup.error) return failed(500, *lookup.error);

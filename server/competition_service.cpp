@@ -10,7 +10,9 @@
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/session_token.h"
 #include "platform/cloud/store_rules.h"
+#include "server/client_address.h"
 #include "server/replies.h"
+#include "server/store_failure.h"
 
 namespace server {
 
@@ -69,19 +71,16 @@ void CompetitionService::accountChanged(const std::string& accountId) {
 }
 
 std::optional<Reply> CompetitionService::limited(std::string_view address) {
-  if (!addressAttempts_.allows(address)) {
-    return failed(
-        AuthError{AuthErrorCode::TooManyAttempts, "too many sign-in attempts from this address; try later"});
-  }
-  addressAttempts_.count(address);
-  return std::nullopt;
+  if (addressAttempts_.attempt(clientAddressKey(address))) return std::nullopt;
+  return failed(
+      AuthError{AuthErrorCode::TooManyAttempts, "too many sign-in attempts from this address; try later"});
 }
 
 Reply CompetitionService::openSession(const platform::StoredAccount& account) {
   const auto token = platform::newSessionToken();
   const auto expires = platform::sessionExpiryAfterUse(platform::timestampNow());
   if (auto error = store_.addSession(platform::sessionTokenHash(token), account.id, expires)) {
-    return failed(500, fmt::format("cannot open a session: {}", *error));
+    return failed(500, *error);
   }
   return {200, {{"account", platform::wire::toJson(publicPart(account))}, {"session", token}}};
 }
@@ -104,19 +103,20 @@ Reply CompetitionService::signIn(const Json& body, std::string_view address) {
   if (!credentials) return failed(400, "a sign-in needs \"email\" and \"password\" texts");
   if (auto error = platform::checkSignInCredentials(credentials->email, credentials->password))
     return failed(*error);
+  if (auto refusal = limited(address)) return *refusal;
+  // Each sign-in counts as failed until its password is found right, so that sign-ins sent together
+  // cannot all pass the check before any of them has failed.
   const auto accountKey = platform::emailKey(credentials->email);
-  if (!failedSignIns_.allows(accountKey)) {
+  if (!failedSignIns_.attempt(accountKey)) {
     return failed(
         AuthError{AuthErrorCode::TooManyAttempts, "too many failed sign-ins for this account; try later"});
   }
-  if (auto refusal = limited(address)) return *refusal;
   const auto lookup = store_.accountByEmail(credentials->email);
   if (lookup.error) return failed(500, *lookup.error);
   if (!lookup.account) {
     return failed(AuthError{AuthErrorCode::UserNotFound, "there is no account for this e-mail address"});
   }
   if (!platform::verifyPassword(lookup.account->passwordHash, credentials->password)) {
-    failedSignIns_.count(accountKey);
     return failed(AuthError{AuthErrorCode::WrongPassword, "the password is wrong"});
   }
   failedSignIns_.forget(accountKey);

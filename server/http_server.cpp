@@ -1,17 +1,20 @@
 #include "server/http_server.h"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/remote/asio.h"
+#include "server/connection_limits.h"
 #include "server/routes.h"
 #include "server/thread_name.h"
 
@@ -74,17 +77,21 @@ std::string bearerOf(const http::request<http::string_body>& request) {
 //
 // A plain connection writes an answer at once when the socket takes it, and Asio reads a request
 // when its bytes wake the loop, so a request costs one wake-up, one read and one write. The
-// idle deadline is checked lazily: one timer, set once per timeout, looks at when the connection
-// last moved, instead of a deadline being set again around every read and write.
+// deadlines are checked lazily: one timer, set once per idle timeout, looks at when the connection
+// last moved, instead of a deadline being set again around every read and write. Only a request
+// that does not arrive in one read sets it sooner, to the deadline of the whole request, which no
+// byte of it moves (a client that drips a byte now and then cannot hold the connection).
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
  public:
   static constexpr bool kTls = !std::is_same_v<Stream, tcp::socket>;
 
   template <class... StreamArgs>
-  Connection(Dispatcher& dispatcher, std::string address, StreamArgs&&... streamArgs)
+  Connection(Dispatcher& dispatcher, std::string address, ConnectionLimits::Place place,
+             StreamArgs&&... streamArgs)
       : dispatcher_(dispatcher),
         address_(std::move(address)),
+        place_(std::move(place)),
         stream_(std::forward<StreamArgs>(streamArgs)...),
         idle_(socket().get_executor()) {}
 
@@ -127,15 +134,27 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   }
 
   // A connection waiting for the service is never idle; one that has not moved for the whole
-  // timeout is closed, which ends the read or write it waits on.
+  // idle timeout, or whose request is not whole by its deadline, is closed, which ends the read or
+  // write it waits on.
   void checkIdle() {
     if (closed_) return;
     const auto timeout = dispatcher_.options.idleTimeout;
-    const auto quiet = Clock::now() - lastMoved_;
-    if (answering_ || quiet < timeout) return watchIdle(answering_ ? timeout : timeout - quiet);
+    if (answering_) return watchIdle(timeout);
+    auto deadline = lastMoved_ + timeout;
+    if (requestStarted_) deadline = std::min(deadline, *requestStarted_ + dispatcher_.options.requestTimeout);
+    const auto now = Clock::now();
+    if (now < deadline) return watchIdle(deadline - now);
     closed_ = true;
     beast::error_code ignored;
     socket().close(ignored);
+  }
+
+  // The first bytes of a request that did not come whole start its deadline.
+  void requestBegun() {
+    if (requestStarted_ || !parser_->got_some()) return;
+    requestStarted_ = Clock::now();
+    const auto deadline = *requestStarted_ + dispatcher_.options.requestTimeout;
+    if (idle_.expiry() > deadline) watchIdle(dispatcher_.options.requestTimeout);
   }
 
   // Parses what has arrived, and answers once a whole request is there; reads more until then.
@@ -160,6 +179,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       if (parser_->is_done()) return answer();
       if (used == 0) break;
     }
+    requestBegun();
     waitForBytes();
   }
 
@@ -203,6 +223,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void answer() {
     auto message = parser_->release();
     parser_.reset();
+    requestStarted_.reset();
     keepAlive_ = message.keep_alive();
     Request request{std::string(message.method_string()), std::string(message.target()), bearerOf(message),
                     std::move(message.body()), address_};
@@ -297,10 +318,12 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 
   Dispatcher& dispatcher_;
   std::string address_;
+  ConnectionLimits::Place place_;
   Stream stream_;
   asio::steady_timer idle_;
   Clock::time_point lastMoved_;
-  bool answering_ = false;  // the request read last has no answer yet
+  std::optional<Clock::time_point> requestStarted_;  // the first byte of the request being read
+  bool answering_ = false;                           // the request read last has no answer yet
   bool closed_ = false;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -323,24 +346,47 @@ struct HttpServer::Impl {
   using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
 
   ServerOptions options;
+  ConnectionLimits limits;  // before the loops: a connection they still hold gives its place back as it goes
   std::vector<std::unique_ptr<asio::io_context>> loops;
   std::vector<WorkGuard> keepRunning;  // a loop without connections waits for one
   std::size_t nextLoop = 0;
   tcp::acceptor acceptor;
+  asio::steady_timer acceptPause;  // after accept failed (out of file descriptors), before it is tried again
+  std::chrono::milliseconds acceptBackoff{0};
   std::optional<ssl::context> tls;
   Dispatcher dispatcher;
 
   Impl(CompetitionService& service, ServerOptions serverOptions)
       : options(std::move(serverOptions)),
+        limits(std::min(options.maxConnections, connectionsTheFileLimitAllows()),
+               options.maxConnectionsPerAddress),
         loops(makeLoops(options.ioThreads)),
         acceptor(*loops.front()),
+        acceptPause(*loops.front()),
         dispatcher(service, options) {
     for (auto& loop : loops) keepRunning.push_back(asio::make_work_guard(*loop));
   }
 
+  // Each connection is a file descriptor: the open-file limit, less what the stores, the listener
+  // and the logs keep open, caps the connections, so that accept never runs out of descriptors
+  // because of them.
+  static std::size_t connectionsTheFileLimitAllows() {
+    constexpr rlim_t kKeptForTheRest = 128;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+      return std::numeric_limits<std::size_t>::max();
+    return files.rlim_cur > 2 * kKeptForTheRest ? files.rlim_cur - kKeptForTheRest : files.rlim_cur / 2;
+  }
+
   static std::vector<std::unique_ptr<asio::io_context>> makeLoops(unsigned count) {
     std::vector<std::unique_ptr<asio::io_context>> made;
-    for (unsigned i = 0; i < std::max(1u, count); ++i) made.push_back(std::make_unique<asio::io_context>(1));
+    for (unsigned i = 0; i < std::max(1u, count); ++i) {
+      made.push_back(std::make_unique<asio::io_context>(1));
+      // Asio makes a loop's reactor (an epoll and an eventfd) with the loop's first socket. Made
+      // now, it cannot fail later, when the process may have no descriptor to spare (which would
+      // throw out of the accept that hands the loop its first connection).
+      const tcp::socket first(*made.back());
+    }
     return made;
   }
 
@@ -348,24 +394,46 @@ struct HttpServer::Impl {
     auto& loop = *loops[nextLoop++ % loops.size()];
     acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted) return;
-      if (!ec) {
-        socket.set_option(tcp::no_delay(true), ec);
-        beast::error_code ignored;
-        auto address = socket.remote_endpoint(ignored).address().to_string();
-        // The connection starts on its own loop, where all its work runs from then on.
-        const auto executor = socket.get_executor();
-        if (tls) {
-          asio::post(executor,
-                     [connection = std::make_shared<Connection<ssl::stream<tcp::socket>>>(
-                          dispatcher, std::move(address), std::move(socket), *tls)] { connection->start(); });
-        } else {
-          asio::post(executor,
-                     [connection = std::make_shared<Connection<tcp::socket>>(
-                          dispatcher, std::move(address), std::move(socket))] { connection->start(); });
-        }
-      }
+      if (ec && ec != asio::error::connection_aborted) return pauseAccepting(ec);
+      acceptBackoff = {};
+      if (!ec) admit(std::move(socket));
       accept();
     });
+  }
+
+  // Accept fails when the process has no file descriptor left (or the system none to give): trying
+  // again at once would only spin, so the server says so and waits, a little longer each time.
+  void pauseAccepting(const beast::error_code& ec) {
+    using namespace std::chrono_literals;
+    acceptBackoff = std::clamp(acceptBackoff * 2, 10ms, 1000ms);
+    fmt::print(stderr, "hubcloud: cannot accept a connection ({}); trying again in {} ms\n", ec.message(),
+               acceptBackoff.count());
+    acceptPause.expires_after(acceptBackoff);
+    acceptPause.async_wait([this](beast::error_code waited) {
+      if (!waited) accept();
+    });
+  }
+
+  // A connection within the caps starts on its own loop, where all its work runs from then on; one
+  // beyond them is closed at once.
+  void admit(tcp::socket socket) {
+    beast::error_code ignored;
+    auto address = socket.remote_endpoint(ignored).address().to_string();
+    auto place = limits.admit(address);
+    if (!place) return;
+    socket.set_option(tcp::no_delay(true), ignored);
+    const auto executor = socket.get_executor();
+    if (tls) {
+      asio::post(executor, [connection = std::make_shared<Connection<ssl::stream<tcp::socket>>>(
+                                dispatcher, std::move(address), std::move(place), std::move(socket), *tls)] {
+        connection->start();
+      });
+    } else {
+      asio::post(executor, [connection = std::make_shared<Connection<tcp::socket>>(
+                                dispatcher, std::move(address), std::move(place), std::move(socket))] {
+        connection->start();
+      });
+    }
   }
 };
 

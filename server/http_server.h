@@ -26,6 +26,13 @@ struct ServerOptions {
   std::size_t maxBodyBytes = 16 * 1024;
   // A connection that sends nothing and takes none of its answer for this long is closed.
   std::chrono::milliseconds idleTimeout = std::chrono::seconds(30);
+  // A request must arrive whole (head and body) within this time of its first byte, however often
+  // bytes of it come; a connection whose request does not is closed.
+  std::chrono::milliseconds requestTimeout = std::chrono::seconds(10);
+  // Connections open at once, in all (lowered to leave room in the process's open-file limit) and
+  // from one client address (an IPv6 client's /64). A connection beyond a cap is closed at once.
+  std::size_t maxConnections = 10'000;
+  std::size_t maxConnectionsPerAddress = 128;
   // How long an I/O thread keeps looking for work before it sleeps (0: it sleeps at once).
   std::chrono::microseconds spinBeforeSleep{50};
 };

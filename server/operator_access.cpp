@@ -12,7 +12,7 @@ namespace {
 
 class SqliteOperator final : public OperatorAccess {
  public:
-  explicit SqliteOperator(const std::string& folder) : store_(folder) {}
+  SqliteOperator(const std::string& folder, platform::CloudAccess access) : store_(folder, access) {}
   std::optional<std::string> unavailable() const { return store_.unavailable(); }
   const std::optional<std::string>& damageReport() const { return store_.damageReport(); }
 
@@ -48,9 +48,10 @@ class StoreOperatorAccess final : public OperatorAccess {
 }  // namespace
 
 std::unique_ptr<OperatorAccess> openOperatorAccess(const std::string& where, std::string& why,
-                                                   std::optional<std::string>& damage) {
+                                                   std::optional<std::string>& damage,
+                                                   platform::CloudAccess cloudAccess) {
   if (!isPostgresAddress(where)) {
-    auto access = std::make_unique<SqliteOperator>(where);
+    auto access = std::make_unique<SqliteOperator>(where, cloudAccess);
     damage = access->damageReport();
     if (auto problem = access->unavailable()) {
       why = *problem;

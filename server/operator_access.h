@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/cloud/cloud_database.h"
 #include "platform/cloud/document_store.h"
 
 namespace server {
@@ -22,8 +23,10 @@ class OperatorAccess {
 
 // `where` is a folder holding cloud.db or a "postgresql://" address (see openStore). Nothing, with
 // the reason in `why`, when the store cannot be used. A damaged cloud.db that was moved aside (and
-// replaced by a fresh one) is reported in `damage`.
-std::unique_ptr<OperatorAccess> openOperatorAccess(const std::string& where, std::string& why,
-                                                   std::optional<std::string>& damage);
+// replaced by a fresh one) is reported in `damage`. A cloud.db opened to read only is opened
+// read-only: it must exist, and nothing is written to it or its folder.
+std::unique_ptr<OperatorAccess> openOperatorAccess(
+    const std::string& where, std::string& why, std::optional<std::string>& damage,
+    platform::CloudAccess access = platform::CloudAccess::ReadWrite);
 
 }  // namespace server

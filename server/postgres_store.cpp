@@ -17,6 +17,7 @@
 #include "platform/cloud/nickname_key.h"
 #include "platform/cloud/store_rules.h"
 #include "platform/remote/wire.h"
+#include "server/store_failure.h"
 #include "server/thread_name.h"
 
 namespace server {
@@ -320,10 +321,16 @@ struct BatchRows {
   }
 };
 
-std::string failure(const std::exception& error) {
+// What went wrong, for the operator: it may name the database's address or a statement.
+std::string describe(const std::exception& error) {
   std::string text = error.what();
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return fmt::format("PostgreSQL: {}", text);
+}
+
+// A failure while serving: logged, and reported as the store's failure (see store_failure.h).
+std::string failure(const std::exception& error) {
+  return storeFailure(describe(error));
 }
 
 // A random name for one open store, so that it can tell its own announcements from others'.
@@ -408,7 +415,7 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     }
     transaction.commit();
   } catch (const std::exception& error) {
-    unavailable_ = failure(error);
+    unavailable_ = describe(error);
     return;
   }
   announcer_ = std::thread([this] {
@@ -602,7 +609,7 @@ platform::WriteResult PostgresStore::write(const std::string& collection, const 
 
 void PostgresStore::queueWrite(std::string collection, std::string id, platform::Fields fields,
                                WriteRule rule, WriteDone done) {
-  if (unavailable_) return done({std::move(id), *unavailable_});
+  if (unavailable_) return done({std::move(id), storeFailure(*unavailable_)});
   auto pending = std::make_unique<PendingWrite>(PendingWrite{
       std::move(collection), std::move(id), std::move(fields), std::move(rule), std::move(done), {}});
   pending->result.documentId = pending->id;
@@ -676,7 +683,10 @@ void PostgresStore::commitBatch(const Batch& batch) {
     for (int attempt = 0; !targets.empty(); ++attempt) {
       if (attempt == kAttempts) {
         for (auto& [key, target] : targets) {
-          for (auto* pending : target.writes) pending->result.error = "the document is busy; try again";
+          const auto reported =
+              storeFailure(fmt::format("\"{}\" of \"{}\" kept changing under {} attempts to write it",
+                                       key.second, key.first, kAttempts));
+          for (auto* pending : target.writes) pending->result.error = reported;
         }
         break;
       }
@@ -739,9 +749,10 @@ void PostgresStore::commitBatch(const Batch& batch) {
     }
   } catch (const std::exception& error) {
     // What was not written yet fails, and is not acknowledged.
+    const auto reported = failure(error);
     for (auto& [key, target] : targets) {
       forgetBody(key.first, key.second);
-      for (auto* pending : target.writes) pending->result.error = failure(error);
+      for (auto* pending : target.writes) pending->result.error = reported;
     }
   }
   if (scoreCollections.empty()) return;
@@ -871,7 +882,7 @@ std::optional<std::string> PostgresStore::fullCheck() {
     findings.resize(findings.size() - 2);
     return findings;
   } catch (const std::exception& error) {
-    return failure(error);
+    return describe(error);
   }
 }
 

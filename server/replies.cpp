@@ -1,5 +1,7 @@
 #include "server/replies.h"
 
+#include "server/store_failure.h"
+
 namespace server {
 
 namespace {
@@ -27,12 +29,15 @@ unsigned statusOf(AuthErrorCode code) {
 
 }  // namespace
 
+// A store's own failure is answered 503 whatever the request, with the store's generic text.
 Reply failed(const platform::AuthError& error) {
-  return {statusOf(error.code), platform::wire::errorBody(error.number(), error.message)};
+  return {isStoreFailure(error.message) ? 503 : statusOf(error.code),
+          platform::wire::errorBody(error.number(), error.message)};
 }
 
 Reply failed(unsigned status, std::string_view message) {
-  return {status, platform::wire::errorBody(static_cast<int>(AuthErrorCode::Failure), message)};
+  return {isStoreFailure(message) ? 503 : status,
+          platform::wire::errorBody(static_cast<int>(AuthErrorCode::Failure), message)};
 }
 
 }  // namespace server

@@ -4,6 +4,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/document_codec.h"
+#include "server/store_failure.h"
 
 namespace server {
 
@@ -19,14 +20,26 @@ std::optional<std::string> SqliteStore::unavailable() const {
   return database_->error();
 }
 
+std::optional<std::string> SqliteStore::reported(std::uint64_t failuresBefore,
+                                                 std::optional<std::string> error) const {
+  if (!error || (database_->ok() && database_->failures() == failuresBefore)) return error;
+  return storeFailure(*error);
+}
+
 platform::AccountLookup SqliteStore::accountByEmail(std::string_view email) {
   std::lock_guard lock(mutex_);
-  return accounts_.findByEmail(email);
+  const auto before = database_->failures();
+  auto lookup = accounts_.findByEmail(email);
+  lookup.error = reported(before, std::move(lookup.error));
+  return lookup;
 }
 
 platform::AccountLookup SqliteStore::accountById(std::string_view id) {
   std::lock_guard lock(mutex_);
-  return accounts_.findById(id);
+  const auto before = database_->failures();
+  auto lookup = accounts_.findById(id);
+  lookup.error = reported(before, std::move(lookup.error));
+  return lookup;
 }
 
 std::optional<platform::AuthError> SqliteStore::addAccount(const platform::StoredAccount& account,
@@ -34,23 +47,27 @@ std::optional<platform::AuthError> SqliteStore::addAccount(const platform::Store
   using platform::AuthError;
   using platform::AuthErrorCode;
   std::lock_guard lock(mutex_);
+  const auto failed = [&, before = database_->failures()](std::string cause) {
+    return AuthError{AuthErrorCode::Failure, *reported(before, std::move(cause))};
+  };
   platform::SqliteTransaction transaction(*database_);
-  if (!transaction.begun()) return AuthError{AuthErrorCode::Failure, database_->error()};
+  if (!transaction.begun()) return failed(database_->error());
   const auto existing = accounts_.findByEmail(account.email);
-  if (existing.error) return AuthError{AuthErrorCode::Failure, *existing.error};
+  if (existing.error) return failed(*existing.error);
   if (existing.account)
     return AuthError{AuthErrorCode::EmailAlreadyInUse, "the e-mail address is already in use"};
-  if (auto error = accounts_.insert(account, createdAt)) return AuthError{AuthErrorCode::Failure, *error};
-  if (!transaction.commit()) return AuthError{AuthErrorCode::Failure, database_->error()};
+  if (auto error = accounts_.insert(account, createdAt)) return failed(*error);
+  if (!transaction.commit()) return failed(database_->error());
   return std::nullopt;
 }
 
 std::optional<std::string> SqliteStore::renameAccount(std::string_view id, std::string_view displayName) {
   std::lock_guard lock(mutex_);
+  const auto before = database_->failures();
   platform::SqliteTransaction transaction(*database_);
-  if (!transaction.begun()) return database_->error();
-  if (auto error = accounts_.setDisplayName(id, displayName)) return error;
-  if (!transaction.commit()) return database_->error();
+  if (!transaction.begun()) return reported(before, database_->error());
+  if (auto error = accounts_.setDisplayName(id, displayName)) return reported(before, std::move(error));
+  if (!transaction.commit()) return reported(before, database_->error());
   return std::nullopt;
 }
 
@@ -62,11 +79,19 @@ platform::NicknameLookup SqliteStore::nicknameHolder(std::string_view nickname) 
 std::optional<std::string> SqliteStore::addSession(std::string_view tokenHash, std::string_view accountId,
                                                    platform::Timestamp expiresAt) {
   std::lock_guard lock(mutex_);
-  return sessions_.insert(tokenHash, accountId, expiresAt);
+  const auto before = database_->failures();
+  return reported(before, sessions_.insert(tokenHash, accountId, expiresAt));
 }
 
 SessionCheck SqliteStore::checkSession(std::string_view tokenHash, platform::Timestamp now) {
   std::lock_guard lock(mutex_);
+  const auto before = database_->failures();
+  auto check = checkSessionUnlocked(tokenHash, now);
+  check.error = reported(before, std::move(check.error));
+  return check;
+}
+
+SessionCheck SqliteStore::checkSessionUnlocked(std::string_view tokenHash, platform::Timestamp now) {
   const auto lookup = sessions_.find(tokenHash);
   if (lookup.error) return {std::nullopt, std::nullopt, lookup.error};
   if (auto refusal = platform::refuseSession(lookup.session, now))
@@ -84,32 +109,41 @@ SessionCheck SqliteStore::checkSession(std::string_view tokenHash, platform::Tim
 platform::WriteResult SqliteStore::write(const std::string& collection, const std::string& id,
                                          platform::Fields fields, const WriteRule& rule) {
   platform::WriteResult result{id, std::nullopt};
-  const auto refuse = [&](std::string message) {
-    result.error = std::move(message);
+  std::lock_guard lock(mutex_);
+  // A refusal of the rule is the client's answer; anything else that stops the write is the store's.
+  const auto fail = [&](std::string cause) {
+    result.error = storeFailure(cause);
     return result;
   };
-  std::lock_guard lock(mutex_);
-  if (!database_->ok()) return refuse(fmt::format("cloud store unavailable: {}", database_->error()));
+  if (!database_->ok()) return fail(fmt::format("cloud store unavailable: {}", database_->error()));
   platform::SqliteTransaction transaction(*database_);
-  if (!transaction.begun()) return refuse(database_->error());
+  if (!transaction.begun()) return fail(database_->error());
   auto stored = documents_.get(collection, id);
-  if (!stored.ok()) return refuse(*stored.error);
-  if (auto refusal = rule(stored.documents.empty() ? nullptr : &stored.documents.front()))
-    return refuse(*refusal);
+  if (!stored.ok()) return fail(*stored.error);
+  if (auto refusal = rule(stored.documents.empty() ? nullptr : &stored.documents.front())) {
+    result.error = std::move(refusal);
+    return result;
+  }
   platform::resolveServerTimestamps(fields, platform::timestampNow());
-  if (auto error = documents_.put(collection, id, fields)) return refuse(*error);
-  if (!transaction.commit()) return refuse(database_->error());
+  if (auto error = documents_.put(collection, id, fields)) return fail(*error);
+  if (!transaction.commit()) return fail(database_->error());
   return result;
 }
 
 platform::QueryResult SqliteStore::query(const platform::Query& query) {
   std::lock_guard lock(mutex_);
-  return documents_.query(query);
+  const auto before = database_->failures();
+  auto result = documents_.query(query);
+  result.error = reported(before, std::move(result.error));
+  return result;
 }
 
 platform::QueryResult SqliteStore::get(const std::string& collection, const std::string& id) {
   std::lock_guard lock(mutex_);
-  return documents_.get(collection, id);
+  const auto before = database_->failures();
+  auto result = documents_.get(collection, id);
+  result.error = reported(before, std::move(result.error));
+  return result;
 }
 
 std::optional<std::string> SqliteStore::putResetCode(std::string_view emailKey, std::string_view codeHash,

@@ -45,6 +45,12 @@ class SqliteStore final : public Store {
   platform::SweepResult sweepExpired(platform::Timestamp now) override;
 
  private:
+  // `error`, or the store's failure in its place (its cause logged) when the database failed since
+  // it had `failuresBefore` failures: a refusal of the tables (a name that is taken, a query the
+  // store has no index for) stays the client's answer.
+  std::optional<std::string> reported(std::uint64_t failuresBefore, std::optional<std::string> error) const;
+  SessionCheck checkSessionUnlocked(std::string_view tokenHash, platform::Timestamp now);
+
   std::mutex mutex_;
   std::unique_ptr<platform::SqliteDatabase> database_;
   platform::DocumentTable documents_;

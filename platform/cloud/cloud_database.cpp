@@ -73,7 +73,9 @@ std::filesystem::path cloudDatabaseFile(const std::filesystem::path& folder) {
   return folder / "cloud.db";
 }
 
-std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& folder) {
+std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& folder, CloudAccess access) {
+  if (access == CloudAccess::ReadOnly)
+    return std::make_unique<SqliteDatabase>(cloudDatabaseFile(folder), SqliteOptions{.readOnly = true});
   std::error_code ignored;  // a folder that cannot be made shows up as a file that cannot be opened
   std::filesystem::create_directories(folder, ignored);
   auto database = std::make_unique<SqliteDatabase>(cloudDatabaseFile(folder));

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-StoreOperator::StoreOperator(const std::filesystem::path& cloudFolder)
-    : database_(openCloudDatabase(cloudFolder)), documents_(*database_) {}
+StoreOperator::StoreOperator(const std::filesystem::path& cloudFolder, CloudAccess access)
+    : database_(openCloudDatabase(cloudFolder, access)), documents_(*database_) {}
 
 std::optional<std::string> StoreOperator::unavailable() const {
   if (database_->ok()) return std::nullopt;

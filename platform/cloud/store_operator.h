@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/cloud/cloud_database.h"
 #include "platform/cloud/document_store.h"
 #include "platform/cloud/document_table.h"
 #include "platform/sqlite/sqlite_database.h"
@@ -16,7 +17,8 @@ namespace platform {
 // fields are still validated, and server timestamps resolved, exactly as for a client.
 class StoreOperator {
  public:
-  explicit StoreOperator(const std::filesystem::path& cloudFolder);
+  explicit StoreOperator(const std::filesystem::path& cloudFolder,
+                         CloudAccess access = CloudAccess::ReadWrite);
 
   // Why the store cannot be used, when it cannot.
   std::optional<std::string> unavailable() const;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/sqlite/damaged_file.h"
@@ -112,18 +113,31 @@ std::optional<std::string> makePrivate(const std::filesystem::path& file) {
 SqliteDatabase::SqliteDatabase(std::filesystem::path file, SqliteOptions options)
     : file_(std::move(file)), options_(std::move(options)) {
   std::string damage;
-  if (open(damage) == Opened::Damaged) moveAsideAndReopen(damage);
+  if (open(damage) != Opened::Damaged) return;
+  if (!options_.readOnly) {
+    moveAsideAndReopen(damage);
+    return;
+  }
+  connection_.reset();
+  error_ = fmt::format("{} is damaged ({}); left as it is", file_.string(), damage);
 }
 
 SqliteDatabase::Opened SqliteDatabase::open(std::string& damage) {
   connection_.reset();
-  if (auto error = makePrivate(file_)) {
+  if (options_.readOnly && !std::filesystem::exists(file_)) {
+    error_ = fmt::format("there is no {}", file_.string());
+    return Opened::Failed;
+  }
+  if (auto error = options_.readOnly ? std::nullopt : makePrivate(file_)) {
     error_ = *error;
     return Opened::Failed;
   }
   sqlite3* connection = nullptr;
-  const int opened = sqlite3_open_v2(
-      file_.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int opened =
+      options_.readOnly
+          ? openSqliteReadOnly(file_, connection)
+          : sqlite3_open_v2(file_.c_str(), &connection,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   connection_.reset(connection);
   if (opened != SQLITE_OK) {
     error_ = fmt::format("cannot open {}: {}", file_.string(),
@@ -155,6 +169,7 @@ SqliteDatabase::Opened SqliteDatabase::open(std::string& damage) {
       return Opened::Damaged;
     }
   }
+  if (options_.readOnly) return Opened::Ready;
   if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=FULL"))
     return failedOpening("set up", damage);
   sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -200,6 +215,7 @@ bool SqliteDatabase::execute(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(connection_.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
     error_ = message ? message : sqlite3_errmsg(connection_.get());
+    ++failures_;
     sqlite3_free(message);
     return false;
   }
@@ -220,6 +236,16 @@ SqliteStatement SqliteDatabase::prepare(const char* sql) {
 void SqliteDatabase::noteFailure(std::string_view doing) {
   error_ =
       fmt::format("{}: {}", doing, connection_ ? sqlite3_errmsg(connection_.get()) : "database not open");
+  ++failures_;
+}
+
+void SqliteDatabase::rollback() {
+  if (!connection_ || sqlite3_get_autocommit(connection_.get())) return;
+  const auto cause = error_;
+  if (!execute("ROLLBACK"))
+    error_ = fmt::format("{} (and the rollback failed: {})", cause, error_);
+  else
+    error_ = cause;
 }
 
 void SqliteDatabase::closeAfterFailure(std::string_view doing) {
@@ -232,31 +258,79 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase& database) : database_(datab
 }
 
 SqliteTransaction::~SqliteTransaction() {
-  if (begun_ && !finished_) database_.execute("ROLLBACK");
+  if (begun_ && !finished_) database_.rollback();
 }
 
 bool SqliteTransaction::commit() {
   if (!begun_ || finished_) return false;
   finished_ = true;
   if (database_.execute("COMMIT")) return true;
-  database_.execute("ROLLBACK");
+  database_.rollback();
   return false;
 }
 
-std::optional<std::string> checkSqliteFile(const std::filesystem::path& file) {
+namespace {
+
+// A path as an SQLite URI's path: the characters that end or escape one percent-encoded.
+std::string uriPath(const std::filesystem::path& file) {
+  std::string path;
+  for (const char c : std::filesystem::absolute(file).string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      path += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      path += c;
+    }
+  }
+  return path;
+}
+
+bool nonEmptyFile(const std::filesystem::path& file) {
   std::error_code missing;
-  if (!std::filesystem::is_regular_file(file, missing)) return fmt::format("{} is not a file", file.string());
+  const auto size = std::filesystem::file_size(file, missing);
+  return !missing && size > 0;
+}
+
+}  // namespace
+
+int openSqliteReadOnly(const std::filesystem::path& file, sqlite3*& connection) {
+  const auto open = [&](bool asItStands) {
+    sqlite3_close(connection);
+    connection = nullptr;
+    const auto uri = fmt::format("file:{}?mode=ro{}", uriPath(file), asItStands ? "&immutable=1" : "");
+    return sqlite3_open_v2(uri.c_str(), &connection,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  };
+  const int opened = open(false);
+  // The first read shows whether the -shm file can be opened, or made.
+  if (opened != SQLITE_OK ||
+      sqlite3_exec(connection, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_CANTOPEN)
+    return opened;
+  const auto folder = std::filesystem::absolute(file).parent_path();
+  if (::access(folder.c_str(), W_OK) == 0 || nonEmptyFile(file.string() + "-wal")) return opened;
+  return open(true);
+}
+
+SqliteFileCheck checkSqliteFile(const std::filesystem::path& file) {
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(file, missing))
+    return {{}, fmt::format("{} is not a file", file.string())};
   sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int opened = openSqliteReadOnly(file, raw);
   std::unique_ptr<sqlite3, decltype(&sqlite3_close)> connection(raw, &sqlite3_close);
   if (opened != SQLITE_OK) {
-    return fmt::format("cannot open {}: {}", file.string(),
-                       raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+    return {
+        {},
+        fmt::format("cannot open {}: {}", file.string(), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened))};
   }
+  // A failure that is not SQLite finding damage leaves the file's state unknown.
+  const auto failed = [&] {
+    const std::string message = fmt::format("{}: {}", file.string(), sqlite3_errmsg(raw));
+    if (isDamageCode(sqlite3_extended_errcode(raw))) return SqliteFileCheck{message, {}};
+    return SqliteFileCheck{{}, fmt::format("cannot read {}", message)};
+  };
   sqlite3_stmt* rawStatement = nullptr;
-  if (sqlite3_prepare_v2(raw, "PRAGMA integrity_check(100)", -1, &rawStatement, nullptr) != SQLITE_OK) {
-    return fmt::format("{}: {}", file.string(), sqlite3_errmsg(raw));
-  }
+  if (sqlite3_prepare_v2(raw, "PRAGMA integrity_check(100)", -1, &rawStatement, nullptr) != SQLITE_OK)
+    return failed();
   std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(rawStatement, &sqlite3_finalize);
   std::string findings;
   int step;
@@ -268,11 +342,12 @@ std::optional<std::string> checkSqliteFile(const std::filesystem::path& file) {
     findings += line;
   }
   if (step != SQLITE_DONE) {
-    if (!findings.empty()) findings += '\n';
+    if (findings.empty()) return failed();
+    findings += '\n';
     findings += sqlite3_errmsg(raw);
   }
-  if (findings.empty()) return std::nullopt;
-  return findings;
+  if (findings.empty()) return {};
+  return {findings, {}};
 }
 
 }  // namespace platform

@@ -66,6 +66,9 @@ struct SqliteOptions {
   // file is not one of the owner's (another program's database), or nothing. Such a file is
   // treated as damaged.
   std::function<std::optional<std::string>(SqliteDatabase&)> recognise = {};
+  // Opens an existing file only, to read it (see openSqliteReadOnly): nothing is created, made
+  // private, moved aside or written; a damaged file is reported, and left as it is.
+  bool readOnly = false;
 };
 
 // One connection to an SQLite file in WAL mode with full sync: a committed write is on disk.
@@ -93,6 +96,12 @@ class SqliteDatabase {
   void noteFailure(std::string_view doing);
   // Records the failure as noteFailure does and closes the connection: ok() is false from now on.
   void closeAfterFailure(std::string_view doing);
+  // How many failures of SQLite's the connection has recorded: a caller that compares the count
+  // before and after a call tells a failure of the database from a refusal of its own.
+  std::uint64_t failures() const { return failures_; }
+  // Rolls back the transaction that is open, if one is (SQLite ends some itself when a statement
+  // fails, on a full disk for one), keeping error() as the failure that made it end.
+  void rollback();
 
  private:
   enum class Opened { Ready, Damaged, Failed };
@@ -107,13 +116,26 @@ class SqliteDatabase {
   SqliteOptions options_;
   std::unique_ptr<sqlite3, Closer> connection_;
   std::string error_;
+  std::uint64_t failures_ = 0;
   std::optional<std::string> damageReport_;
 };
 
-// A full integrity check of the file, on a read-only connection that changes nothing: nothing
-// when the file is sound, otherwise what is wrong (SQLite's findings, one a line, or why the file
-// cannot be read).
-std::optional<std::string> checkSqliteFile(const std::filesystem::path& file);
+// What a full integrity check of a file found.
+struct SqliteFileCheck {
+  std::optional<std::string> damage;      // SQLite's findings, one a line
+  std::optional<std::string> unreadable;  // why the file could not be checked (it is not known damaged)
+
+  bool sound() const { return !damage && !unreadable; }
+};
+
+// A full integrity check of the file, on a read-only connection that changes nothing.
+SqliteFileCheck checkSqliteFile(const std::filesystem::path& file);
+
+// Opens an existing file read-only into `connection` (an SQLite result code). A file in WAL mode is
+// read with its -shm file beside it, which SQLite makes when it is missing. In a folder that cannot
+// be written, where that file can neither be made nor opened, a file whose log is empty is read
+// as it stands (immutable): all of it is in the file, and a reader could not do otherwise.
+int openSqliteReadOnly(const std::filesystem::path& file, sqlite3*& connection);
 
 // BEGIN IMMEDIATE on construction (so a read-then-write cannot lose a race with another writer),
 // ROLLBACK on destruction unless committed.

@@ -100,7 +100,7 @@ TEST_F(DataFilesTest, ADamagedCloudIsMovedAsideWithOneLineAndAFreshOneWorks) {
     ASSERT_GT(bytes.size(), 8 * 4096u);
     damage.make(bytes);
     writeBytes(cloudFile(), bytes);
-    ASSERT_TRUE(checkSqliteFile(cloudFile()).has_value()) << "the full check sees the damage";
+    ASSERT_TRUE(checkSqliteFile(cloudFile()).damage.has_value()) << "the full check sees the damage";
     log.clear();
 
     signUp("Adaline");  // opens the cloud
@@ -117,7 +117,7 @@ TEST_F(DataFilesTest, ADamagedCloudIsMovedAsideWithOneLineAndAFreshOneWorks) {
     ASSERT_TRUE(write("lanedash", "Adaline", scoreFields("Adaline", 9)).ok());
     EXPECT_EQ(query({.collection = "lanedash", .orderByDescending = "score"}).documents.size(), 1u);
     restart();
-    EXPECT_FALSE(checkSqliteFile(cloudFile()).has_value());
+    EXPECT_TRUE(checkSqliteFile(cloudFile()).sound());
     EXPECT_EQ(movedAside().size(), 1u) << "a sound file stays where it is";
   }
 }

@@ -1,16 +1,22 @@
 // The server's connections as a client's bytes meet them: requests split across reads or sent
 // together, the same ranking asked again after it changed, oversized and malformed requests,
-// and connections left idle.
+// connections left idle, and one address dripping bytes on many connections.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <cerrno>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/remote/asio.h"
 #include "platform/remote/wire.h"
 #include "server/sqlite_store.h"
+#include "tests/server/captured_log.h"
 #include "tests/server/served_cloud.h"
 
 namespace server {
@@ -24,10 +30,13 @@ using testing::scoreFields;
 using testing::ServedCloud;
 using testing_support::TempFolder;
 
-// A bare keep-alive socket to the server, whose reads give up after two seconds.
+// A bare keep-alive socket to the server (from a loopback address of its choice), whose reads give
+// up after two seconds.
 class RawClient {
  public:
-  explicit RawClient(unsigned short port) : socket_(io_) {
+  explicit RawClient(unsigned short port, const char* from = "127.0.0.1") : socket_(io_) {
+    socket_.open(tcp::v4());
+    socket_.bind({asio::ip::make_address(from), 0});
     socket_.connect({asio::ip::make_address("127.0.0.1"), port});
     socket_.set_option(tcp::no_delay(true));
     const timeval wait{2, 0};
@@ -35,6 +44,12 @@ class RawClient {
   }
 
   void send(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+  // Sends what the socket takes, and says whether it took it (false once the server has closed it).
+  bool trySend(const std::string& bytes) {
+    boost::beast::error_code ec;
+    asio::write(socket_, asio::buffer(bytes), ec);
+    return !ec;
+  }
   // One answer, or a status of 0 when the connection ended first.
   http::response<http::string_body> answer() {
     http::response<http::string_body> response;
@@ -49,6 +64,12 @@ class RawClient {
     boost::beast::error_code ec;
     const auto got = socket_.read_some(asio::buffer(&byte, 1), ec);
     return got == 0 && (ec == asio::error::eof || ec == asio::error::connection_reset);
+  }
+  // Whether the server has closed the connection by now, without waiting.
+  bool closedAlready() {
+    char byte;
+    const auto got = recv(socket_.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
   }
 
  private:
@@ -69,17 +90,9 @@ const std::string kHealth = request("GET", "/v1/health", "");
 
 class HttpConnectionTest : public ::testing::Test {
  protected:
-  explicit HttpConnectionTest(std::chrono::milliseconds idleTimeout = std::chrono::seconds(30),
-                              std::chrono::microseconds spin = ServerOptions{}.spinBeforeSleep)
+  explicit HttpConnectionTest(ServerOptions options = ServedCloud::smallServer())
       : cloud(std::make_unique<SqliteStore>(folder.path() / "cloud.db"), ServedCloud::cheapOptions(),
-              serverWith(idleTimeout, spin)) {}
-
-  static ServerOptions serverWith(std::chrono::milliseconds idleTimeout, std::chrono::microseconds spin) {
-    auto options = ServedCloud::smallServer();
-    options.idleTimeout = idleTimeout;
-    options.spinBeforeSleep = spin;
-    return options;
-  }
+              std::move(options)) {}
   unsigned short port() const { return cloud.port(); }
 
   TempFolder folder;
@@ -162,7 +175,14 @@ TEST_F(HttpConnectionTest, OversizedAndMalformedRequestsEndTheConnection) {
 // loop woken by its timer.
 class IdleConnectionTest : public HttpConnectionTest {
  protected:
-  IdleConnectionTest() : HttpConnectionTest(std::chrono::milliseconds(300), std::chrono::microseconds(0)) {}
+  IdleConnectionTest() : HttpConnectionTest(quickToClose()) {}
+
+  static ServerOptions quickToClose() {
+    auto options = ServedCloud::smallServer();
+    options.idleTimeout = std::chrono::milliseconds(300);
+    options.spinBeforeSleep = std::chrono::microseconds(0);
+    return options;
+  }
 };
 
 TEST_F(IdleConnectionTest, AConnectionThatGoesQuietIsClosedAndOneInUseIsNot) {
@@ -179,6 +199,102 @@ TEST_F(IdleConnectionTest, AConnectionThatGoesQuietIsClosedAndOneInUseIsNot) {
   EXPECT_TRUE(halfway.closedByServer());
   busy.send(kHealth);
   EXPECT_EQ(busy.answer().result_int(), 200u);
+}
+
+// A few connections a client address, and a request deadline a test can wait for.
+class SlowClientTest : public HttpConnectionTest {
+ protected:
+  static constexpr std::size_t kPerAddress = 8;
+  static constexpr auto kRequestTimeout = std::chrono::milliseconds(600);
+
+  SlowClientTest() : HttpConnectionTest(capped()) {}
+
+  static ServerOptions capped() {
+    auto options = ServedCloud::smallServer();
+    options.maxConnectionsPerAddress = kPerAddress;
+    options.requestTimeout = kRequestTimeout;
+    return options;
+  }
+};
+
+// One address opens three times its share of connections and drips a byte of a request head on
+// each every 50 ms, which would keep each of them from ever being idle. It holds its share, no
+// more; a device at another address is answered while it holds them; and once the request
+// deadline is over, every one of its connections is closed, drip or no drip.
+TEST_F(SlowClientTest, ADrippingAddressHoldsItsShareOfConnectionsOnlyUntilTheRequestDeadline) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::unique_ptr<RawClient>> attack;
+  for (std::size_t i = 0; i < 3 * kPerAddress; ++i) {
+    attack.push_back(std::make_unique<RawClient>(port(), "127.0.0.1"));
+    attack.back()->trySend("GET /v1/health HTTP/1.1\r\nX-Drip: ");
+  }
+  const auto attackStarted = Clock::now();
+  const auto drip = [&] {
+    std::size_t open = 0;
+    for (auto& client : attack)
+      if (!client->closedAlready() && client->trySend("x")) ++open;
+    return open;
+  };
+
+  RawClient device(port(), "127.0.0.2");
+  const auto asked = Clock::now();
+  device.send(kHealth);
+  EXPECT_EQ(device.answer().result_int(), 200u);
+  const auto answeredAfter = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+  RecordProperty("device_answered_ms", std::to_string(answeredAfter));
+  EXPECT_EQ(drip(), kPerAddress) << "the attack holds its share while the device is answered";
+
+  std::size_t open = kPerAddress;
+  while (open > 0 && Clock::now() - attackStarted < 4 * kRequestTimeout) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    open = drip();
+  }
+  EXPECT_EQ(open, 0u) << "dripping connections outlived the request deadline";
+  EXPECT_GE(Clock::now() - attackStarted, kRequestTimeout);
+
+  device.send(kHealth);  // a whole request in time keeps its connection
+  EXPECT_EQ(device.answer().result_int(), 200u);
+}
+
+// While the process has no file descriptor to spare, accept fails: the server says so in its log and
+// tries again after a pause, and the waiting connection is answered once descriptors are free.
+TEST_F(HttpConnectionTest, AFailedAcceptIsLoggedAndTriedAgainOnceDescriptorsAreFree) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime opens a pipe to check a call: with no descriptor left, it reports
+  // errors that are not there.
+  GTEST_SKIP() << "not under the sanitizers, which need descriptors of their own";
+#endif
+  testing::CapturedLog log;
+  // Nothing below may need a descriptor while none is left, so what it needs is made first.
+  const tcp::endpoint server(asio::ip::make_address("127.0.0.1"), port());
+  asio::io_context io;
+  tcp::socket waiting(io);
+  waiting.open(tcp::v4());
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  {
+    // No descriptor above those open now: the server's next accept has none.
+    const rlimit none{static_cast<rlim_t>(fcntl(waiting.native_handle(), F_DUPFD, 0)), files.rlim_max};
+    close(static_cast<int>(none.rlim_cur));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    waiting.connect(server);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  }
+  const std::string health = kHealth;
+  asio::write(waiting, asio::buffer(health));
+  const timeval wait{3, 0};
+  setsockopt(waiting.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  boost::beast::flat_buffer buffer;
+  http::response<http::string_body> answer;
+  boost::beast::error_code ec;
+  http::read(waiting, buffer, answer, ec);
+  EXPECT_FALSE(ec) << ec.message();
+  EXPECT_EQ(answer.result_int(), 200u);
+  const auto logged = log.text();
+  EXPECT_NE(logged.find("cannot accept a connection (Too many open files); trying again in"),
+            std::string::npos)
+      << logged;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -19,10 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// `hubcloud serve` as a child process of the test, on a given port (0: any free one).
+// `hubcloud serve` as a child process of the test, on a given port (0: any free one), optionally
+// started with SIGINT ignored, as a shell starts a command in the background.
 class ServerProcess {
  public:
-  ServerProcess(const std::string& store, const std::filesystem::path& folder, unsigned short port) {
+  ServerProcess(const std::string& store, const std::filesystem::path& folder, unsigned short port,
+                bool sigintIgnored = false) {
     const auto portFile = folder / "port";
     std::filesystem::remove(portFile);
     const std::string portText = std::to_string(port);
@@ -37,7 +41,10 @@ class ServerProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder / "server.log").c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0600);
+    // An ignored signal stays ignored in the child.
+    const auto previous = std::signal(SIGINT, sigintIgnored ? SIG_IGN : SIG_DFL);
     EXPECT_EQ(posix_spawn(&pid_, HUBCLOUD_PATH, &actions, nullptr, argv.data(), environ), 0);
+    std::signal(SIGINT, previous);
     posix_spawn_file_actions_destroy(&actions);
     for (int i = 0; i < 200 && port_ == 0; ++i) {
       std::this_thread::sleep_for(25ms);
@@ -48,12 +55,19 @@ class ServerProcess {
   }
   ~ServerProcess() { kill(SIGKILL); }
 
-  // The process's wait status once the signal has ended it.
+  // Sends the signal and waits for the process to end: its wait status. A process still running
+  // after ten seconds is killed (and its status says so).
   int kill(int signal) {
     if (pid_ <= 0) return 0;
     ::kill(pid_, signal);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    pid_t ended = 0;
+    for (int i = 0; i < 1000 && (ended = waitpid(pid_, &status, WNOHANG)) == 0; ++i)
+      std::this_thread::sleep_for(10ms);
+    if (ended == 0) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
     pid_ = 0;
     return status;
   }
@@ -65,21 +79,6 @@ class ServerProcess {
 };
 
 class KillTest : public ::testing::TestWithParam<const char*> {};
-
-// SIGTERM stops the server in order (every thread it starts, its store's and its sweeper's
-// included, leaves the signal to the one thread that waits for it) and it exits with 0.
-TEST_P(KillTest, SigtermStopsTheServerCleanly) {
-  testing_support::TempFolder folder;
-  std::string skip;
-  if (!testing::makeStore(GetParam(), folder.path(), skip)) GTEST_SKIP() << skip;
-  ServerProcess server(testing::storeAddress(GetParam(), folder.path()), folder.path(), 0);
-  const int status = server.kill(SIGTERM);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream log(folder.path() / "server.log");
-  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
-  EXPECT_NE(text.find("hubcloud: stopped"), std::string::npos) << text;
-}
 
 // Writers keep sending rising bests while the server is killed without warning; once it is back,
 // every best it acknowledged is stored.
@@ -126,6 +125,35 @@ TEST_P(KillTest, EveryAcknowledgedWriteSurvivesSigkill) {
     const auto stored = devices[i]->storedBest("lanedash", problem);
     ASSERT_TRUE(stored) << problem;
     EXPECT_GE(*stored, acknowledged[i]) << devices[i]->nickname();
+  }
+}
+
+// SIGTERM and SIGINT stop the server: it says so and exits 0, on every store, SIGINT also when the
+// server was started with it ignored.
+TEST_P(KillTest, StopSignalsStopTheServerCleanly) {
+  testing_support::TempFolder folder;
+  std::string skip;
+  if (!testing::makeStore(GetParam(), folder.path(), skip)) GTEST_SKIP() << skip;
+  const auto store = testing::storeAddress(GetParam(), folder.path());
+  const struct {
+    int signal;
+    bool sigintIgnored;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGINT, true}};
+  for (const auto& [signal, sigintIgnored] : cases) {
+    SCOPED_TRACE(::testing::Message() << strsignal(signal) << (sigintIgnored ? ", SIGINT ignored" : ""));
+    std::filesystem::remove(folder.path() / "server.log");
+    ServerProcess server(store, folder.path(), 0, sigintIgnored);
+    std::string why;
+    SimulatedDevice device(*platform::parseCloudUrl("http://127.0.0.1:" + std::to_string(server.port()), why),
+                           2000ms);
+    ASSERT_TRUE(
+        device.signUp("Stop" + std::to_string(signal) + (sigintIgnored ? "ign" : "dfl"), "secret1").ok);
+    const int status = server.kill(signal);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    std::ifstream log(folder.path() / "server.log");
+    const std::string printed((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("hubcloud: stopped"), std::string::npos) << printed;
   }
 }
 
