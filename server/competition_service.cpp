@@ -29,6 +29,8 @@ unsigned statusOf(AuthErrorCode code) {
       return 404;
     case AuthErrorCode::TooManyAttempts:
       return 429;
+    case AuthErrorCode::AccountBanned:
+      return 403;
     case AuthErrorCode::Failure:
       return 500;
     default:
@@ -75,6 +77,7 @@ std::optional<Credentials> credentialsOf(const Json& body) {
 CompetitionService::CompetitionService(Store& store, ServiceOptions options)
     : store_(store),
       options_(options),
+      telemetry_(options.telemetry ? options.telemetry : std::make_shared<Telemetry>()),
       failedSignIns_(options.failedSignInsPerAccount, options.attemptWindow),
       addressAttempts_(options.attemptsPerAddress, options.attemptWindow),
       rankings_(options.rankingMaxAge),
@@ -86,7 +89,27 @@ std::optional<Reply> CompetitionService::limited(std::string_view address) {
         AuthError{AuthErrorCode::TooManyAttempts, "too many sign-in attempts from this address; try later"});
   }
   addressAttempts_.count(address);
+  if (!addressAttempts_.allows(address)) noteLock(fmt::format("the address {}", address));
   return std::nullopt;
+}
+
+void CompetitionService::noteLock(const std::string& what) {
+  telemetry_->metrics().rateLimitLocked();
+  telemetry_->log().warn("rate limit: {} may not sign in or sign up for {} s", what,
+                         options_.attemptWindow.count());
+}
+
+std::optional<Reply> CompetitionService::refuseBanned(const std::string& accountId) {
+  const auto ban = store_.banOf(accountId);
+  if (ban.error) return failed(500, *ban.error);
+  if (!ban.reason) return std::nullopt;
+  return failed(
+      AuthError{AuthErrorCode::AccountBanned, fmt::format("the account is banned: {}", *ban.reason)});
+}
+
+void CompetitionService::collectionChanged(const std::string& collection) {
+  if (collection == kAccountsChanged) return sessions_.clear();
+  rankings_.invalidate(collection);
 }
 
 Reply CompetitionService::openSession(const platform::StoredAccount& account) {
@@ -129,9 +152,11 @@ Reply CompetitionService::signIn(const Json& body, std::string_view address) {
   }
   if (!platform::verifyPassword(lookup.account->passwordHash, credentials->password)) {
     failedSignIns_.count(accountKey);
+    if (!failedSignIns_.allows(accountKey)) noteLock(fmt::format("the account {}", lookup.account->id));
     return failed(AuthError{AuthErrorCode::WrongPassword, "the password is wrong"});
   }
   failedSignIns_.forget(accountKey);
+  if (auto refusal = refuseBanned(lookup.account->id)) return *refusal;
   return openSession(*lookup.account);
 }
 
@@ -145,6 +170,7 @@ CompetitionService::Caller CompetitionService::caller(std::string_view bearer, b
   const auto check = store_.checkSession(hash, platform::timestampNow());
   if (check.error) return {std::nullopt, failed(500, *check.error)};
   if (check.refusal) return {std::nullopt, failed(401, fmt::format("{}; sign in again", *check.refusal))};
+  if (auto refusal = refuseBanned(check.account->id)) return {std::nullopt, std::move(refusal)};
   auto account = publicPart(*check.account);
   sessions_.remember(hash, account);
   return {std::move(account), std::nullopt};

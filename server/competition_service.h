@@ -12,6 +12,7 @@
 #include "server/attempt_limiter.h"
 #include "server/session_cache.h"
 #include "server/store.h"
+#include "server/telemetry.h"
 #include "server/top_ten_cache.h"
 
 namespace server {
@@ -21,6 +22,7 @@ struct Reply {
   unsigned status = 200;
   platform::wire::Json body;
   std::shared_ptr<const std::string> rendered = nullptr;  // when set, the body's text, made already
+  const char* contentType = "application/json";           // of the rendered text
 };
 
 struct ServiceOptions {
@@ -31,6 +33,8 @@ struct ServiceOptions {
   std::chrono::seconds attemptWindow{600};
   std::chrono::milliseconds rankingMaxAge{1000};
   std::chrono::milliseconds sessionCacheMaxAge{10'000};
+  // Where the service and its HTTP server log and count; none: a quiet one of the service's own.
+  std::shared_ptr<Telemetry> telemetry;
 };
 
 // The authentication service and the document store of the competition, as the server offers
@@ -63,8 +67,12 @@ class CompetitionService {
   // One document, as the asking account may see it (404 when there is none).
   Reply read(std::string_view bearer, const std::string& collection, const std::string& id);
 
-  // A score collection may have changed through another server sharing the store.
-  void collectionChanged(const std::string& collection) { rankings_.invalidate(collection); }
+  // A score collection may have changed through another server sharing the store (or, named
+  // kAccountsChanged, the accounts: a ban drops every session this server trusts).
+  void collectionChanged(const std::string& collection);
+
+  Store& store() { return store_; }
+  Telemetry& telemetry() { return *telemetry_; }
 
  private:
   struct Caller {
@@ -78,9 +86,14 @@ class CompetitionService {
                 const std::string& id, const platform::wire::Json& body, Respond respond);
   Reply openSession(const platform::StoredAccount& account);
   std::optional<Reply> limited(std::string_view address);
+  // Logs and counts a key the rate limits have just locked.
+  void noteLock(const std::string& what);
+  // The answer to an account the operator has banned, or to a store that cannot say.
+  std::optional<Reply> refuseBanned(const std::string& accountId);
 
   Store& store_;
   const ServiceOptions options_;
+  std::shared_ptr<Telemetry> telemetry_;
   AttemptLimiter failedSignIns_;
   AttemptLimiter addressAttempts_;
   TopTenCache rankings_;

@@ -41,7 +41,7 @@ constexpr std::int64_t kMigrationLock = 87870001;
 // that queries filter or order on (which ones: platform::isIndexedField): `kind` ranks the types
 // (0 null, 1 number, 2 timestamp, 3 text) so different types never compare equal; numbers and
 // timestamps (microseconds) in `num`, texts in `txt`.
-constexpr std::array<const char*, 1> kMigrations = {R"sql(
+constexpr std::array<const char*, 2> kMigrations = {R"sql(
 CREATE TABLE documents (
   collection text COLLATE "C" NOT NULL,
   id text COLLATE "C" NOT NULL,
@@ -73,6 +73,52 @@ CREATE TABLE sessions (
   expires_at bigint NOT NULL
 );
 CREATE INDEX session_expiry ON sessions (expires_at);
+)sql",
+                                                    // Moderation, the operators' audit, and periods.
+                                                    R"sql(
+CREATE TABLE bans (
+  nickname text COLLATE "C" PRIMARY KEY,
+  account_id text NOT NULL,
+  reason text NOT NULL,
+  banned_at bigint NOT NULL
+);
+CREATE INDEX ban_account ON bans (account_id);
+CREATE TABLE withheld_documents (
+  entry bigserial PRIMARY KEY,
+  collection text COLLATE "C" NOT NULL,
+  id text COLLATE "C" NOT NULL,
+  body text NOT NULL,
+  cause text NOT NULL,
+  withheld_at bigint NOT NULL
+);
+CREATE INDEX withheld_by_id ON withheld_documents (id, cause);
+CREATE TABLE audit (
+  entry bigserial PRIMARY KEY,
+  at bigint NOT NULL,
+  action text NOT NULL,
+  subject text NOT NULL,
+  detail text NOT NULL
+);
+CREATE TABLE periods (
+  number integer PRIMARY KEY,
+  started_at bigint,
+  closed_at bigint NOT NULL
+);
+CREATE TABLE standings (
+  period integer NOT NULL,
+  game text NOT NULL,
+  place integer NOT NULL,
+  nickname text NOT NULL,
+  score integer NOT NULL,
+  PRIMARY KEY (period, game, place)
+);
+CREATE TABLE archived_documents (
+  period integer NOT NULL,
+  collection text COLLATE "C" NOT NULL,
+  id text COLLATE "C" NOT NULL,
+  body text NOT NULL,
+  PRIMARY KEY (period, collection, id)
+);
 )sql"};
 
 constexpr const char* kDocumentJoin =
@@ -323,6 +369,7 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
       transaction.exec(kMigrations[version]);
       transaction.exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(version + 1) + ")");
     }
+    seedPeriod(transaction);
     transaction.commit();
   } catch (const std::exception& error) {
     unavailable_ = failure(error);
@@ -520,6 +567,7 @@ void PostgresStore::commitWrites() {
       continue;
     }
     lock.unlock();
+    commitSizes_.observe(static_cast<double>(batch.size()));
     commitBatch(batch);
     lock.lock();
     for (const auto& pending : batch) writing_.erase({pending->collection, pending->id});
@@ -826,6 +874,16 @@ void PostgresStore::listen() {
       for (int i = 0; i < 10 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
+}
+
+void PostgresStore::withConnection(const std::function<void(pqxx::connection&)>& use) {
+  Lease lease(*this);
+  use(*lease);
+}
+
+std::size_t PostgresStore::queuedWrites() {
+  std::lock_guard lock(writeMutex_);
+  return writes_.size();
 }
 
 }  // namespace server

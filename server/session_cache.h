@@ -26,6 +26,8 @@ class SessionCache {
   void remember(const std::string& tokenHash, const platform::Account& account,
                 Clock::time_point now = Clock::now());
   void forgetAccount(std::string_view accountId);
+  // Forgets every session: each is checked with the store again at its next use.
+  void clear();
 
  private:
   struct Entry {

@@ -11,7 +11,18 @@ SqliteStore::SqliteStore(const std::filesystem::path& cloudFolder)
     : database_(platform::openCloudDatabase(cloudFolder)),
       documents_(*database_),
       accounts_(*database_),
-      sessions_(*database_) {}
+      sessions_(*database_) {
+  if (database_->ok()) addOperatorTables();
+}
+
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(pollMutex_);
+    stopping_ = true;
+  }
+  pollWake_.notify_all();
+  if (poller_.joinable()) poller_.join();
+}
 
 std::optional<std::string> SqliteStore::unavailable() const {
   if (database_->ok()) return std::nullopt;
@@ -93,6 +104,7 @@ platform::WriteResult SqliteStore::write(const std::string& collection, const st
   platform::resolveServerTimestamps(fields, platform::timestampNow());
   if (auto error = documents_.put(collection, id, fields)) return refuse(*error);
   if (!transaction.commit()) return refuse(database_->error());
+  commitSizes_.observe(1);
   return result;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/document_table.h"
@@ -13,11 +16,13 @@
 namespace server {
 
 // The local cloud's own file (cloud.db: its tables, indexes and sessions) served to the network.
-// One connection; calls take turns on it.
+// One connection; calls take turns on it. Changes made by other connections to the file (another
+// server, the operator's tool) are noticed by polling SQLite's data version (see watchChanges).
 class SqliteStore final : public Store {
  public:
   // `cloudFolder` holds cloud.db, as for the app's local cloud and the operator's tool.
   explicit SqliteStore(const std::filesystem::path& cloudFolder);
+  ~SqliteStore() override;
 
   std::optional<std::string> unavailable() const override;
   std::optional<std::string> damageReport() const override { return database_->damageReport(); }
@@ -33,14 +38,40 @@ class SqliteStore final : public Store {
                               const WriteRule& rule) override;
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
-  void watchChanges(std::function<void(const std::string&)>) override {}
+  void watchChanges(std::function<void(const std::string&)> changed) override;
+
+  BanLookup banOf(std::string_view accountId) override;
+  OperatorOutcome removeScore(const std::string& game, const std::string& nickname) override;
+  OperatorOutcome ban(const std::string& nickname, const std::string& reason) override;
+  OperatorOutcome unban(const std::string& nickname) override;
+  std::optional<std::string> recordAudit(const AuditEntry& entry) override;
+  AuditResult audit() override;
+  PeriodCloseResult closePeriod(const PeriodClosing& closing) override;
+  StandingsResult standings() override;
+  const Histogram* commitSizes() const override { return &commitSizes_; }
 
  private:
+  // The tables of moderation and periods (sqlite_moderation.cpp), made when the store opens.
+  void addOperatorTables();
+  // Moves the document (when there is one) out of the documents into the kept ones; whether it did.
+  std::optional<std::string> withhold(const std::string& collection, const std::string& id,
+                                      std::string_view cause, bool& moved);
+  std::optional<std::string> insertAudit(const AuditEntry& entry);
+  void pollDataVersion();
+
   std::mutex mutex_;
   std::unique_ptr<platform::SqliteDatabase> database_;
   platform::DocumentTable documents_;
   platform::AccountTable accounts_;
   platform::SessionTable sessions_;
+  Histogram commitSizes_{commitSizeBounds()};
+
+  std::mutex changedMutex_;
+  std::function<void(const std::string&)> changed_;
+  std::mutex pollMutex_;
+  std::condition_variable pollWake_;
+  bool stopping_ = false;
+  std::thread poller_;
 };
 
 }  // namespace server

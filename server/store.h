@@ -9,6 +9,8 @@
 #include "platform/cloud/auth.h"
 #include "platform/cloud/document_store.h"
 #include "platform/cloud/session_token.h"
+#include "server/competition_records.h"
+#include "server/metrics.h"
 
 namespace server {
 
@@ -80,6 +82,30 @@ class Store {
   // An empty function stops the calls, waiting for one in progress: do so before whatever the
   // function uses is gone.
   virtual void watchChanges(std::function<void(const std::string& collection)> changed) = 0;
+
+  // Moderation (see competition_records.h). Each action is one transaction that writes its line
+  // of the audit too, and is announced to the other servers sharing the store. Nothing is deleted:
+  // documents taken out of the rankings are kept aside.
+  // The reason of the account's ban, when it is banned.
+  virtual BanLookup banOf(std::string_view accountId) = 0;
+  // Takes the nickname's document of the game out of the ranking.
+  virtual OperatorOutcome removeScore(const std::string& game, const std::string& nickname) = 0;
+  // Bans the nickname and the account that bears it (found by its display name, or by the e-mail
+  // of the nickname's user document): its score documents leave every ranking.
+  virtual OperatorOutcome ban(const std::string& nickname, const std::string& reason) = 0;
+  // Lifts the ban and puts back the score documents it took out.
+  virtual OperatorOutcome unban(const std::string& nickname) = 0;
+  virtual std::optional<std::string> recordAudit(const AuditEntry& entry) = 0;
+  virtual AuditResult audit() = 0;
+
+  // Periods: a close archives the top ten of each game and the score documents, empties the
+  // rankings and moves each game's end that has passed to the next default one, as one step.
+  virtual PeriodCloseResult closePeriod(const PeriodClosing& closing) = 0;
+  virtual StandingsResult standings() = 0;
+
+  // What the metrics show of the store: writes waiting for a commit, and how many commit together.
+  virtual std::size_t queuedWrites() { return 0; }
+  virtual const Histogram* commitSizes() const { return nullptr; }
 };
 
 }  // namespace server

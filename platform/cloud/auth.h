@@ -25,6 +25,7 @@ enum class AuthErrorCode : int {
   WeakPassword = 23,     // fewer than 6 characters
   MissingEmail = 37,
   MissingPassword = 38,
+  AccountBanned = 90,  // the operator has banned the account: no sign-in, no write
 };
 
 struct AuthError {

@@ -4,6 +4,9 @@
 
 #include <system_error>
 
+#include "platform/cloud/competition_period.h"
+#include "platform/cloud/document_table.h"
+
 namespace platform {
 
 namespace {
@@ -52,6 +55,19 @@ CREATE TABLE IF NOT EXISTS tracking_events (
 );
 )sql";
 
+// A fresh cloud's period ends in the future, so that no device starts with a countdown that has
+// run out long ago.
+void seedCompetitionPeriod(SqliteDatabase& database) {
+  DocumentTable documents(database);
+  SqliteTransaction transaction(database);
+  if (!transaction.begun()) return;
+  const auto stored = documents.query({.collection = kPeriodCollection, .limit = 1});
+  if (!stored.ok() || !stored.documents.empty()) return;
+  if (documents.put(kPeriodCollection, kPeriodDocument, freshPeriodFields(localNow())) ||
+      !transaction.commit())
+    database.noteFailure("setting the first period's end");
+}
+
 }  // namespace
 
 std::filesystem::path cloudDatabaseFile(const std::filesystem::path& folder) {
@@ -65,6 +81,7 @@ std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& f
   if (database->ok() && !database->execute(kSchema)) {
     database->closeAfterFailure("creating the cloud tables");
   }
+  if (database->ok()) seedCompetitionPeriod(*database);
   return database;
 }
 
