@@ -14,6 +14,10 @@ namespace hubcloud {
 //   --tls-cert FILE --tls-key FILE   serve HTTPS
 //   --sign-ins-per-address N         sign-ups and sign-ins one address may make in ten minutes (60)
 //   --spin-us N                      microseconds an idle I/O thread looks for work before it sleeps (50)
+//   --log-level LEVEL                the least level logged to standard error: trace ... error, off (info)
+//   --access-log                     log a line for every request answered
+//   --metrics-token-file FILE        the bearer token GET /metrics asks for (or HUBCLOUD_METRICS_TOKEN);
+//                                    without one, /metrics is off
 int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
           std::ostream& err);
 

@@ -11,7 +11,9 @@ namespace {
 // ISO time with milliseconds and the offset, the level, the event.
 constexpr const char* kPattern = "%Y-%m-%dT%H:%M:%S.%e%z %l %v";
 
-ServerLog logTo(spdlog::sink_ptr sink, spdlog::level::level_enum level) {
+}  // namespace
+
+ServerLog sinkLog(spdlog::sink_ptr sink, spdlog::level::level_enum level) {
   auto log = std::make_shared<spdlog::logger>("hubcloud", std::move(sink));
   log->set_pattern(kPattern);
   log->set_level(level);
@@ -20,28 +22,17 @@ ServerLog logTo(spdlog::sink_ptr sink, spdlog::level::level_enum level) {
   return log;
 }
 
-}  // namespace
-
 ServerLog stderrLog(spdlog::level::level_enum level) {
-  return logTo(std::make_shared<spdlog::sinks::stderr_sink_mt>(), level);
+  return sinkLog(std::make_shared<spdlog::sinks::stderr_sink_mt>(), level);
 }
 
 ServerLog streamLog(std::ostream& stream, spdlog::level::level_enum level) {
   auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream, true);
-  return logTo(std::move(sink), level);
+  return sinkLog(std::move(sink), level);
 }
 
 ServerLog quietLog() {
-  return logTo(std::make_shared<spdlog::sinks::null_sink_mt>(), spdlog::level::off);
-}
-
-std::string maskedEmail(std::string_view email) {
-  const auto at = email.rfind('@');
-  if (email.empty() || at == std::string_view::npos || at == 0) return "***";
-  std::string masked(email.substr(0, 1));
-  masked += "***";
-  masked += email.substr(at);
-  return masked;
+  return sinkLog(std::make_shared<spdlog::sinks::null_sink_mt>(), spdlog::level::off);
 }
 
 }  // namespace server

@@ -5,7 +5,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 namespace server {
 
@@ -18,10 +17,9 @@ using ServerLog = std::shared_ptr<spdlog::logger>;
 ServerLog stderrLog(spdlog::level::level_enum level = spdlog::level::info);
 // Lines to a stream of the caller's (which must outlive the log).
 ServerLog streamLog(std::ostream& stream, spdlog::level::level_enum level = spdlog::level::info);
+// Lines to a sink of the caller's.
+ServerLog sinkLog(spdlog::sink_ptr sink, spdlog::level::level_enum level = spdlog::level::info);
 // A log that writes nothing, for servers that nobody watches (tests, benchmarks).
 ServerLog quietLog();
-
-// An e-mail address as a log may show it: its first letter and its domain ("a***@example.com").
-std::string maskedEmail(std::string_view email);
 
 }  // namespace server
