@@ -868,6 +868,7 @@ void PostgresStore::listen() {
                            [this](const std::string& collection) { changed(collection); });
       // Whatever was announced while no one listened is unknown: every ranking is read again.
       for (const auto* collection : kScoreCollections) changed(collection);
+      changed(kAccountsChanged);
       while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {
       // The database went away: try again shortly, for as long as the store is open.

@@ -35,6 +35,11 @@ CREATE TABLE IF NOT EXISTS withheld_documents (
   withheld_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS withheld_by_id ON withheld_documents (id, cause);
+CREATE TABLE IF NOT EXISTS operator_changes (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  count INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO operator_changes (id, count) VALUES (1, 0);
 CREATE TABLE IF NOT EXISTS audit (
   entry INTEGER PRIMARY KEY,
   at INTEGER NOT NULL,
@@ -111,6 +116,7 @@ void SqliteStore::addOperatorTables() {
 }
 
 std::optional<std::string> SqliteStore::insertAudit(const AuditEntry& entry) {
+  if (auto error = execute(*database_, "UPDATE operator_changes SET count = count + 1", {})) return error;
   return execute(*database_, "INSERT INTO audit (at, action, subject, detail) VALUES (?, ?, ?, ?)",
                  {micros(entry.at), entry.action, entry.subject, entry.detail});
 }
@@ -394,31 +400,33 @@ void SqliteStore::watchChanges(std::function<void(const std::string&)> changed) 
     changed_ = std::move(changed);
   }
   if (!poller_.joinable() && database_->ok()) {
-    poller_ = std::thread([this] {
+    // Counted from now: what an operator does from here on reaches the function.
+    poller_ = std::thread([this, seen = operatorChanges()] {
       nameThisThread("sqlite-watch");
-      pollDataVersion();
+      pollOperatorChanges(seen);
     });
   }
 }
 
-// SQLite's data version moves whenever another connection commits to the file: then anything may
-// have changed, and every ranking and trusted session is read again.
-void SqliteStore::pollDataVersion() {
+std::optional<std::int64_t> SqliteStore::operatorChanges() {
+  std::lock_guard lock(mutex_);
+  auto statement = database_->prepare("SELECT count FROM operator_changes");
+  if (!statement.valid()) return std::nullopt;
+  auto run = statement.run();
+  if (run.step() != StepResult::Row) return std::nullopt;
+  return run.columnInt(0);
+}
+
+// Every operator's action moves the change count on (with its line of the audit): then rankings
+// and trusted sessions may be wrong, and are read again. (A score another server wrote shows
+// within the rankings' age limit.)
+void SqliteStore::pollOperatorChanges(std::optional<std::int64_t> seen) {
   constexpr auto kEvery = std::chrono::milliseconds(100);
-  std::optional<std::int64_t> seen;
   std::unique_lock wait(pollMutex_);
   while (!pollWake_.wait_for(wait, kEvery, [this] { return stopping_; })) {
-    std::optional<std::int64_t> version;
-    {
-      std::lock_guard lock(mutex_);
-      auto statement = database_->prepare("PRAGMA data_version");
-      if (!statement.valid()) continue;
-      auto run = statement.run();
-      if (run.step() == StepResult::Row) version = run.columnInt(0);
-    }
-    if (!version) continue;
-    const bool moved = seen && *seen != *version;
-    seen = version;
+    const auto count = operatorChanges();
+    const bool moved = count && count != seen;
+    if (count) seen = count;
     if (!moved) continue;
     std::lock_guard lock(changedMutex_);
     if (!changed_) continue;

@@ -16,8 +16,9 @@
 namespace server {
 
 // The local cloud's own file (cloud.db: its tables, indexes and sessions) served to the network.
-// One connection; calls take turns on it. Changes made by other connections to the file (another
-// server, the operator's tool) are noticed by polling SQLite's data version (see watchChanges).
+// One connection; calls take turns on it. Operators' actions made through other connections to the
+// file (the operator's tool, another server) are noticed within a tenth of a second (see
+// watchChanges).
 class SqliteStore final : public Store {
  public:
   // `cloudFolder` holds cloud.db, as for the app's local cloud and the operator's tool.
@@ -53,11 +54,13 @@ class SqliteStore final : public Store {
  private:
   // The tables of moderation and periods (sqlite_moderation.cpp), made when the store opens.
   void addOperatorTables();
-  // Moves the document (when there is one) out of the documents into the kept ones; whether it did.
+  // Moves the document (when there is one) out of the documents into the kept ones; `moved`: whether it did.
   std::optional<std::string> withhold(const std::string& collection, const std::string& id,
                                       std::string_view cause, bool& moved);
   std::optional<std::string> insertAudit(const AuditEntry& entry);
-  void pollDataVersion();
+  // The count of operators' actions so far (see pollOperatorChanges).
+  std::optional<std::int64_t> operatorChanges();
+  void pollOperatorChanges(std::optional<std::int64_t> seen);
 
   std::mutex mutex_;
   std::unique_ptr<platform::SqliteDatabase> database_;
