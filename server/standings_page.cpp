@@ -143,7 +143,7 @@ void addWinners(std::string& out, Store& store) {
   if (result.error) out += "<p>Şu an okunamıyor</p>\n";
   for (auto period = result.periods.rbegin(); period != result.periods.rend(); ++period) {
     fmt::format_to(std::back_inserter(out), "<p>Dönem {} ({} – {})</p><table>\n", period->number,
-                   period->startedAt ? dayOf(*period->startedAt) : "", dayOf(period->closedAt));
+                   period->startedAt ? dayOf(*period->startedAt) : "başlangıç", dayOf(period->closedAt));
     for (const auto& standing : period->standings) {
       if (standing.place != 1) continue;
       fmt::format_to(std::back_inserter(out),
