@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/server/run_hubcloud.h"
 #include "tests/server/served_cloud.h"
 #include "tests/server/store_kinds.h"
 
@@ -89,7 +90,15 @@ TEST_P(ModerationTest, ARemovedScoreLeavesTheRankingAndEveryActionIsAudited) {
   ASSERT_TRUE(ranks(player, "Bora"));
 
   auto operatorStore = testing::reopenStore(GetParam(), folder.path());
-  EXPECT_TRUE(operatorStore->removeScore("lanedash", "Bora").ok());
+  // The operator's tool logs the action as a warning, once.
+  const auto removed =
+      testing::runHubcloud(testing::storeAddress(GetParam(), folder.path()), "remove-score lanedash Bora");
+  EXPECT_NE(removed.find("removed the score of Bora from lanedash"), std::string::npos) << removed;
+  std::size_t warnings = 0;
+  for (auto at = removed.find(" warning moderation: "); at != std::string::npos;
+       at = removed.find(" warning moderation: ", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << removed;
   const auto start = std::chrono::steady_clock::now();
   while (ranks(player, "Bora") && std::chrono::steady_clock::now() - start < 2s)
     std::this_thread::sleep_for(20ms);

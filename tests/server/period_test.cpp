@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "server/period_keeper.h"
+#include "tests/server/run_hubcloud.h"
 #include "tests/server/served_cloud.h"
 #include "tests/server/store_kinds.h"
 
@@ -14,23 +13,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Device;
+using testing::runHubcloud;
 using testing::scoreFields;
 using testing::ServedCloud;
 
 const WriteRule kAnyWrite = [](const platform::Document*) { return std::nullopt; };
-
-// What `hubcloud` prints for the words, run as the operator would.
-std::string runHubcloud(const std::string& store, const std::string& words) {
-  const auto command = std::string(HUBCLOUD_PATH) + " --store '" + store + "' " + words + " 2>&1";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      output.append(buffer, read);
-    pclose(pipe);
-  }
-  return output;
-}
 
 std::optional<platform::WallClockTime> secondGameEnd(Store& store) {
   const auto period = store.get(platform::kPeriodCollection, platform::kPeriodDocument);
