@@ -27,8 +27,15 @@ PeriodKeeper::~PeriodKeeper() {
 std::optional<int> PeriodKeeper::check() {
   std::lock_guard lock(checkMutex_);
   auto& log = service_.telemetry().log();
-  const auto result =
-      service_.store().closePeriod({.now = platform::localNow(), .onlyWhenEnded = true, .by = "server"});
+  auto& store = service_.store();
+  const PeriodClosing closing{.now = platform::localNow(), .onlyWhenEnded = true, .by = "server"};
+  // A read first, so that a period still running costs no write lock every few seconds.
+  const auto period = store.get(platform::kPeriodCollection, platform::kPeriodDocument);
+  if (period.ok() && (period.documents.empty() || !periodDue(period.documents.front().fields, closing))) {
+    lastError_.reset();
+    return std::nullopt;
+  }
+  const auto result = store.closePeriod(closing);
   if (result.error) {
     if (result.error != lastError_) log.error("cannot check whether the period has ended: {}", *result.error);
     lastError_ = result.error;

@@ -88,21 +88,16 @@ BanLookup PostgresStore::banOf(std::string_view accountId) {
   return lookup;
 }
 
-OperatorOutcome PostgresStore::removeScore(const std::string& game, const std::string& nickname) {
+OperatorOutcome PostgresStore::operatorAction(
+    const std::function<OperatorOutcome(pqxx::transaction_base&)>& act) {
   if (unavailable_) return OperatorOutcome::failed(*unavailable_);
   OperatorOutcome outcome;
   try {
     withConnection([&](pqxx::connection& connection) {
       pqxx::work transaction(connection);
       takeTurn(transaction);
-      if (!withhold(transaction, game, nickname, "removed")) {
-        outcome = OperatorOutcome::refused(fmt::format("there is no score of {} in {}", nickname, game));
-        return;
-      }
-      insertAudit(transaction, {platform::timestampNow(), "remove-score", nickname, game});
-      announceWith(transaction, game);
-      transaction.commit();
-      outcome.done = fmt::format("removed the score of {} from {} (kept aside)", nickname, game);
+      outcome = act(transaction);
+      if (outcome.ok()) transaction.commit();
     });
   } catch (const std::exception& error) {
     return OperatorOutcome::failed(describe(error));
@@ -110,56 +105,53 @@ OperatorOutcome PostgresStore::removeScore(const std::string& game, const std::s
   return outcome;
 }
 
+OperatorOutcome PostgresStore::removeScore(const std::string& game, const std::string& nickname) {
+  return operatorAction([&](pqxx::transaction_base& transaction) {
+    if (!withhold(transaction, game, nickname, "removed"))
+      return OperatorOutcome::refused(fmt::format("there is no score of {} in {}", nickname, game));
+    insertAudit(transaction, {platform::timestampNow(), "remove-score", nickname, game});
+    announceWith(transaction, game);
+    return OperatorOutcome::succeeded(
+        fmt::format("removed the score of {} from {} (kept aside)", nickname, game));
+  });
+}
+
 OperatorOutcome PostgresStore::ban(const std::string& nickname, const std::string& reason) {
-  if (unavailable_) return OperatorOutcome::failed(*unavailable_);
-  OperatorOutcome outcome;
-  try {
-    withConnection([&](pqxx::connection& connection) {
-      pqxx::work transaction(connection);
-      takeTurn(transaction);
-      if (!transaction.exec_params("SELECT 1 FROM bans WHERE nickname = $1", nickname).empty()) {
-        outcome = OperatorOutcome::refused(fmt::format("{} is banned already", nickname));
-        return;
+  return operatorAction([&](pqxx::transaction_base& transaction) {
+    if (!transaction.exec_params("SELECT 1 FROM bans WHERE nickname = $1", nickname).empty())
+      return OperatorOutcome::refused(fmt::format("{} is banned already", nickname));
+    std::string accountId;
+    const auto named = transaction.exec_params("SELECT id FROM accounts WHERE display_name = $1", nickname);
+    if (!named.empty()) accountId = named[0][0].as<std::string>();
+    const auto user = transaction.exec_params(
+        "SELECT body FROM documents WHERE collection = 'users' AND id = $1", nickname);
+    if (accountId.empty() && !user.empty()) {
+      const auto fields = fieldsIn(user[0][0].as<std::string>());
+      const platform::Document document{nickname, fields ? *fields : platform::Fields{}};
+      if (const auto* email = document.find("email")) {
+        const auto account = transaction.exec_params("SELECT id FROM accounts WHERE email_key = $1",
+                                                     platform::emailKey(platform::toText(*email)));
+        if (!account.empty()) accountId = account[0][0].as<std::string>();
       }
-      std::string accountId;
-      const auto named = transaction.exec_params("SELECT id FROM accounts WHERE display_name = $1", nickname);
-      if (!named.empty()) accountId = named[0][0].as<std::string>();
-      const auto user = transaction.exec_params(
-          "SELECT body FROM documents WHERE collection = 'users' AND id = $1", nickname);
-      if (accountId.empty() && !user.empty()) {
-        const auto fields = fieldsIn(user[0][0].as<std::string>());
-        const platform::Document document{nickname, fields ? *fields : platform::Fields{}};
-        if (const auto* email = document.find("email")) {
-          const auto account = transaction.exec_params("SELECT id FROM accounts WHERE email_key = $1",
-                                                       platform::emailKey(platform::toText(*email)));
-          if (!account.empty()) accountId = account[0][0].as<std::string>();
-        }
-      }
-      int withheld = 0;
-      for (const auto* game : kScoreCollections) {
-        if (!withhold(transaction, game, nickname, "ban")) continue;
-        ++withheld;
-        announceWith(transaction, game);
-      }
-      if (accountId.empty() && user.empty() && withheld == 0) {
-        outcome = OperatorOutcome::refused(fmt::format("there is no player {}", nickname));
-        return;
-      }
-      const auto now = platform::timestampNow();
-      transaction.exec_params(
-          "INSERT INTO bans (nickname, account_id, reason, banned_at) VALUES ($1, $2, $3, $4)", nickname,
-          accountId, reason, micros(now));
-      insertAudit(transaction, {now, "ban", nickname, reason});
-      announceWith(transaction, kAccountsChanged);
-      transaction.commit();
-      outcome.done = fmt::format("banned {}{}; {} score{} taken out of the rankings (kept aside)", nickname,
-                                 accountId.empty() ? " (no account bears the name)" : "", withheld,
-                                 withheld == 1 ? "" : "s");
-    });
-  } catch (const std::exception& error) {
-    return OperatorOutcome::failed(describe(error));
-  }
-  return outcome;
+    }
+    int withheld = 0;
+    for (const auto* game : kScoreCollections) {
+      if (!withhold(transaction, game, nickname, "ban")) continue;
+      ++withheld;
+      announceWith(transaction, game);
+    }
+    if (accountId.empty() && user.empty() && withheld == 0)
+      return OperatorOutcome::refused(fmt::format("there is no player {}", nickname));
+    const auto now = platform::timestampNow();
+    transaction.exec_params(
+        "INSERT INTO bans (nickname, account_id, reason, banned_at) VALUES ($1, $2, $3, $4)", nickname,
+        accountId, reason, micros(now));
+    insertAudit(transaction, {now, "ban", nickname, reason});
+    announceWith(transaction, kAccountsChanged);
+    return OperatorOutcome::succeeded(fmt::format(
+        "banned {}{}; {} score{} taken out of the rankings (kept aside)", nickname,
+        accountId.empty() ? " (no account bears the name)" : "", withheld, withheld == 1 ? "" : "s"));
+  });
 }
 
 OperatorOutcome PostgresStore::unban(const std::string& nickname) {

@@ -111,6 +111,9 @@ class PostgresStore final : public Store {
   static void seedPeriod(pqxx::transaction_base& transaction);
   // Has the other servers hear, once `transaction` commits, that `name` changed.
   void announceWith(pqxx::transaction_base& transaction, std::string_view name) const;
+  // Runs an operator's action in a transaction of its own, in turn with the others; it commits
+  // when the action succeeded.
+  OperatorOutcome operatorAction(const std::function<OperatorOutcome(pqxx::transaction_base&)>& act);
   // Moves the document (when there is one) into the kept ones; whether it did.
   static bool withhold(pqxx::transaction_base& transaction, const std::string& collection,
                        const std::string& id, std::string_view cause);

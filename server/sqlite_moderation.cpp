@@ -96,6 +96,28 @@ std::optional<std::string> execute(SqliteDatabase& database, const char* sql,
   }
 }
 
+// The first column of the first row a query with one value finds, or the failure.
+struct FirstText {
+  std::optional<std::string> text;
+  std::optional<std::string> error;
+};
+
+FirstText firstText(SqliteDatabase& database, const char* sql, std::string_view value) {
+  auto statement = database.prepare(sql);
+  if (!statement.valid()) return {std::nullopt, database.error()};
+  auto run = statement.run();
+  run.bind(1, value);
+  switch (run.step()) {
+    case StepResult::Row:
+      return {std::string(run.columnText(0)), std::nullopt};
+    case StepResult::Done:
+      return {};
+    default:
+      database.noteFailure("reading the operator's tables");
+      return {std::nullopt, database.error()};
+  }
+}
+
 std::int64_t micros(platform::Timestamp time) {
   return time.time_since_epoch().count();
 }
@@ -143,19 +165,9 @@ std::optional<std::string> SqliteStore::withhold(const std::string& collection, 
 
 BanLookup SqliteStore::banOf(std::string_view accountId) {
   std::lock_guard lock(mutex_);
-  auto statement = database_->prepare("SELECT reason FROM bans WHERE account_id = ? AND account_id <> ''");
-  if (!statement.valid()) return {std::nullopt, database_->error()};
-  auto run = statement.run();
-  run.bind(1, accountId);
-  switch (run.step()) {
-    case StepResult::Row:
-      return {std::string(run.columnText(0)), std::nullopt};
-    case StepResult::Done:
-      return {};
-    default:
-      database_->noteFailure("reading the bans");
-      return {std::nullopt, database_->error()};
-  }
+  auto ban =
+      firstText(*database_, "SELECT reason FROM bans WHERE account_id = ? AND account_id <> ''", accountId);
+  return {std::move(ban.text), std::move(ban.error)};
 }
 
 OperatorOutcome SqliteStore::removeScore(const std::string& game, const std::string& nickname) {
@@ -176,22 +188,12 @@ OperatorOutcome SqliteStore::ban(const std::string& nickname, const std::string&
   std::lock_guard lock(mutex_);
   platform::SqliteTransaction transaction(*database_);
   if (!transaction.begun()) return OperatorOutcome::failed(database_->error());
-  {
-    auto statement = database_->prepare("SELECT 1 FROM bans WHERE nickname = ?");
-    if (!statement.valid()) return OperatorOutcome::failed(database_->error());
-    auto run = statement.run();
-    run.bind(1, nickname);
-    if (run.step() == StepResult::Row)
-      return OperatorOutcome::refused(fmt::format("{} is banned already", nickname));
-  }
-  std::string accountId;
-  {
-    auto statement = database_->prepare("SELECT id FROM accounts WHERE display_name = ?");
-    if (!statement.valid()) return OperatorOutcome::failed(database_->error());
-    auto run = statement.run();
-    run.bind(1, nickname);
-    if (run.step() == StepResult::Row) accountId = std::string(run.columnText(0));
-  }
+  const auto banned = firstText(*database_, "SELECT nickname FROM bans WHERE nickname = ?", nickname);
+  if (banned.error) return OperatorOutcome::failed(*banned.error);
+  if (banned.text) return OperatorOutcome::refused(fmt::format("{} is banned already", nickname));
+  const auto named = firstText(*database_, "SELECT id FROM accounts WHERE display_name = ?", nickname);
+  if (named.error) return OperatorOutcome::failed(*named.error);
+  std::string accountId = named.text.value_or("");
   const auto user = documents_.get("users", nickname);
   if (!user.ok()) return OperatorOutcome::failed(*user.error);
   if (accountId.empty() && !user.documents.empty()) {
@@ -225,14 +227,9 @@ OperatorOutcome SqliteStore::unban(const std::string& nickname) {
   std::lock_guard lock(mutex_);
   platform::SqliteTransaction transaction(*database_);
   if (!transaction.begun()) return OperatorOutcome::failed(database_->error());
-  {
-    auto statement = database_->prepare("SELECT 1 FROM bans WHERE nickname = ?");
-    if (!statement.valid()) return OperatorOutcome::failed(database_->error());
-    auto run = statement.run();
-    run.bind(1, nickname);
-    if (run.step() != StepResult::Row)
-      return OperatorOutcome::refused(fmt::format("{} is not banned", nickname));
-  }
+  const auto banned = firstText(*database_, "SELECT nickname FROM bans WHERE nickname = ?", nickname);
+  if (banned.error) return OperatorOutcome::failed(*banned.error);
+  if (!banned.text) return OperatorOutcome::refused(fmt::format("{} is not banned", nickname));
   if (auto error = execute(*database_, "DELETE FROM bans WHERE nickname = ?", {nickname}))
     return OperatorOutcome::failed(*error);
   struct Kept {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pqxx/pqxx>
+
+#include "platform/sqlite/sqlite_database.h"
 #include "server/period_keeper.h"
 #include "tests/server/run_hubcloud.h"
 #include "tests/server/served_cloud.h"
@@ -38,6 +41,19 @@ class PeriodTest : public ::testing::TestWithParam<const char*> {
   }
   void score(Store& store, const char* game, const std::string& nickname, std::int32_t value) {
     ASSERT_TRUE(store.write(game, nickname, scoreFields(nickname, value), kAnyWrite).ok());
+  }
+
+  // How many score documents the archive keeps of the period.
+  std::int64_t archivedDocuments(int period) {
+    const auto sql = "SELECT count(*) FROM archived_documents WHERE period = " + std::to_string(period);
+    if (std::string(GetParam()) == "sqlite") {
+      platform::SqliteDatabase database(folder.path() / "cloud" / "cloud.db");
+      auto statement = database.prepare(sql.c_str());
+      auto run = statement.run();
+      return run.step() == platform::StepResult::Row ? run.columnInt(0) : -1;
+    }
+    pqxx::connection connection(testing::storeAddress(GetParam(), folder.path()));
+    return pqxx::nontransaction(connection).exec(sql)[0][0].as<std::int64_t>();
   }
 
   testing_support::TempFolder folder;
@@ -96,6 +112,8 @@ TEST_P(PeriodTest, ClosingArchivesTheTopTenEmptiesTheRankingsAndStandingsPrintIt
   }
   ASSERT_EQ(standings.periods[1].standings.size(), 1u);
   EXPECT_EQ(standings.periods[1].standings[0].nickname, "Bora");
+  EXPECT_EQ(archivedDocuments(1), 13);  // all of them, not only the ten best
+  EXPECT_EQ(archivedDocuments(2), 1);
 
   const auto address = testing::storeAddress(GetParam(), folder.path());
   const auto csv = runHubcloud(address, "standings --period 1 --format csv");
