@@ -89,7 +89,6 @@ class ServerMetrics {
   std::array<std::atomic<std::uint64_t>, 2> signIns_{};  // accepted, refused
   std::array<Histogram, kRoutes> latency_;
 
-  friend class Telemetry;
   static std::size_t refusalIndex(std::string_view reason);
 };
 

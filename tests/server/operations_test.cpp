@@ -1,10 +1,12 @@
 // What the operator sees of a running server: its log lines, its metrics and its health.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include <cctype>
 #include <pqxx/pqxx>
-#include <regex>
+#include <set>
 
 #include "platform/sqlite/sqlite_database.h"
 #include "tests/server/http_get.h"
@@ -21,14 +23,59 @@ using testing::ServedCloud;
 
 constexpr const char* kToken = "scrape-token-7f3a";
 
+// A metric or label name's length at `at` (0: none there): [a-zA-Z_:][a-zA-Z0-9_:]*, without ':'
+// for a label.
+std::size_t nameLength(std::string_view line, std::size_t at, bool label) {
+  const auto allowed = [label](char c, bool first) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (!label && c == ':') ||
+           (!first && std::isdigit(static_cast<unsigned char>(c)));
+  };
+  std::size_t length = 0;
+  while (at + length < line.size() && allowed(line[at + length], length == 0)) ++length;
+  return length;
+}
+
+// The labels "{a="x",b="y"}" at `at`, as written; their end in `end`. False when they are malformed.
+bool readLabels(std::string_view line, std::size_t at, std::size_t& end) {
+  if (at >= line.size() || line[at] != '{') {
+    end = at;
+    return true;
+  }
+  for (++at;;) {
+    const auto name = nameLength(line, at, true);
+    if (name == 0 || line.substr(at + name, 2) != "=\"") return false;
+    at += name + 2;
+    while (at < line.size() && line[at] != '"') at += line[at] == '\\' ? 2 : 1;
+    if (at >= line.size()) return false;
+    ++at;
+    if (at < line.size() && line[at] == ',') {
+      ++at;
+      continue;
+    }
+    if (at >= line.size() || line[at] != '}') return false;
+    end = at + 1;
+    return true;
+  }
+}
+
+// The le="..." label taken out of a bucket's labels.
+std::string withoutLe(const std::string& labels) {
+  const auto at = labels.find("le=\"");
+  if (at == std::string::npos) return labels;
+  const auto end = labels.find('"', at + 4) + 1;
+  auto rest = labels.substr(0, at) + labels.substr(end);
+  for (const auto* junk : {",}", "{,"}) {
+    if (const auto where = rest.find(junk); where != std::string::npos)
+      rest.erase(where + (junk[0] == ',' ? 0 : 1), 1);
+  }
+  return rest == "{}" ? "" : rest;
+}
+
 // The samples of a scrape, by series ("name{labels}"), once the whole text has been checked against
 // the Prometheus text format: comment lines, a TYPE before a family's samples, well-formed names,
 // labels and values, and histograms whose buckets only grow and end in +Inf equal to the count.
 std::map<std::string, double> parseScrape(const std::string& text) {
-  static const std::regex kComment(R"(# (HELP|TYPE) ([a-zA-Z_:][a-zA-Z0-9_:]*) (.*))");
-  static const std::regex kSample(
-      R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\]|\\.)*"(?:,[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\]|\\.)*")*\})? ([^ ]+))");
-  static const std::regex kTypes("counter|gauge|histogram|summary|untyped");
+  const std::set<std::string> kTypes = {"counter", "gauge", "histogram", "summary", "untyped"};
   std::map<std::string, std::string> types;
   std::map<std::string, double> samples;
   std::map<std::string, double> lastBucket;  // by histogram series without "le"
@@ -36,32 +83,35 @@ std::map<std::string, double> parseScrape(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    std::smatch match;
-    if (std::regex_match(line, match, kComment)) {
-      if (match[1] == "TYPE") {
-        EXPECT_TRUE(std::regex_match(match[3].str(), kTypes)) << line;
-        EXPECT_FALSE(types.contains(match[2])) << "a second TYPE: " << line;
-        types[match[2]] = match[3];
+    if (line.starts_with("# HELP ") || line.starts_with("# TYPE ")) {
+      const auto name = nameLength(line, 7, false);
+      EXPECT_TRUE(name > 0 && line.size() > 7 + name && line[7 + name] == ' ') << line;
+      if (line.starts_with("# TYPE ")) {
+        const auto family = line.substr(7, name);
+        EXPECT_TRUE(kTypes.contains(line.substr(8 + name))) << line;
+        EXPECT_FALSE(types.contains(family)) << "a second TYPE: " << line;
+        types[family] = line.substr(8 + name);
       }
       continue;
     }
-    if (!std::regex_match(line, match, kSample)) {
+    const auto nameEnd = nameLength(line, 0, false);
+    std::size_t labelsEnd = 0;
+    if (nameEnd == 0 || !readLabels(line, nameEnd, labelsEnd) || labelsEnd >= line.size() ||
+        line[labelsEnd] != ' ') {
       ADD_FAILURE() << "not a sample: " << line;
       continue;
     }
-    const std::string name = match[1];
-    const std::string labels = match[2];
+    const auto name = line.substr(0, nameEnd);
+    const auto labels = line.substr(nameEnd, labelsEnd - nameEnd);
     std::string family = name;
-    for (const char* suffix : {"_bucket", "_sum", "_count"}) {
-      const auto base = name.substr(0, name.size() - std::min(name.size(), std::strlen(suffix)));
+    for (const std::string suffix : {"_bucket", "_sum", "_count"}) {
+      const auto base = name.substr(0, name.size() - std::min(name.size(), suffix.size()));
       if (name.ends_with(suffix) && types.contains(base) && types[base] == "histogram") family = base;
     }
     EXPECT_TRUE(types.contains(family)) << "no TYPE before " << line;
-    const auto valueText = match[3].str();
-    double value = 0;
-    if (valueText == "+Inf") {
-      value = std::numeric_limits<double>::infinity();
-    } else {
+    const auto valueText = line.substr(labelsEnd + 1);
+    double value = std::numeric_limits<double>::infinity();
+    if (valueText != "+Inf") {
       std::size_t used = 0;
       value = std::stod(valueText, &used);
       EXPECT_EQ(used, valueText.size()) << line;
@@ -69,17 +119,16 @@ std::map<std::string, double> parseScrape(const std::string& text) {
     EXPECT_FALSE(samples.contains(name + labels)) << "a second sample: " << line;
     samples[name + labels] = value;
     if (family != name && name.ends_with("_bucket")) {
-      const auto series = std::regex_replace(labels, std::regex(R"(,?le="[^"]*")"), "");
-      EXPECT_GE(value, lastBucket[family + series]) << "buckets must only grow: " << line;
-      lastBucket[family + series] = value;
+      const auto series = family + withoutLe(labels);
+      EXPECT_GE(value, lastBucket[series]) << "buckets must only grow: " << line;
+      lastBucket[series] = value;
     }
   }
   for (const auto& [series, value] : lastBucket) {
     const auto open = series.find('{');
-    const auto name =
+    const auto count =
         series.substr(0, open) + "_count" + (open == std::string::npos ? "" : series.substr(open));
-    const auto braces = name.ends_with("{}") ? name.substr(0, name.size() - 2) : name;
-    EXPECT_EQ(samples[braces], value) << "the +Inf bucket of " << series << " is not its count";
+    EXPECT_EQ(samples[count], value) << "the +Inf bucket of " << series << " is not its count";
   }
   return samples;
 }
@@ -225,6 +274,23 @@ TEST_P(OperationsTest, TheAccessLogHasALineARequestWhenAskedFor) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(httpGet(cloud.port(), "/v1/health").status, 200u);
   const auto lines = captured.linesWith("access 127.0.0.1 \"GET /v1/health\" 200");
   EXPECT_EQ(lines.size(), 3u) << captured.all();
+}
+
+// The checker itself refuses what the format does not allow.
+TEST(ScrapeCheck, RefusesWhatIsNotTheTextFormat) {
+  EXPECT_NONFATAL_FAILURE(parseScrape("hubcloud_x 1\n"), "no TYPE before");
+  EXPECT_NONFATAL_FAILURE(parseScrape("# TYPE x counter\nx{a=b} 1\n"), "not a sample");
+  EXPECT_NONFATAL_FAILURE(parseScrape("# TYPE x counter\nx 1 2\n"), "x 1 2");
+  EXPECT_NONFATAL_FAILURE(parseScrape("# TYPE h histogram\nh_bucket{le=\"1\"} 3\nh_bucket{le=\"+Inf\"} 2\n"
+                                      "h_count 2\n"),
+                          "buckets must only grow");
+  EXPECT_NONFATAL_FAILURE(
+      parseScrape("# TYPE h histogram\nh_bucket{r=\"a\",le=\"+Inf\"} 2\nh_count{r=\"a\"} 3\n"),
+      "is not its count");
+  EXPECT_EQ(parseScrape("# TYPE h histogram\nh_bucket{r=\"a\",le=\"1\"} 1\nh_bucket{r=\"a\",le=\"+Inf\"} 2\n"
+                        "h_sum{r=\"a\"} 0.5\nh_count{r=\"a\"} 2\n")
+                .size(),
+            4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OperationsTest, ::testing::ValuesIn(testing::kStoreKinds));
