@@ -149,6 +149,14 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     err << "hubcloud: the password hashing library failed to start\n";
     return kStoreFailed;
   }
+  // Signals are taken by one thread of ours, so every other thread blocks them: the mask is set
+  // before the store starts threads of its own (a signal one of them took would end the process).
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
   service.telemetry = std::make_shared<server::Telemetry>(server::stderrLog(logLevel), telemetry);
   auto& log = service.telemetry->log();
   std::string why;
@@ -167,13 +175,6 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     server::Store& store;
     ~StopWatching() { store.watchChanges({}); }
   } stopWatching{*store};
-
-  // Signals are taken by one thread of ours, so every other thread (made from here on) blocks them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   server::HttpServer http(competition, options);
   if (auto problem = http.listen()) {
