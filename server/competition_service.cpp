@@ -108,7 +108,12 @@ std::optional<Reply> CompetitionService::refuseBanned(const std::string& account
 }
 
 void CompetitionService::collectionChanged(const std::string& collection) {
-  if (collection == kAccountsChanged) return sessions_.clear();
+  if (collection == kAccountsChanged) {
+    telemetry_->log().info(
+        "accounts may have changed (a ban, an unban, or news missed while the store was out of reach): every "
+        "session is checked again");
+    return sessions_.clear();
+  }
   rankings_.invalidate(collection);
 }
 

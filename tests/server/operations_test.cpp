@@ -265,6 +265,24 @@ TEST_P(OperationsTest, RefusalsAndFailuresEachLeaveOneLineOfTheirLevel) {
     EXPECT_EQ(everything.find(secret), std::string::npos) << secret << " is in the log:\n" << everything;
 }
 
+TEST_P(OperationsTest, ARateLimitLockIsLoggedAndCountedOnce) {
+  auto store = freshStore();
+  if (!store) GTEST_SKIP() << skip_;
+  CapturedLog captured;
+  auto telemetry = std::make_shared<Telemetry>(sinkLog(captured.sink), TelemetryOptions{false, kToken});
+  auto options = observedBy(telemetry);
+  options.attemptsPerAddress = 2;
+  ServedCloud cloud(std::move(store), options);
+  Device device(cloud.url(), folder.path() / "device");
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(device.signIn("nobody@example.org", "secret1").ok());
+  const auto locks = captured.linesWith("rate limit: the address 127.0.0.1");
+  ASSERT_EQ(locks.size(), 1u) << captured.all();
+  EXPECT_NE(locks[0].find(" warning "), std::string::npos) << locks[0];
+  const auto scrape = parseScrape(httpGet(cloud.port(), "/metrics", kToken).body);
+  EXPECT_EQ(scrape.at("hubcloud_rate_limit_locks_total"), 1);
+  EXPECT_EQ(scrape.at(R"(hubcloud_refusals_total{reason="too_many_attempts"})"), 2);
+}
+
 TEST_P(OperationsTest, TheAccessLogHasALineARequestWhenAskedFor) {
   auto store = freshStore();
   if (!store) GTEST_SKIP() << skip_;
