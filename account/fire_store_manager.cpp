@@ -358,9 +358,15 @@ void FireStoreManager::RemainingTime() {
     static constexpr Part kParts[] = {{"year", "YIL: ", &TimeManager::year},
                                       {"month", "AY: ", &TimeManager::month},
                                       {"day", "GÜN: ", &TimeManager::day},
-                                      {"hour", "SAAT: ", &TimeManager::hour}};
+                                      {"hour", "SAAT: ", &TimeManager::hour},
+                                      {"firstYear", "İLK OYUN YIL: ", &TimeManager::firstYear},
+                                      {"firstMonth", "İLK OYUN AY: ", &TimeManager::firstMonth},
+                                      {"firstDay", "İLK OYUN GÜN: ", &TimeManager::firstDay},
+                                      {"firstHour", "İLK OYUN SAAT: ", &TimeManager::firstHour}};
     for (const platform::Document& document : result.documents) {
+      bool firstGameGiven = false;
       for (const platform::Field& field : document.fields) {
+        firstGameGiven = firstGameGiven || field.name.starts_with("first");
         const std::string text = platform::toText(field.value);
         rt.log().info(field.name + " " + text);
         for (const Part& part : kParts) {
@@ -380,6 +386,11 @@ void FireStoreManager::RemainingTime() {
       // before had 30 days.
       if (!clock->CreateDatabaseDate()) {
         rt.log().warning("The competition end time is not a valid date; the previous one stays");
+        return;
+      }
+      // The first game keeps its fixed end unless the cloud gives one.
+      if (firstGameGiven && !clock->CreateFirstGameDate()) {
+        rt.log().warning("The first game's end time is not a valid date; the previous one stays");
         return;
       }
     }

@@ -59,19 +59,28 @@ void TimeManager::update() {
 }
 
 bool TimeManager::CreateDatabaseDate() {
+  const auto end = endTimeOf(year, month, day, hour);
+  if (end) newSecondGame = *end;
+  return end.has_value();
+}
+
+bool TimeManager::CreateFirstGameDate() {
+  const auto end = endTimeOf(firstYear, firstMonth, firstDay, firstHour);
+  if (end) newFirstGame = *end;
+  return end.has_value();
+}
+
+std::optional<LocalDateTime> TimeManager::endTimeOf(int y, int m, int d, int h) {
   // A calendar year holds only a short range; a larger number would wrap round to another year.
-  const bool yearFits = year >= 1 && year <= 9999;
-  const year_month_day date{std::chrono::year{yearFits ? year : 1},
-                            std::chrono::month{static_cast<unsigned>(month)},
-                            std::chrono::day{static_cast<unsigned>(day)}};
-  if (!yearFits || month < 1 || month > 12 || day < 1 || day > 31 || !date.ok() || hour < 0 || hour > 23) {
-    runtime().log().warning("The competition end date " + std::to_string(year) + "-" + std::to_string(month) +
-                            "-" + std::to_string(day) + " " + std::to_string(hour) +
-                            ":00 is not a valid date");
-    return false;
+  const bool yearFits = y >= 1 && y <= 9999;
+  const year_month_day date{std::chrono::year{yearFits ? y : 1}, std::chrono::month{static_cast<unsigned>(m)},
+                            std::chrono::day{static_cast<unsigned>(d)}};
+  if (!yearFits || m < 1 || m > 12 || d < 1 || d > 31 || !date.ok() || h < 0 || h > 23) {
+    runtime().log().warning("The competition end date " + std::to_string(y) + "-" + std::to_string(m) + "-" +
+                            std::to_string(d) + " " + std::to_string(h) + ":00 is not a valid date");
+    return std::nullopt;
   }
-  newSecondGame = local_days{date} + hours{hour};
-  return true;
+  return local_days{date} + hours{h};
 }
 
 std::string countdownText(std::chrono::seconds remaining) {

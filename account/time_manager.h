@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -42,6 +43,11 @@ class TimeManager : public engine::Component {
   int month = 1;
   int day = 1;
   int hour = 0;
+  // The first game's end as the cloud gives it (see CreateFirstGameDate); 0 until it does.
+  int firstYear = 0;
+  int firstMonth = 0;
+  int firstDay = 0;
+  int firstHour = 0;
   std::chrono::seconds remainTime{0};
   std::string remainTimeText;
   engine::Ref<hub::GameManager> gameManager;
@@ -54,6 +60,12 @@ class TimeManager : public engine::Component {
   // Rebuilds newSecondGame from year, month, day and hour; false (and nothing changed)
   // when they do not form a valid date and hour.
   bool CreateDatabaseDate();
+  // Rebuilds newFirstGame from firstYear ... firstHour, as CreateDatabaseDate does the second.
+  bool CreateFirstGameDate();
+
+ private:
+  // The date and hour, or nothing (with a warning logged) when they form none.
+  std::optional<LocalDateTime> endTimeOf(int y, int m, int d, int h);
 };
 
 // "Kalan Zaman :D Gün H Saat M Dk" for a time left (negative once the end has passed).

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/competition_period.h"
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/password_hash.h"
 #include "platform/cloud/prize_setting.h"
@@ -16,6 +17,7 @@
 #include "server/open_store.h"
 #include "server/operator_access.h"
 #include "server/postgres_store.h"
+#include "server/server_log.h"
 
 namespace hubcloud {
 
@@ -53,26 +55,35 @@ bool parseInt(const std::string& text, int& value) {
 }
 
 // The store (a cloud.db folder or a PostgreSQL address), or nothing (and the reason on `err`) when
-// it cannot be opened. `toRead` opens a cloud.db read-only: a reading command creates no cloud
-// where there was none, and works in a folder it cannot write.
+// it cannot be opened. `mustExist` keeps a reading command from creating an empty cloud where there
+// was none.
+bool noCloudThere(const std::filesystem::path& cloudDir, bool mustExist, std::ostream& err) {
+  if (!mustExist || server::isPostgresAddress(cloudDir.string()) ||
+      std::filesystem::exists(platform::cloudDatabaseFile(cloudDir)))
+    return false;
+  err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
+  return true;
+}
+
+void cannotOpen(const std::filesystem::path& cloudDir, const std::string& problem, std::ostream& err) {
+  // A PostgreSQL address may hold a password: it is not repeated.
+  err << "hubcloud: cannot open the cloud"
+      << (server::isPostgresAddress(cloudDir.string()) ? std::string() : " in " + cloudDir.string()) << ": "
+      << problem << '\n';
+}
+
+// `toRead` opens a cloud.db read-only: a reading command creates no cloud where there was none,
+// and works in a folder it cannot write.
 std::unique_ptr<server::OperatorAccess> openStore(const std::filesystem::path& cloudDir, bool toRead,
                                                   std::ostream& err) {
-  const bool postgres = server::isPostgresAddress(cloudDir.string());
-  if (toRead && !postgres && !std::filesystem::exists(platform::cloudDatabaseFile(cloudDir))) {
-    err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';
-    return nullptr;
-  }
+  if (noCloudThere(cloudDir, toRead, err)) return nullptr;
   std::string problem;
   std::optional<std::string> damage;
   auto store =
       server::openOperatorAccess(cloudDir.string(), problem, damage,
                                  toRead ? platform::CloudAccess::ReadOnly : platform::CloudAccess::ReadWrite);
   if (damage) err << "hubcloud: cloud store " << *damage << '\n';
-  if (!store) {
-    // A PostgreSQL address may hold a password: it is not repeated.
-    err << "hubcloud: cannot open the cloud" << (postgres ? std::string() : " in " + cloudDir.string())
-        << ": " << problem << '\n';
-  }
+  if (!store) cannotOpen(cloudDir, problem, err);
   return store;
 }
 
@@ -91,6 +102,16 @@ int write(const std::filesystem::path& cloudDir, const char* collection, const F
 
 }  // namespace
 
+std::unique_ptr<server::Store> openCompetitionStore(const std::filesystem::path& cloudDir, bool mustExist,
+                                                    std::ostream& err) {
+  if (noCloudThere(cloudDir, mustExist, err)) return nullptr;
+  std::string problem;
+  auto store = server::openStore(cloudDir.string(), problem);
+  if (store && store->damageReport()) err << "hubcloud: cloud store " << *store->damageReport() << '\n';
+  if (!store) cannotOpen(cloudDir, problem, err);
+  return store;
+}
+
 int setVersion(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
                std::ostream& err) {
   if (wrongCount(args, 1, "set-version VERSION", err)) return kUsage;
@@ -103,12 +124,27 @@ int setVersion(const std::filesystem::path& cloudDir, std::span<const std::strin
 
 int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
               std::ostream& err) {
-  if (wrongCount(args, 4, "set-period YEAR MONTH DAY HOUR", err)) return kUsage;
+  constexpr const char* kUsageText = "set-period YEAR MONTH DAY HOUR [--game first|second]";
+  auto game = platform::PeriodGame::Second;
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--game") {
+      parts.push_back(args[i]);
+      continue;
+    }
+    const auto* which = i + 1 < args.size() ? &args[++i] : nullptr;
+    if (!which || (*which != "first" && *which != "second")) {
+      err << "hubcloud: --game takes first or second\n";
+      return kUsage;
+    }
+    if (*which == "first") game = platform::PeriodGame::First;
+  }
+  if (wrongCount(parts, 4, kUsageText, err)) return kUsage;
   constexpr std::array<const char*, 4> kNames = {"year", "month", "day", "hour"};
   std::array<int, 4> values{};
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!parseInt(args[i], values[i])) {
-      err << "hubcloud: " << kNames[i] << " \"" << args[i] << "\" is not a whole number\n";
+    if (!parseInt(parts[i], values[i])) {
+      err << "hubcloud: " << kNames[i] << " \"" << parts[i] << "\" is not a whole number\n";
       return kUsage;
     }
   }
@@ -117,17 +153,38 @@ int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string
                                          std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};
   if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) {
-    err << "hubcloud: " << args[0] << "-" << args[1] << "-" << args[2] << " is not a calendar date\n";
+    err << "hubcloud: " << parts[0] << "-" << parts[1] << "-" << parts[2] << " is not a calendar date\n";
     return kUsage;
   }
   if (hour < 0 || hour > 23) {
     err << "hubcloud: hour " << hour << " is not between 0 and 23\n";
     return kUsage;
   }
-  const Fields fields = {{"year", year}, {"month", month}, {"day", day}, {"hour", hour}};
-  return write(cloudDir, "remainingtime", fields,
-               "the period ends " + args[0] + "-" + args[1] + "-" + args[2] + " at " + args[3] + ":00", out,
-               err);
+  auto store = openCompetitionStore(cloudDir, false, err);
+  if (!store) return kStoreFailed;
+  // The other game's end, and any other field, stay as they are.
+  const auto stored = store->get(platform::kPeriodCollection, platform::kPeriodDocument);
+  if (!stored.ok()) {
+    err << "hubcloud: " << *stored.error << '\n';
+    return kStoreFailed;
+  }
+  const auto end = std::chrono::local_days{date} + std::chrono::hours{hour};
+  auto fields = platform::withPeriodEnd(stored.documents.empty() ? Fields{} : stored.documents.front().fields,
+                                        game, end);
+  const auto written = store->write(platform::kPeriodCollection, platform::kPeriodDocument, std::move(fields),
+                                    [](const platform::Document*) { return std::nullopt; });
+  if (!written.ok()) {
+    err << "hubcloud: " << *written.error << '\n';
+    return kStoreFailed;
+  }
+  const char* whose = game == platform::PeriodGame::First ? "first game" : "second game";
+  const auto when = platform::wallClockText(end);
+  if (auto error = store->recordAudit({platform::timestampNow(), "set-period", whose, when}))
+    err << "hubcloud: the change is made but not recorded in the audit: " << *error << '\n';
+  server::streamLog(err)->info("period change: the {}'s period ends {}", whose, when);
+  out << (game == platform::PeriodGame::First ? "the first game's period ends " : "the period ends ")
+      << parts[0] << "-" << parts[1] << "-" << parts[2] << " at " << parts[3] << ":00\n";
+  return kOk;
 }
 
 int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
+
+#include "server/store.h"
 
 namespace hubcloud {
 
@@ -14,6 +17,7 @@ enum ExitCode { kOk = 0, kStoreFailed = 1, kUsage = 2 };
 // the process's exit code. Reading commands never create a cloud that is not there.
 int setVersion(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
                std::ostream& err);
+// `set-period YEAR MONTH DAY HOUR [--game first|second]`: one game's end (the second's unless told).
 int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
               std::ostream& err);
 int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
@@ -33,5 +37,10 @@ int setPrizes(const std::filesystem::path& cloudDir, std::span<const std::string
 // mailed code would), for the support desk to pass on. It replaces a code sent before.
 int resetPassword(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
                   std::ostream& err);
+// The competition store in `cloudDir` (a cloud.db folder or a PostgreSQL address), or nothing (and
+// the reason on `err`) when it cannot be opened. `mustExist` keeps a reading command from
+// creating an empty cloud where there was none.
+std::unique_ptr<server::Store> openCompetitionStore(const std::filesystem::path& cloudDir, bool mustExist,
+                                                    std::ostream& err);
 
 }  // namespace hubcloud

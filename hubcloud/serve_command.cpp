@@ -3,8 +3,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cctype>
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -14,10 +16,15 @@
 #include "server/expiry_sweeper.h"
 #include "server/http_server.h"
 #include "server/open_store.h"
+#include "server/period_keeper.h"
+#include "server/server_log.h"
 
 namespace hubcloud {
 
 namespace {
+
+// How often the server looks whether the period's end has passed.
+constexpr std::chrono::seconds kPeriodCheck{5};
 
 bool parsePort(const std::string& text, unsigned short& port) {
   unsigned value = 0;
@@ -63,6 +70,37 @@ sigset_t blockStopSignals() {
   return stopSignals;
 }
 
+// Reads the bearer token of /metrics from a file of the operator's (a secret is not given on the
+// command line, where every user of the machine may read it).
+bool readMetricsToken(const std::filesystem::path& file, std::string& token, std::ostream& err) {
+  std::ifstream in(file);
+  std::getline(in, token);
+  while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back()))) token.pop_back();
+  if (!in && !in.eof()) token.clear();
+  if (token.empty()) {
+    err << "hubcloud: --metrics-token-file " << file.string() << " holds no token\n";
+    return false;
+  }
+  return true;
+}
+
+// The settings in force, for the log: never a secret (the metrics token, a PostgreSQL address's
+// password).
+void logStart(spdlog::logger& log, const std::string& storeAt, const server::ServerOptions& options,
+              const server::ServiceOptions& service, const server::TelemetryOptions& telemetry,
+              unsigned short port) {
+  const bool postgres = server::isPostgresAddress(storeAt);
+  log.info(
+      "started: store {} {}, listening on {}://{}:{}, threads io {} store {} reads {} hashing {}, sign-ins "
+      "per "
+      "address {} in {} s, failed sign-ins per account {}, access log {}, metrics {}",
+      postgres ? "postgresql" : "sqlite", postgres ? "(address not shown)" : storeAt,
+      options.tlsCertificate.empty() ? "http" : "https", options.address, port, options.ioThreads,
+      options.storeThreads, options.readThreads, options.hashingThreads, service.attemptsPerAddress,
+      service.attemptWindow.count(), service.failedSignInsPerAccount, telemetry.accessLog ? "on" : "off",
+      telemetry.metricsToken.empty() ? "off" : "on (bearer token)");
+}
+
 }  // namespace
 
 int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
@@ -72,12 +110,19 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   server::ServiceOptions service;
   std::filesystem::path portFile;
   MailSettings mail;
+  server::TelemetryOptions telemetry;
+  auto logLevel = spdlog::level::info;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto& option = args[i];
+    if (option == "--access-log") {
+      telemetry.accessLog = true;
+      continue;
+    }
     const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
     if (option != "--store" && option != "--address" && option != "--port" && option != "--port-file" &&
         option != "--tls-cert" && option != "--tls-key" && option != "--sign-ins-per-address" &&
-        option != "--connections-per-address" && option != "--spin-us" && !isMailOption(option)) {
+        option != "--connections-per-address" && option != "--spin-us" && !isMailOption(option) &&
+        option != "--log-level" && option != "--metrics-token-file") {
       err << "hubcloud: serve does not take \"" << option << "\"\n";
       return kUsage;
     }
@@ -113,6 +158,18 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
       err << "hubcloud: port \"" << value << "\" is not between 0 and 65535\n";
       return kUsage;
     }
+    if (option == "--log-level") {
+      logLevel = spdlog::level::from_str(value);
+      if (logLevel == spdlog::level::off && value != "off") {
+        err << "hubcloud: --log-level \"" << value << "\" is not trace, debug, info, warn, error or off\n";
+        return kUsage;
+      }
+    }
+    if (option == "--metrics-token-file" && !readMetricsToken(value, telemetry.metricsToken, err))
+      return kUsage;
+  }
+  if (telemetry.metricsToken.empty()) {
+    if (const char* token = std::getenv("HUBCLOUD_METRICS_TOKEN")) telemetry.metricsToken = token;
   }
 
   const auto stopSignals = blockStopSignals();
@@ -120,22 +177,24 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     err << "hubcloud: the password hashing library failed to start\n";
     return kStoreFailed;
   }
+  service.telemetry = std::make_shared<server::Telemetry>(server::stderrLog(logLevel), telemetry);
+  auto& log = service.telemetry->log();
   std::unique_ptr<server::MailOutbox> outbox;  // before the service, which posts to it
   if (!openOutbox(mail, outbox, err)) return kUsage;
   if (outbox) service.sendMail = [&outbox](platform::Mail message) { outbox->post(std::move(message)); };
   std::string why;
   auto store = server::openStore(storeAt, why);
-  if (store && store->damageReport()) err << "hubcloud: cloud store " << *store->damageReport() << '\n';
+  if (store && store->damageReport()) log.warn("cloud store {}", *store->damageReport());
   if (!store) {
+    log.error("cannot open the store: {}", why);
     err << "hubcloud: cannot open the store: " << why << '\n';
     return kStoreFailed;
   }
   server::CompetitionService competition(*store, service);
   server::ExpirySweeper sweeper([&competition] { return competition.sweepExpired(); },
-                                [&err](const platform::SweepResult& swept) {
+                                [&log](const platform::SweepResult& swept) {
                                   if (swept.error)
-                                    err << "hubcloud: expired sessions were not swept: " + *swept.error +
-                                               "\n";
+                                    log.warn("expired sessions were not swept: {}", *swept.error);
                                 });
   store->watchChanges(
       [&competition](const std::string& collection) { competition.collectionChanged(collection); });
@@ -147,6 +206,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
 
   server::HttpServer http(competition, options);
   if (auto problem = http.listen()) {
+    log.error("{}", *problem);
     err << "hubcloud: " << *problem << '\n';
     return kStoreFailed;
   }
@@ -156,6 +216,8 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   }
   out << "hubcloud: serving the competition on " << (options.tlsCertificate.empty() ? "http" : "https")
       << "://" << options.address << ':' << http.port() << std::endl;
+  logStart(log, storeAt, options, service, telemetry, http.port());
+  server::PeriodKeeper periods(competition, kPeriodCheck);
 
   std::thread waiter([&] {
     int received = 0;
@@ -166,6 +228,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   // run() also returns when the server stops for another reason: wake the waiter then.
   pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
+  log.info("stopped");
   out << "hubcloud: stopped" << std::endl;
   return kOk;
 }

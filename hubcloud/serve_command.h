@@ -17,6 +17,10 @@ namespace hubcloud {
 //   --spin-us N                      microseconds an idle I/O thread looks for work before it sleeps (50)
 //   --smtp-url, --mail-from, --smtp-user, --smtp-password-file: the relay for reset codes (mail_options.h)
 // Expired sessions and reset codes are swept from the store at start and every ten minutes.
+//   --log-level LEVEL                the least level logged to standard error: trace ... error, off (info)
+//   --access-log                     log a line for every request answered
+//   --metrics-token-file FILE        the bearer token GET /metrics asks for (or HUBCLOUD_METRICS_TOKEN);
+//                                    without one, /metrics is off
 int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
           std::ostream& err);
 

@@ -31,6 +31,12 @@ void AttemptLimiter::makeRoom(Clock::time_point now) {
   }
 }
 
+bool AttemptLimiter::exhausted(std::string_view key, Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  const auto it = windows_.find(std::string(key));
+  return it != windows_.end() && now - it->second.start < window_ && it->second.events >= allowed_;
+}
+
 void AttemptLimiter::forget(std::string_view key) {
   std::lock_guard lock(mutex_);
   const auto it = windows_.find(std::string(key));

@@ -24,6 +24,9 @@ class AttemptLimiter {
   // One step: of requests that arrive together, no more than the allowance pass. A refused attempt
   // is not counted.
   bool attempt(std::string_view key, Clock::time_point now = Clock::now());
+  // Whether `key` has used up its allowance of the current window (its next attempt is refused):
+  // for the one log line a lock deserves, not for deciding (attempt() does that in one step).
+  bool exhausted(std::string_view key, Clock::time_point now = Clock::now());
   // Forgets `key` (a successful sign-in clears its failures).
   void forget(std::string_view key);
 

@@ -53,27 +53,63 @@ std::optional<Credentials> credentialsOf(const Json& body) {
 CompetitionService::CompetitionService(Store& store, ServiceOptions options)
     : store_(store),
       options_(options),
+      telemetry_(options.telemetry ? options.telemetry : std::make_shared<Telemetry>()),
       failedSignIns_(options.failedSignInsPerAccount, options.attemptWindow),
       addressAttempts_(options.attemptsPerAddress, options.attemptWindow),
       resetCodeRequests_(options.resetCodesPerEmail, options.attemptWindow),
       rankings_(options.rankingMaxAge),
       sessions_(options.sessionCacheMaxAge) {
   store_.watchAccounts([this](const std::string& accountId) { accountChanged(accountId); });
+  // Failures go to the server's log when it has one; a quiet service leaves them on stderr.
+  if (options.telemetry) {
+    store_.logFailuresTo([telemetry = telemetry_](std::string_view cause) {
+      telemetry->log().error("store failure: {}", cause);
+    });
+  }
 }
 
 CompetitionService::~CompetitionService() {
+  store_.logFailuresTo({});
   store_.watchAccounts({});
 }
 
 void CompetitionService::accountChanged(const std::string& accountId) {
-  if (accountId.empty()) return sessions_.forgetAll();
+  if (accountId.empty()) return sessions_.clear();
   sessions_.forgetAccount(accountId);
 }
 
 std::optional<Reply> CompetitionService::limited(std::string_view address) {
-  if (addressAttempts_.attempt(clientAddressKey(address))) return std::nullopt;
+  const auto key = clientAddressKey(address);
+  if (!addressAttempts_.attempt(key)) {
+    return failed(
+        AuthError{AuthErrorCode::TooManyAttempts, "too many sign-in attempts from this address; try later"});
+  }
+  if (addressAttempts_.exhausted(key)) noteLock(fmt::format("the address {}", key));
+  return std::nullopt;
+}
+
+void CompetitionService::noteLock(const std::string& what) {
+  telemetry_->metrics().rateLimitLocked();
+  telemetry_->log().warn("rate limit: {} may not sign in or sign up for {} s", what,
+                         options_.attemptWindow.count());
+}
+
+std::optional<Reply> CompetitionService::refuseBanned(const std::string& accountId) {
+  const auto ban = store_.banOf(accountId);
+  if (ban.error) return failed(500, *ban.error);
+  if (!ban.reason) return std::nullopt;
   return failed(
-      AuthError{AuthErrorCode::TooManyAttempts, "too many sign-in attempts from this address; try later"});
+      AuthError{AuthErrorCode::AccountBanned, fmt::format("the account is banned: {}", *ban.reason)});
+}
+
+void CompetitionService::collectionChanged(const std::string& collection) {
+  if (collection == kAccountsChanged) {
+    telemetry_->log().info(
+        "accounts may have changed (a ban, an unban, or news missed while the store was out of reach): every "
+        "session is checked again");
+    return sessions_.clear();
+  }
+  rankings_.invalidate(collection);
 }
 
 Reply CompetitionService::openSession(const platform::StoredAccount& account) {
@@ -117,9 +153,11 @@ Reply CompetitionService::signIn(const Json& body, std::string_view address) {
     return failed(AuthError{AuthErrorCode::UserNotFound, "there is no account for this e-mail address"});
   }
   if (!platform::verifyPassword(lookup.account->passwordHash, credentials->password)) {
+    if (failedSignIns_.exhausted(accountKey)) noteLock(fmt::format("the account {}", lookup.account->id));
     return failed(AuthError{AuthErrorCode::WrongPassword, "the password is wrong"});
   }
   failedSignIns_.forget(accountKey);
+  if (auto refusal = refuseBanned(lookup.account->id)) return *refusal;
   return openSession(*lookup.account);
 }
 
@@ -133,6 +171,7 @@ CompetitionService::Caller CompetitionService::caller(std::string_view bearer, b
   const auto check = store_.checkSession(hash, platform::timestampNow());
   if (check.error) return {std::nullopt, failed(500, *check.error)};
   if (check.refusal) return {std::nullopt, failed(401, fmt::format("{}; sign in again", *check.refusal))};
+  if (auto refusal = refuseBanned(check.account->id)) return {std::nullopt, std::move(refusal)};
   auto account = publicPart(*check.account);
   sessions_.remember(hash, account);
   return {std::move(account), std::nullopt};

@@ -13,6 +13,7 @@
 #include "server/attempt_limiter.h"
 #include "server/session_cache.h"
 #include "server/store.h"
+#include "server/telemetry.h"
 #include "server/top_ten_cache.h"
 
 namespace server {
@@ -22,6 +23,7 @@ struct Reply {
   unsigned status = 200;
   platform::wire::Json body;
   std::shared_ptr<const std::string> rendered = nullptr;  // when set, the body's text, made already
+  const char* contentType = "application/json";           // of the rendered text
 };
 
 struct ServiceOptions {
@@ -37,6 +39,8 @@ struct ServiceOptions {
   std::function<void(platform::Mail)> sendMail;
   // Codes one address may ask for in a window (each also counts against attemptsPerAddress).
   std::size_t resetCodesPerEmail = 3;
+  // Where the service and its HTTP server log and count; none: a quiet one of the service's own.
+  std::shared_ptr<Telemetry> telemetry;
 };
 
 // The authentication service and the document store of the competition, as the server offers
@@ -82,11 +86,15 @@ class CompetitionService {
   // Deletes expired sessions and reset codes from the store.
   platform::SweepResult sweepExpired() { return store_.sweepExpired(platform::timestampNow()); }
 
-  // A score collection may have changed through another server sharing the store.
-  void collectionChanged(const std::string& collection) { rankings_.invalidate(collection); }
   // What this server remembers of the account (empty: of every account) is out of date: its
   // sessions are checked in the store again at their next request.
   void accountChanged(const std::string& accountId);
+  // A score collection may have changed through another server sharing the store (or, named
+  // kAccountsChanged, the accounts: a ban drops every session this server trusts).
+  void collectionChanged(const std::string& collection);
+
+  Store& store() { return store_; }
+  Telemetry& telemetry() { return *telemetry_; }
 
  private:
   struct Caller {
@@ -100,9 +108,14 @@ class CompetitionService {
                 const std::string& id, const platform::wire::Json& body, Respond respond);
   Reply openSession(const platform::StoredAccount& account);
   std::optional<Reply> limited(std::string_view address);
+  // Logs and counts a key the rate limits have just locked.
+  void noteLock(const std::string& what);
+  // The answer to an account the operator has banned, or to a store that cannot say.
+  std::optional<Reply> refuseBanned(const std::string& accountId);
 
   Store& store_;
   const ServiceOptions options_;
+  std::shared_ptr<Telemetry> telemetry_;
   AttemptLimiter failedSignIns_;
   AttemptLimiter addressAttempts_;
   AttemptLimiter resetCodeRequests_;

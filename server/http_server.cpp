@@ -93,7 +93,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         address_(std::move(address)),
         place_(std::move(place)),
         stream_(std::forward<StreamArgs>(streamArgs)...),
-        idle_(socket().get_executor()) {}
+        idle_(socket().get_executor()) {
+    dispatcher_.service.telemetry().metrics().connectionOpened();
+  }
+  ~Connection() { dispatcher_.service.telemetry().metrics().connectionClosed(); }
 
   void start() {
     lastMoved_ = Clock::now();
@@ -194,6 +197,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     auto reply = dispatcher_.service.queryFromMemory(repeatedRanking_.ranking);
     if (!reply) return false;
     buffer_.consume(bytes.size());
+    answerStarted_ = Clock::now();  // the method and path are the last request's, repeated
     respond(std::move(*reply));
     return true;
   }
@@ -217,6 +221,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void refuse(beast::error_code ec) {
     if (ec != http::error::body_limit) return close();
     keepAlive_ = false;
+    answerStarted_ = Clock::now();
+    requestMethod_.clear();
+    requestPath_.clear();
     respond({413, platform::wire::errorBody(1, "the request body is too large")});
   }
 
@@ -228,6 +235,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     Request request{std::string(message.method_string()), std::string(message.target()), bearerOf(message),
                     std::move(message.body()), address_};
     answering_ = true;
+    answerStarted_ = Clock::now();
+    requestMethod_ = request.method;
+    requestPath_ = request.target;
 
     if (auto fromMemory = routeFromMemory(dispatcher_.service, request)) {
       if (keepAlive_ && repeatable_)
@@ -270,8 +280,29 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     });
   }
 
+  // Tells the telemetry of the answer to the request read last.
+  void observe(const Reply& reply) {
+    Exchange exchange;
+    exchange.method = requestMethod_;
+    exchange.path = requestPath_;
+    exchange.address = address_;
+    exchange.status = reply.status;
+    exchange.took = Clock::now() - answerStarted_;
+    if (reply.status >= 400 && reply.body.is_object()) {
+      const auto error = reply.body.find("error");
+      if (error != reply.body.end() && error->is_object()) {
+        if (const auto code = error->find("code"); code != error->end() && code->is_number_integer())
+          exchange.errorCode = code->get<int>();
+        if (const auto message = error->find("message"); message != error->end() && message->is_string())
+          exchange.message = message->get_ref<const std::string&>();
+      }
+    }
+    dispatcher_.service.telemetry().answered(exchange);
+  }
+
   void respond(Reply reply) {
     answering_ = false;
+    observe(reply);
     if (closed_) return;
     body_ = reply.rendered ? std::move(reply.rendered)
                            : std::make_shared<const std::string>(
@@ -279,8 +310,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     head_.clear();
     const auto reason = http::obsolete_reason(http::int_to_status(reply.status));
     fmt::format_to(std::back_inserter(head_),
-                   "HTTP/1.1 {} {}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n{}\r\n",
-                   reply.status, std::string_view(reason.data(), reason.size()), body_->size(),
+                   "HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n{}\r\n", reply.status,
+                   std::string_view(reason.data(), reason.size()), reply.contentType, body_->size(),
                    keepAlive_ ? "" : "Connection: close\r\n");
     const std::array<asio::const_buffer, 2> answer{asio::buffer(head_), asio::buffer(*body_)};
     beast::buffers_suffix unsent(answer);
@@ -330,6 +361,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   std::string head_;
   std::shared_ptr<const std::string> body_;
   bool keepAlive_ = true;
+  Clock::time_point answerStarted_;  // when the request read last was whole
+  std::string requestMethod_;
+  std::string requestPath_;
   std::string requestBytes_;  // the bytes of the request being read, while they are few
   bool repeatable_ = true;    // they are few enough to be kept
   struct {

@@ -45,7 +45,7 @@ constexpr std::int64_t kMigrationLock = 87870001;
 // that queries filter or order on (which ones: platform::isIndexedField): `kind` ranks the types
 // (0 null, 1 number, 2 timestamp, 3 text) so different types never compare equal; numbers and
 // timestamps (microseconds) in `num`, texts in `txt`.
-constexpr std::array<const char*, 3> kMigrations = {R"sql(
+constexpr std::array<const char*, 4> kMigrations = {R"sql(
 CREATE TABLE documents (
   collection text COLLATE "C" NOT NULL,
   id text COLLATE "C" NOT NULL,
@@ -98,6 +98,52 @@ CREATE TABLE reset_codes (
 );
 CREATE INDEX reset_code_expiry ON reset_codes (expires_at);
 CREATE INDEX session_account ON sessions (account_id);
+)sql",
+                                                    // Moderation, the operators' audit, and periods.
+                                                    R"sql(
+CREATE TABLE bans (
+  nickname text COLLATE "C" PRIMARY KEY,
+  account_id text NOT NULL,
+  reason text NOT NULL,
+  banned_at bigint NOT NULL
+);
+CREATE INDEX ban_account ON bans (account_id);
+CREATE TABLE withheld_documents (
+  entry bigserial PRIMARY KEY,
+  collection text COLLATE "C" NOT NULL,
+  id text COLLATE "C" NOT NULL,
+  body text NOT NULL,
+  cause text NOT NULL,
+  withheld_at bigint NOT NULL
+);
+CREATE INDEX withheld_by_id ON withheld_documents (id, cause);
+CREATE TABLE audit (
+  entry bigserial PRIMARY KEY,
+  at bigint NOT NULL,
+  action text NOT NULL,
+  subject text NOT NULL,
+  detail text NOT NULL
+);
+CREATE TABLE periods (
+  number integer PRIMARY KEY,
+  started_at bigint,
+  closed_at bigint NOT NULL
+);
+CREATE TABLE standings (
+  period integer NOT NULL,
+  game text NOT NULL,
+  place integer NOT NULL,
+  nickname text NOT NULL,
+  score integer NOT NULL,
+  PRIMARY KEY (period, game, place)
+);
+CREATE TABLE archived_documents (
+  period integer NOT NULL,
+  collection text COLLATE "C" NOT NULL,
+  id text COLLATE "C" NOT NULL,
+  body text NOT NULL,
+  PRIMARY KEY (period, collection, id)
+);
 )sql"};
 constexpr std::size_t kNicknameKeysVersion = 2;
 
@@ -328,11 +374,6 @@ std::string describe(const std::exception& error) {
   return fmt::format("PostgreSQL: {}", text);
 }
 
-// A failure while serving: logged, and reported as the store's failure (see store_failure.h).
-std::string failure(const std::exception& error) {
-  return storeFailure(describe(error));
-}
-
 // A random name for one open store, so that it can tell its own announcements from others'.
 std::string newInstanceName() {
   std::array<unsigned char, 8> random{};
@@ -392,6 +433,11 @@ class PostgresStore::Lease {
   bool released_ = false;
 };
 
+// A failure while serving: logged, and reported as the store's failure (see store_failure.h).
+std::string PostgresStore::failure(const std::exception& error) const {
+  return reportFailure(describe(error));
+}
+
 PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     : address_(std::move(address)),
       instance_(newInstanceName()),
@@ -413,6 +459,7 @@ PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
       if (version + 1 == kNicknameKeysVersion) fillNicknameKeys(transaction);
       transaction.exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(version + 1) + ")");
     }
+    seedPeriod(transaction);
     transaction.commit();
   } catch (const std::exception& error) {
     unavailable_ = describe(error);
@@ -609,7 +656,7 @@ platform::WriteResult PostgresStore::write(const std::string& collection, const 
 
 void PostgresStore::queueWrite(std::string collection, std::string id, platform::Fields fields,
                                WriteRule rule, WriteDone done) {
-  if (unavailable_) return done({std::move(id), storeFailure(*unavailable_)});
+  if (unavailable_) return done({std::move(id), reportFailure(*unavailable_)});
   auto pending = std::make_unique<PendingWrite>(PendingWrite{
       std::move(collection), std::move(id), std::move(fields), std::move(rule), std::move(done), {}});
   pending->result.documentId = pending->id;
@@ -630,6 +677,7 @@ void PostgresStore::commitWrites() {
       continue;
     }
     lock.unlock();
+    commitSizes_.observe(static_cast<double>(batch.size()));
     commitBatch(batch);
     lock.lock();
     for (const auto& pending : batch) writing_.erase({pending->collection, pending->id});
@@ -684,7 +732,7 @@ void PostgresStore::commitBatch(const Batch& batch) {
       if (attempt == kAttempts) {
         for (auto& [key, target] : targets) {
           const auto reported =
-              storeFailure(fmt::format("\"{}\" of \"{}\" kept changing under {} attempts to write it",
+              reportFailure(fmt::format("\"{}\" of \"{}\" kept changing under {} attempts to write it",
                                        key.second, key.first, kAttempts));
           for (auto* pending : target.writes) pending->result.error = reported;
         }
@@ -1046,6 +1094,16 @@ platform::SweepResult PostgresStore::sweepExpired(platform::Timestamp now) {
     result.error = failure(error);
   }
   return result;
+}
+
+void PostgresStore::withConnection(const std::function<void(pqxx::connection&)>& use) {
+  Lease lease(*this);
+  use(*lease);
+}
+
+std::size_t PostgresStore::queuedWrites() {
+  std::lock_guard lock(writeMutex_);
+  return writes_.size();
 }
 
 }  // namespace server

@@ -68,11 +68,24 @@ class PostgresStore final : public Store {
   std::optional<std::string> revokeSession(std::string_view tokenHash) override;
   platform::SweepResult sweepExpired(platform::Timestamp now) override;
 
+  // Moderation, audit and periods: postgres_moderation.cpp.
+  BanLookup banOf(std::string_view accountId) override;
+  OperatorOutcome removeScore(const std::string& game, const std::string& nickname) override;
+  OperatorOutcome ban(const std::string& nickname, const std::string& reason) override;
+  OperatorOutcome unban(const std::string& nickname) override;
+  std::optional<std::string> recordAudit(const AuditEntry& entry) override;
+  AuditResult audit() override;
+  PeriodCloseResult closePeriod(const PeriodClosing& closing) override;
+  StandingsResult standings() override;
+  std::size_t queuedWrites() override;
+  const Histogram* commitSizes() const override { return &commitSizes_; }
+
   // What a full check of the stored data finds wrong (documents and the index that must agree,
   // bodies that do not read), or nothing.
   std::optional<std::string> fullCheck();
 
  private:
+  std::string failure(const std::exception& error) const;
   class Lease;
   struct PendingWrite {
     std::string collection;
@@ -105,6 +118,18 @@ class PostgresStore final : public Store {
                                           std::optional<platform::Document>& stored);
   void listen();
   void announce();
+  // Runs `use` on a connection of the pool.
+  void withConnection(const std::function<void(pqxx::connection&)>& use);
+  // A fresh store's period document, so that its first period ends in the future.
+  static void seedPeriod(pqxx::transaction_base& transaction);
+  // Has the other servers hear, once `transaction` commits, that `name` changed.
+  void announceWith(pqxx::transaction_base& transaction, std::string_view name) const;
+  // Runs an operator's action in a transaction of its own, in turn with the others; it commits
+  // when the action succeeded.
+  OperatorOutcome operatorAction(const std::function<OperatorOutcome(pqxx::transaction_base&)>& act);
+  // Moves the document (when there is one) into the kept ones; whether it did.
+  static bool withhold(pqxx::transaction_base& transaction, const std::string& collection,
+                       const std::string& id, std::string_view cause);
 
   const std::string address_;
   const std::string instance_;  // names this store's own announcements, which it need not hear
@@ -130,6 +155,7 @@ class PostgresStore final : public Store {
   std::deque<std::unique_ptr<PendingWrite>> writes_;
   std::set<DocumentKey> writing_;  // documents of the batches being committed
   std::vector<std::thread> committers_;
+  Histogram commitSizes_{commitSizeBounds()};
 
   std::mutex knownMutex_;
   std::unordered_map<std::string, std::string> knownBodies_;  // by knownKey

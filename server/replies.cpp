@@ -18,6 +18,8 @@ unsigned statusOf(AuthErrorCode code) {
       return 404;
     case AuthErrorCode::TooManyAttempts:
       return 429;
+    case AuthErrorCode::AccountBanned:
+      return 403;
     case AuthErrorCode::ResetUnavailable:
       return 503;
     case AuthErrorCode::Failure:

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "server/operator_routes.h"
+
 namespace server {
 
 namespace {
@@ -75,6 +77,7 @@ Reply route(CompetitionService& service, const Request& request) {
   const auto path = pathOf(request);
   const auto& method = request.method;
   if (method == "GET" && path == "/v1/health") return {200, {{"ok", true}}};
+  if (auto reply = routeForOperators(service, request.method, path, request.bearer)) return std::move(*reply);
   if (method == "GET" && path == "/v1/accounts/me") return service.currentAccount(request.bearer);
   if (method == "DELETE" && path == "/v1/sessions/me") return service.signOut(request.bearer);
   if ((method == "GET" || method == "PUT") && path.starts_with(kDocuments)) {

@@ -32,7 +32,7 @@ void SessionCache::forgetAccount(std::string_view accountId) {
   std::erase_if(entries_, [&](const auto& entry) { return entry.second.account.id == accountId; });
 }
 
-void SessionCache::forgetAll() {
+void SessionCache::clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
 }

@@ -27,8 +27,9 @@ class SessionCache {
   void remember(const std::string& tokenHash, const platform::Account& account,
                 Clock::time_point now = Clock::now());
   void forgetAccount(std::string_view accountId);
-  void forgetAll();
   void forget(const std::string& tokenHash);
+  // Forgets every session: each is checked with the store again at its next use.
+  void clear();
 
  private:
   struct Entry {

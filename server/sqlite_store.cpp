@@ -13,7 +13,18 @@ SqliteStore::SqliteStore(const std::filesystem::path& cloudFolder)
       documents_(*database_),
       accounts_(*database_),
       sessions_(*database_),
-      resetCodes_(*database_) {}
+      resetCodes_(*database_) {
+  if (database_->ok()) addOperatorTables();
+}
+
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(pollMutex_);
+    stopping_ = true;
+  }
+  pollWake_.notify_all();
+  if (poller_.joinable()) poller_.join();
+}
 
 std::optional<std::string> SqliteStore::unavailable() const {
   if (database_->ok()) return std::nullopt;
@@ -23,7 +34,7 @@ std::optional<std::string> SqliteStore::unavailable() const {
 std::optional<std::string> SqliteStore::reported(std::uint64_t failuresBefore,
                                                  std::optional<std::string> error) const {
   if (!error || (database_->ok() && database_->failures() == failuresBefore)) return error;
-  return storeFailure(*error);
+  return reportFailure(*error);
 }
 
 platform::AccountLookup SqliteStore::accountByEmail(std::string_view email) {
@@ -112,7 +123,7 @@ platform::WriteResult SqliteStore::write(const std::string& collection, const st
   std::lock_guard lock(mutex_);
   // A refusal of the rule is the client's answer; anything else that stops the write is the store's.
   const auto fail = [&](std::string cause) {
-    result.error = storeFailure(cause);
+    result.error = reportFailure(cause);
     return result;
   };
   if (!database_->ok()) return fail(fmt::format("cloud store unavailable: {}", database_->error()));
@@ -127,6 +138,7 @@ platform::WriteResult SqliteStore::write(const std::string& collection, const st
   platform::resolveServerTimestamps(fields, platform::timestampNow());
   if (auto error = documents_.put(collection, id, fields)) return fail(*error);
   if (!transaction.commit()) return fail(database_->error());
+  commitSizes_.observe(1);
   return result;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/document_table.h"
@@ -14,11 +17,14 @@
 namespace server {
 
 // The local cloud's own file (cloud.db: its tables, indexes and sessions) served to the network.
-// One connection; calls take turns on it.
+// One connection; calls take turns on it. Operators' actions made through other connections to the
+// file (the operator's tool, another server) are noticed within a tenth of a second (see
+// watchChanges).
 class SqliteStore final : public Store {
  public:
   // `cloudFolder` holds cloud.db, as for the app's local cloud and the operator's tool.
   explicit SqliteStore(const std::filesystem::path& cloudFolder);
+  ~SqliteStore() override;
 
   std::optional<std::string> unavailable() const override;
   std::optional<std::string> damageReport() const override { return database_->damageReport(); }
@@ -35,7 +41,18 @@ class SqliteStore final : public Store {
                               const WriteRule& rule) override;
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
-  void watchChanges(std::function<void(const std::string&)>) override {}
+  void watchChanges(std::function<void(const std::string&)> changed) override;
+
+  BanLookup banOf(std::string_view accountId) override;
+  OperatorOutcome removeScore(const std::string& game, const std::string& nickname) override;
+  OperatorOutcome ban(const std::string& nickname, const std::string& reason) override;
+  OperatorOutcome unban(const std::string& nickname) override;
+  std::optional<std::string> recordAudit(const AuditEntry& entry) override;
+  AuditResult audit() override;
+  PeriodCloseResult closePeriod(const PeriodClosing& closing) override;
+  StandingsResult standings() override;
+  const Histogram* commitSizes() const override { return &commitSizes_; }
+
   std::optional<std::string> putResetCode(std::string_view emailKey, std::string_view codeHash,
                                           platform::Timestamp expiresAt) override;
   platform::ResetTryLookup takeResetTry(std::string_view emailKey) override;
@@ -50,6 +67,15 @@ class SqliteStore final : public Store {
   // store has no index for) stays the client's answer.
   std::optional<std::string> reported(std::uint64_t failuresBefore, std::optional<std::string> error) const;
   SessionCheck checkSessionUnlocked(std::string_view tokenHash, platform::Timestamp now);
+  // The tables of moderation and periods (sqlite_moderation.cpp), made when the store opens.
+  void addOperatorTables();
+  // Moves the document (when there is one) out of the documents into the kept ones; `moved`: whether it did.
+  std::optional<std::string> withhold(const std::string& collection, const std::string& id,
+                                      std::string_view cause, bool& moved);
+  std::optional<std::string> insertAudit(const AuditEntry& entry);
+  // The count of operators' actions so far (see pollOperatorChanges).
+  std::optional<std::int64_t> operatorChanges();
+  void pollOperatorChanges(std::optional<std::int64_t> seen);
 
   std::mutex mutex_;
   std::unique_ptr<platform::SqliteDatabase> database_;
@@ -57,6 +83,14 @@ class SqliteStore final : public Store {
   platform::AccountTable accounts_;
   platform::SessionTable sessions_;
   platform::ResetCodeTable resetCodes_;
+  Histogram commitSizes_{commitSizeBounds()};
+
+  std::mutex changedMutex_;
+  std::function<void(const std::string&)> changed_;
+  std::mutex pollMutex_;
+  std::condition_variable pollWake_;
+  bool stopping_ = false;
+  std::thread poller_;
 };
 
 }  // namespace server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "platform/cloud/expiry_sweep.h"
 #include "platform/cloud/reset_code.h"
 #include "platform/cloud/session_token.h"
+#include "server/competition_records.h"
+#include "server/metrics.h"
 
 namespace server {
 
@@ -39,6 +42,10 @@ using WriteDone = std::function<void(platform::WriteResult)>;
 class Store {
  public:
   virtual ~Store() = default;
+
+  // Where the causes of the store's own failures are logged (the server's log); until this is
+  // called, and after it is called with nothing, on stderr. Safe while the store's threads run.
+  void logFailuresTo(std::function<void(std::string_view cause)> log);
 
   // Why the store cannot be used, when it cannot.
   virtual std::optional<std::string> unavailable() const = 0;
@@ -109,6 +116,38 @@ class Store {
   virtual std::optional<std::string> revokeSession(std::string_view tokenHash) = 0;
   // Deletes the sessions and reset codes past their time at `now`.
   virtual platform::SweepResult sweepExpired(platform::Timestamp now) = 0;
+  // Moderation (see competition_records.h). Each action is one transaction that writes its line
+  // of the audit too, and is announced to the other servers sharing the store. Nothing is deleted:
+  // documents taken out of the rankings are kept aside.
+  // The reason of the account's ban, when it is banned.
+  virtual BanLookup banOf(std::string_view accountId) = 0;
+  // Takes the nickname's document of the game out of the ranking.
+  virtual OperatorOutcome removeScore(const std::string& game, const std::string& nickname) = 0;
+  // Bans the nickname and the account that bears it (found by its display name, or by the e-mail
+  // of the nickname's user document): its score documents leave every ranking.
+  virtual OperatorOutcome ban(const std::string& nickname, const std::string& reason) = 0;
+  // Lifts the ban and puts back the score documents it took out.
+  virtual OperatorOutcome unban(const std::string& nickname) = 0;
+  virtual std::optional<std::string> recordAudit(const AuditEntry& entry) = 0;
+  virtual AuditResult audit() = 0;
+
+  // Periods: a close archives the top ten of each game and the score documents, empties the
+  // rankings and moves each game's end that has passed to the next default one, as one step.
+  virtual PeriodCloseResult closePeriod(const PeriodClosing& closing) = 0;
+  virtual StandingsResult standings() = 0;
+
+  // What the metrics show of the store: writes waiting for a commit, and how many commit together.
+  virtual std::size_t queuedWrites() { return 0; }
+  virtual const Histogram* commitSizes() const { return nullptr; }
+
+ protected:
+  // Logs `cause` where failures are logged and gives the text a store reports instead (see
+  // store_failure.h): a client is told only that the store cannot answer.
+  std::string reportFailure(std::string_view cause) const;
+
+ private:
+  mutable std::mutex failureLogMutex_;
+  std::function<void(std::string_view)> failureLog_;
 };
 
 }  // namespace server

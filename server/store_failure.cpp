@@ -4,9 +4,23 @@
 
 #include <cstdio>
 
+#include "server/store.h"
+
 namespace server {
 
-std::string storeFailure(std::string_view cause) {
+void Store::logFailuresTo(std::function<void(std::string_view cause)> log) {
+  std::lock_guard lock(failureLogMutex_);
+  failureLog_ = std::move(log);
+}
+
+std::string Store::reportFailure(std::string_view cause) const {
+  {
+    std::lock_guard lock(failureLogMutex_);
+    if (failureLog_) {
+      failureLog_(cause);
+      return std::string(kStoreFailure);
+    }
+  }
   fmt::print(stderr, "hubcloud: store failure: {}\n", cause);
   return std::string(kStoreFailure);
 }

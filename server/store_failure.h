@@ -12,9 +12,6 @@ namespace server {
 inline constexpr std::string_view kStoreFailure =
     "the competition store cannot answer now; try again shortly";
 
-// Logs `cause` (one line on stderr) and gives the text a store reports instead.
-std::string storeFailure(std::string_view cause);
-
 inline bool isStoreFailure(std::string_view error) {
   return error == kStoreFailure;
 }

@@ -29,6 +29,7 @@ enum class AuthErrorCode : int {
   ResetUnavailable = 29,  // the service cannot send codes (no mail relay is set up)
   MissingEmail = 37,
   MissingPassword = 38,
+  AccountBanned = 90,  // the operator has banned the account: no sign-in, no write
 };
 
 struct AuthError {

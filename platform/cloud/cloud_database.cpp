@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "platform/cloud/account_table.h"
+#include "platform/cloud/competition_period.h"
+#include "platform/cloud/document_table.h"
 
 namespace platform {
 
@@ -67,6 +69,19 @@ CREATE TABLE IF NOT EXISTS tracking_events (
 );
 )sql";
 
+// A fresh cloud's period ends in the future, so that no device starts with a countdown that has
+// run out long ago.
+void seedCompetitionPeriod(SqliteDatabase& database) {
+  DocumentTable documents(database);
+  SqliteTransaction transaction(database);
+  if (!transaction.begun()) return;
+  const auto stored = documents.query({.collection = kPeriodCollection, .limit = 1});
+  if (!stored.ok() || !stored.documents.empty()) return;
+  if (documents.put(kPeriodCollection, kPeriodDocument, freshPeriodFields(localNow())) ||
+      !transaction.commit())
+    database.noteFailure("setting the first period's end");
+}
+
 }  // namespace
 
 std::filesystem::path cloudDatabaseFile(const std::filesystem::path& folder) {
@@ -84,6 +99,7 @@ std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& f
   } else if (database->ok() && !addNicknameKeys(*database)) {
     database->closeAfterFailure("adding nickname keys to the accounts");
   }
+  if (database->ok()) seedCompetitionPeriod(*database);
   return database;
 }
 

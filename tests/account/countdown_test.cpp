@@ -13,9 +13,15 @@ LocalClockTime at(year_month_day date, hours h, minutes m, seconds s, microsecon
 
 class CountdownTest : public AccountTest {
  protected:
-  // A process whose countdown reads `now`, with the current game stored on the device.
+  // A process whose countdown reads `now`, with the current game stored on the device, on a cloud
+  // whose period document gives no end for the first game (as clouds made before it could).
   std::unique_ptr<AppProcess> startAt(int game, const std::function<void(AppProcess&)>& prepare = {}) {
     return startProcess({}, "phone", [this, game, prepare](AppProcess& app) {
+      app.putCloudDocument("remainingtime", "current",
+                           {{"year", std::int32_t{2020}},
+                            {"month", std::int32_t{11}},
+                            {"day", std::int32_t{20}},
+                            {"hour", std::int32_t{0}}});
       app.runtime.settings().setInt("currentGame", game);
       TimeManager::clock(app.runtime).now = [this] { return now; };
       if (prepare) prepare(app);
@@ -96,7 +102,7 @@ TEST_F(CountdownTest, TheEndTimeIsBuiltFromTheWholeDocumentWhateverItsFieldOrder
     SCOPED_TRACE(device);
     testing_support::TempFolder cloud;
     AppProcess app(cloud.path(), folder.path() / ("device-" + std::to_string(device++)), config);
-    app.putCloudDocument("remainingtime", "end", c.fields);
+    app.putCloudDocument("remainingtime", "current", c.fields);
     app.runtime.start();
     app.harness.frames(1);
     TimeManager& clock = *TimeManager::Instance(app.runtime);
@@ -106,6 +112,40 @@ TEST_F(CountdownTest, TheEndTimeIsBuiltFromTheWholeDocumentWhateverItsFieldOrder
     app.harness.seconds(1.5);
     EXPECT_EQ(clock.newSecondGame, c.end);
   }
+}
+
+// A fresh cloud has a period that ends in the future, for whichever game is current; the device
+// reads its own clock here.
+TEST_F(CountdownTest, AFreshCloudCountsDownToAnEndInTheFuture) {
+  for (const int game : {0, 1}) {
+    SCOPED_TRACE(game);
+    auto app = startProcess({}, "fresh-" + std::to_string(game), [game](AppProcess& process) {
+      process.runtime.settings().setInt("currentGame", game);
+    });
+    app->harness.seconds(1.5);
+    app->harness.frames(1);
+    const auto& clock = *TimeManager::Instance(app->runtime);
+    EXPECT_GT(clock.remainTime.count(), 0) << clock.remainTimeText;
+    EXPECT_LE(clock.remainTime, hours{24 * 62});
+  }
+}
+
+TEST_F(CountdownTest, TheFirstGameTakesItsEndFromTheCloudWhenItGivesOne) {
+  auto app = startAt(0, [](AppProcess& process) {
+    process.putCloudDocument("remainingtime", "current",
+                             {{"year", std::int32_t{2027}},
+                              {"month", std::int32_t{3}},
+                              {"day", std::int32_t{14}},
+                              {"hour", std::int32_t{9}},
+                              {"firstYear", std::int32_t{2027}},
+                              {"firstMonth", std::int32_t{2}},
+                              {"firstDay", std::int32_t{28}},
+                              {"firstHour", std::int32_t{20}}});
+  });
+  app->harness.seconds(1.5);
+  EXPECT_EQ(TimeManager::Instance(app->runtime)->newFirstGame, local_days{2027y / February / 28} + hours{20});
+  now = at(2027y / February / 27, hours{17}, minutes{56}, seconds{1});
+  EXPECT_EQ(textAfterAFrame(*app), "Kalan Zaman :1 Gün 2 Saat 3 Dk");
 }
 
 TEST(CountdownText, InvalidEndDatesKeepThePreviousOne) {

@@ -297,8 +297,9 @@ TEST_P(ServerRulesTest, AccountsOfAnEarlierStoreKeepTheirNamesAndReserveTheirLoo
     pqxx::connection connection(testing::storeAddress(GetParam(), earlier));
     pqxx::nontransaction(connection)
         .exec(legacy +
-              "DROP TABLE reset_codes; DROP INDEX session_account; DELETE FROM schema_version WHERE version "
-              ">= 2;");
+              "DROP TABLE reset_codes, bans, withheld_documents, audit, periods, standings, "
+              "archived_documents; "
+              "DROP INDEX session_account; DELETE FROM schema_version WHERE version >= 2;");
   }
   store = testing::reopenStore(GetParam(), earlier);
   ASSERT_TRUE(store);

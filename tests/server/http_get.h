@@ -1,0 +1,35 @@
+#pragma once
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <string>
+
+namespace server::testing {
+
+struct HttpAnswer {
+  unsigned status = 0;
+  std::string contentType;
+  std::string body;
+};
+
+// One GET to a server on loopback, with a bearer token when one is given.
+inline HttpAnswer httpGet(unsigned short port, const std::string& target, const std::string& bearer = {}) {
+  namespace beast = boost::beast;
+  namespace http = beast::http;
+  boost::asio::io_context io;
+  beast::tcp_stream stream(io);
+  stream.expires_after(std::chrono::seconds(5));
+  stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  http::request<http::empty_body> request{http::verb::get, target, 11};
+  request.set(http::field::host, "127.0.0.1");
+  if (!bearer.empty()) request.set(http::field::authorization, "Bearer " + bearer);
+  http::write(stream, request);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(stream, buffer, response);
+  return {response.result_int(), std::string(response[http::field::content_type]), response.body()};
+}
+
+}  // namespace server::testing
