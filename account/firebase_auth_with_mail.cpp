@@ -5,6 +5,7 @@
 #include "account/fire_store_manager.h"
 #include "account/ui_manager.h"
 #include "engine/runtime.h"
+#include "engine/utf8_text.h"
 #include "hub/config.h"
 #include "hub/game_manager.h"
 #include "hub/scene_loader.h"
@@ -31,7 +32,7 @@ std::string describe(const platform::AuthError& error) {
 
 std::optional<std::string> nicknameProblem(const std::string& nickname) {
   if (nickname.empty()) return "Kullanıcı Adı Giriniz";
-  const std::size_t length = platform::utf16Length(nickname);
+  const std::size_t length = engine::utf16Length(nickname);
   if (length < kNicknameMinLength || length > kNicknameMaxLength) {
     return "Kullanıcı Adı 4-16 Karakter Uzunluğunda Olmalıdır.";
   }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/run_limits.h"
+#include "engine/utf8_text.h"
 #include "hub/decimal.h"
 #include "platform/data_dir.h"
 #include "platform/device/url_opener.h"
@@ -41,17 +42,11 @@ SettingSpec text(const char* key, const char* environment, Field field) {
           }};
 }
 
-std::size_t codePoints(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
 // The event tokens are six characters each.
 template <class Field>
 SettingSpec sixCharacters(const char* key, const char* environment, Field field) {
   return {key, environment, [key, field](hub::Config& config, const std::string& value, std::string& error) {
-            if (codePoints(value) != 6) {
+            if (!engine::isValidUtf8(value) || engine::codePointCount(value) != 6) {
               error = std::string("Setting ") + key + " '" + value + "' must be six characters";
               return false;
             }

@@ -3,6 +3,8 @@
 // data folder, made and removed outside the timing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "app/bot_run.h"
 #include "app/hub_process.h"
 #include "engine/harness.h"
@@ -10,7 +12,21 @@
 
 namespace {
 
-// `play(harness, seconds)` is one of the app's bot runs; its `stats` say the games and the best.
+// The best score a minute of play shows: of the games that ended, or of the one still in play when
+// the minute ends (a good bot's Lanedash or Skyhoop game outlasts the minute).
+int bestShown(const lanedash::BotStats& stats) {
+  return std::max(stats.best, stats.scoreInPlay);
+}
+int bestShown(const skyhoop::BotStats& stats) {
+  return std::max(stats.best, stats.scoreInPlay);
+}
+// Splashrun's bot counts the game in play in its best already.
+int bestShown(const splashrun::BotStats& stats) {
+  return stats.best;
+}
+
+// `play(harness, seconds)` is one of the app's bot runs; its `stats` say the games that ended and
+// the scores reached.
 template <class Play>
 void botMinute(benchmark::State& state, Play play) {
   testing_support::TempFolder folder;
@@ -30,9 +46,9 @@ void botMinute(benchmark::State& state, Play play) {
     state.ResumeTiming();
 
     const auto minute = play(harness, 60);
-    benchmark::DoNotOptimize(minute.stats.best);
     games += minute.stats.games;
-    best = minute.stats.best;
+    best = bestShown(minute.stats);
+    benchmark::DoNotOptimize(best);
 
     state.PauseTiming();
     hub.reset();

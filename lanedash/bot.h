@@ -35,7 +35,8 @@ struct BotHazard {
 // What a bot's run of Lanedash came to.
 struct BotStats {
   int games = 0;
-  int best = 0;
+  int best = 0;         // the best final score of a game
+  int scoreInPlay = 0;  // the score of the game still in play, 0 between games
   std::size_t maxLiveObjects = 0;
 };
 

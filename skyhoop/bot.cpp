@@ -86,6 +86,7 @@ void SkyhoopBot::update() {
   }
   // Read before a pending load is skipped: a tripled score arrives in the frame that ends the round.
   if (ball) lastScore_ = ball->score;
+  stats_.scoreInPlay = inRound_ ? lastScore_ : 0;
   if (rt.sceneLoadPending()) return;
   if (ball) {
     playRound(*ball);

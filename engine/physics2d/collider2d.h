@@ -8,6 +8,7 @@
 namespace engine {
 
 class Rigidbody2D;
+struct ColliderEntry;
 
 // A shape of the 2D physics world. A trigger only reports overlaps (onTriggerEnter2D /
 // onTriggerExit2D); a solid collider reports contacts (onCollisionEnter2D / Stay2D / Exit2D).
@@ -45,7 +46,7 @@ class Collider2D : public Component {
  private:
   friend class Physics2D;
   // The world's record of this collider while it takes part.
-  void* entry_ = nullptr;
+  ColliderEntry* entry_ = nullptr;
 };
 
 class BoxCollider2D final : public Collider2D {

@@ -349,7 +349,7 @@ void Physics2D::addCollider(Collider2D& collider) {
 }
 
 void Physics2D::removeCollider(Collider2D& collider) {
-  auto* entry = static_cast<ColliderEntry*>(collider.entry_);
+  ColliderEntry* entry = collider.entry_;
   if (!entry) return;
   World& w = *world_;
   if (entry->fixture) w.markMassDirty(entry->fixture->GetBody());
@@ -389,7 +389,7 @@ void Physics2D::addBody(Rigidbody2D& rigidbody) {
 }
 
 void Physics2D::removeBody(Rigidbody2D& rigidbody) {
-  auto* entry = static_cast<BodyEntry*>(rigidbody.entry_);
+  BodyEntry* entry = rigidbody.entry_;
   if (!entry) return;
   World& w = *world_;
   // Its colliders lose their fixtures now and find a new host before the next step.

@@ -6,8 +6,8 @@
 namespace engine {
 
 namespace {
-b2Body* bodyOf(void* entry) {
-  return entry ? static_cast<BodyEntry*>(entry)->body : nullptr;
+b2Body* bodyOf(const BodyEntry* entry) {
+  return entry ? entry->body : nullptr;
 }
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+struct BodyEntry;
+
 enum class BodyType { Dynamic, Kinematic, Static };
 enum class ForceMode2D {
   Force,    // continuous: applied over the next fixed step (speed gained = force x step / mass)
@@ -48,7 +50,7 @@ class Rigidbody2D : public Component {
   friend class Physics2D;
   friend class Collider2D;
   // The world's record of this body while it takes part.
-  void* entry_ = nullptr;
+  BodyEntry* entry_ = nullptr;
   // A velocity set while the body is not in the world, given to it when it joins.
   Vec2 pendingVelocity_;
   bool hasPendingVelocity_ = false;

@@ -8,6 +8,7 @@
 namespace engine {
 
 class Rigidbody;
+struct ColliderEntry3D;
 struct Transform;
 
 // A shape of the 3D physics world. A trigger only reports overlaps (onTriggerEnter /
@@ -50,7 +51,7 @@ class Collider3D : public Component {
  private:
   friend class Physics3D;
   // The world's record of this collider while it takes part.
-  void* entry_ = nullptr;
+  ColliderEntry3D* entry_ = nullptr;
 };
 
 class BoxCollider final : public Collider3D {

@@ -505,7 +505,7 @@ bool Physics3D::inWorld(const Collider3D& collider) {
 
 Rigidbody* Physics3D::bodyOf(const Collider3D& collider) {
   if (!collider.entry_) return collider.attachedRigidbody();
-  const BodyEntry3D* body = static_cast<const ColliderEntry3D*>(collider.entry_)->body;
+  const BodyEntry3D* body = collider.entry_->body;
   return body ? body->rigidbody : nullptr;
 }
 
@@ -518,7 +518,7 @@ void Physics3D::addCollider(Collider3D& collider) {
 }
 
 void Physics3D::removeCollider(Collider3D& collider) {
-  auto* entry = static_cast<ColliderEntry3D*>(collider.entry_);
+  ColliderEntry3D* entry = collider.entry_;
   if (!entry) return;
   World& w = *world_;
   w.endPairsOf(collider.id());
@@ -557,14 +557,14 @@ void Physics3D::addBody(Rigidbody& rigidbody) {
 }
 
 void Physics3D::takeKind(Rigidbody& rigidbody) {
-  auto* entry = static_cast<BodyEntry3D*>(rigidbody.entry_);
+  BodyEntry3D* entry = rigidbody.entry_;
   if (!entry || entry->kinematic == rigidbody.isKinematic) return;
   entry->kinematic = rigidbody.isKinematic;
   world_->refile(*entry);
 }
 
 void Physics3D::removeBody(Rigidbody& rigidbody) {
-  auto* entry = static_cast<BodyEntry3D*>(rigidbody.entry_);
+  BodyEntry3D* entry = rigidbody.entry_;
   if (!entry) return;
   World& w = *world_;
   // Its colliders stand on their own from the next step (or join a body above).

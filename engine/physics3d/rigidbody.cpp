@@ -8,14 +8,14 @@ namespace engine {
 
 namespace {
 
-btRigidBody* bodyOf(void* entry) {
-  return entry ? static_cast<BodyEntry3D*>(entry)->body.get() : nullptr;
+btRigidBody* bodyOf(const BodyEntry3D* entry) {
+  return entry ? entry->body.get() : nullptr;
 }
 
 // Code-moved bodies take no forces.
-btRigidBody* dynamicBodyOf(void* entry) {
+btRigidBody* dynamicBodyOf(const BodyEntry3D* entry) {
   btRigidBody* body = bodyOf(entry);
-  return body && !static_cast<BodyEntry3D*>(entry)->kinematic ? body : nullptr;
+  return body && !entry->kinematic ? body : nullptr;
 }
 
 btVector3 degreesToRadians(Vec3 v) {

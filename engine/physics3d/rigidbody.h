@@ -5,6 +5,8 @@
 
 namespace engine {
 
+struct BodyEntry3D;
+
 enum class ForceMode {
   Force,           // continuous: applied over the next fixed step (speed gained = force x step / mass)
   Acceleration,    // continuous, mass ignored (speed gained = acceleration x step)
@@ -63,7 +65,7 @@ class Rigidbody : public Component {
   // or a velocity is given to it, so that neither is lost.
   void takeKindNow();
   // The world's record of this body while it takes part.
-  void* entry_ = nullptr;
+  BodyEntry3D* entry_ = nullptr;
   // A velocity set while the body is not in the world, given to it when it joins.
   Vec3 pendingVelocity_;
   bool hasPendingVelocity_ = false;

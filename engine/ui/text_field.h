@@ -11,7 +11,8 @@ namespace engine {
 enum class ContentType { Standard, Email, Password };
 
 // A single-line text input. The focused field takes the typed text (UTF-8);
-// onValueChanged runs on every change of the text.
+// onValueChanged runs on every change of the text. Typed text that is not well-formed UTF-8
+// arrives as replacement marks, one a broken sequence.
 class TextField : public Component {
  public:
   std::string placeholder;
@@ -37,8 +38,5 @@ class TextField : public Component {
  private:
   std::string text_;
 };
-
-// Number of characters (code points) of UTF-8 text.
-std::size_t utf8Length(const std::string& text);
 
 }  // namespace engine

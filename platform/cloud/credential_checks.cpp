@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/utf8_text.h"
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/nickname_key.h"
 
@@ -12,14 +13,6 @@ namespace {
 constexpr std::size_t kMinPasswordCharacters = 6;
 constexpr std::size_t kMinDisplayNameUnits = 4;
 constexpr std::size_t kMaxDisplayNameUnits = 16;
-
-std::size_t characterCount(std::string_view utf8) {
-  std::size_t count = 0;
-  for (char c : utf8) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;  // continuation bytes are not characters
-  }
-  return count;
-}
 
 bool isDomain(std::string_view domain) {
   std::size_t labels = 0;
@@ -59,7 +52,7 @@ std::optional<AuthError> checkSignInCredentials(std::string_view email, std::str
 
 std::optional<AuthError> checkNewAccountCredentials(std::string_view email, std::string_view password) {
   if (auto error = checkSignInCredentials(email, password)) return error;
-  if (characterCount(password) < kMinPasswordCharacters) {
+  if (engine::codePointCount(password) < kMinPasswordCharacters) {
     return AuthError{AuthErrorCode::WeakPassword, "the password must have at least 6 characters"};
   }
   return std::nullopt;
@@ -77,19 +70,10 @@ bool isSameEmail(std::string_view a, std::string_view b) {
   return emailKey(a) == emailKey(b);
 }
 
-std::size_t utf16Length(std::string_view text) {
-  std::size_t units = 0;
-  for (unsigned char byte : text) {
-    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
-    units += byte >= 0xF0 ? 2 : 1;        // four-byte sequences need a surrogate pair
-  }
-  return units;
-}
-
 std::optional<std::string> checkDisplayName(std::string_view name) {
   if (auto problem = checkDocumentId(name))
     return fmt::format("the display name is not usable: {}", *problem);
-  const std::size_t length = utf16Length(name);
+  const std::size_t length = engine::utf16Length(name);
   if (length < kMinDisplayNameUnits || length > kMaxDisplayNameUnits) {
     return fmt::format("the display name must be {} to {} characters long", kMinDisplayNameUnits,
                        kMaxDisplayNameUnits);

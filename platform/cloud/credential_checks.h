@@ -25,9 +25,6 @@ std::optional<AuthError> checkSignInCredentials(std::string_view email, std::str
 std::string emailKey(std::string_view email);
 bool isSameEmail(std::string_view a, std::string_view b);
 
-// Length of UTF-8 text in UTF-16 code units, the unit the nickname length rule counts.
-std::size_t utf16Length(std::string_view text);
-
 // A display name is the player's nickname and the id of the player's documents: 4 to 16 UTF-16
 // units, a valid document id, and characters a nickname may have (see checkNicknameCharacters).
 // Returns why `name` cannot be one.

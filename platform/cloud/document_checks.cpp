@@ -5,57 +5,20 @@
 #include <cmath>
 #include <set>
 
+#include "engine/utf8_text.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 1500;
 
+// The C0 controls, DEL and the C1 controls (U+0080..U+009F).
 bool hasControlCharacter(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    // U+0080..U+009F are encoded as C2 80..C2 9F.
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
+  for (char32_t point : engine::codePointsOf(text)) {
+    if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return true;
   }
   return false;
-}
-
-bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t point = 0;
-    if (lead < 0x80) {
-      length = 1;
-      point = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      point = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
 }
 
 std::optional<std::string> checkName(std::string_view what, std::string_view name) {
@@ -66,7 +29,7 @@ std::optional<std::string> checkName(std::string_view what, std::string_view nam
   if (name.size() > kMaxNameBytes) {
     return fmt::format("{} is {} bytes long; at most {} are allowed", what, name.size(), kMaxNameBytes);
   }
-  if (!isValidUtf8(name)) return fmt::format("{} is not valid UTF-8", what);
+  if (!engine::isValidUtf8(name)) return fmt::format("{} is not valid UTF-8", what);
   return std::nullopt;
 }
 
@@ -84,9 +47,9 @@ std::optional<std::string> checkFields(const Fields& fields) {
   std::set<std::string_view> seen;
   for (const auto& field : fields) {
     if (field.name.empty()) return "a field name is empty";
-    if (!isValidUtf8(field.name)) return "a field name is not valid UTF-8";
+    if (!engine::isValidUtf8(field.name)) return "a field name is not valid UTF-8";
     if (!seen.insert(field.name).second) return fmt::format("field \"{}\" appears twice", field.name);
-    if (const auto* text = std::get_if<std::string>(&field.value); text && !isValidUtf8(*text)) {
+    if (const auto* text = std::get_if<std::string>(&field.value); text && !engine::isValidUtf8(*text)) {
       return fmt::format("field \"{}\" holds text that is not valid UTF-8", field.name);
     }
     if (const auto* number = std::get_if<double>(&field.value); number && !std::isfinite(*number)) {

@@ -67,6 +67,23 @@ TEST_F(ConfigTest, DefaultsThenFileThenEnvironmentThenCommandLine) {
   EXPECT_TRUE(developer->developerKeys);
 }
 
+// An event token is six characters, whatever their bytes; text that is not UTF-8 is refused.
+TEST_F(ConfigTest, EventTokensAreSixCharactersOfWellFormedText) {
+  struct Case {
+    const char* token;
+    bool accepted;
+  };
+  for (const Case c : {Case{"abc123", true}, Case{"ığşçöü", true}, Case{"abcdefg", false},
+                       Case{"ığşçö", false}, Case{"\xFF\xFF\xFF\xFF\xFF\xFF", false}}) {
+    environment["ARCADEHUB_SIGN_UP_EVENT_TOKEN"] = c.token;
+    const auto config = load({});
+    EXPECT_EQ(config.has_value(), c.accepted) << c.token << ": " << error;
+    if (config) {
+      EXPECT_EQ(config->signUpEventToken, c.token);
+    }
+  }
+}
+
 TEST_F(ConfigTest, WrongValuesStopWithOneLineThatNamesThem) {
   struct Case {
     std::vector<std::string> args;

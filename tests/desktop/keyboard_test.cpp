@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_system.h"
 #include "lanedash/game_manager_lanedash.h"
+#include "platform/cloud/auth.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace desktop::test {
@@ -103,15 +105,34 @@ TEST_F(Keyboard, EscapeLeavesTheSignInScreen) {
   EXPECT_EQ(hub_.runtime().activeSceneName(), "MainMenu");
 }
 
-TEST_F(Keyboard, EnterSendsTheFocusedForm) {
+// Enter in a field presses its form's own button with what the fields hold: first the empty
+// sign-up form, answered as its button would answer it, then the filled one, which makes the account.
+TEST_F(Keyboard, EnterInAFieldSendsItsFormWithWhatWasTyped) {
   open("Login 3");
-  engine::TextField* nickname = hub_.harness().textField("UsernameRegisterField");
-  click(hub_, router_, engine::screenRectOf(nickname->object()).center());
-  ASSERT_EQ(hub_.runtime().ui().focused(), nickname);
+  auto focus = [&](const char* name) {
+    engine::TextField* field = hub_.harness().textField(name);
+    click(hub_, router_, engine::screenRectOf(field->object()).center());
+    ASSERT_EQ(hub_.runtime().ui().focused(), field) << name;
+  };
   auto* status = hub_.runtime().find("StatusRegisterText")->get<engine::Label>();
-  ASSERT_EQ(status->text, "");
+  focus("UsernameRegisterField");
   press(SDLK_RETURN, 2);
-  EXPECT_NE(status->text, "") << "the sign-up answers the empty form as its button would";
+  EXPECT_EQ(status->text, "Kullanıcı Adı Giriniz") << "the sign-up's answer to an empty nickname";
+
+  for (auto [name, text] : {std::pair{"UsernameRegisterField", "Ayşe"},
+                            {"EmailRegisterField", "ayse@example.org"},
+                            {"PasswordRegisterField", "gizli1"}}) {
+    focus(name);
+    router_.handle(typed(text));
+    hub_.frames(1);
+  }
+  focus("EmailRegisterField");  // a field in the middle of the form sends all of it
+  press(SDLK_RETURN, 2);
+  hub_.seconds(1);
+  const auto account = hub_.runtime().service<platform::Auth>()->currentAccount();
+  ASSERT_TRUE(account) << "status: " << status->text;
+  EXPECT_EQ(account->email, "ayse@example.org");
+  EXPECT_EQ(account->displayName, "Ayşe");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "engine/utf8_text.h"
 #include "tests/engine/probe.h"
 
 namespace engine {
@@ -95,7 +96,7 @@ TEST_F(UiTest, FocusedFieldTakesTypedTextAndBackspaceRemovesWholeLetters) {
   runtime.input().typeText("Çağrı");
   harness.frames(1);
   EXPECT_EQ(field.text(), "Çağrı");
-  EXPECT_EQ(utf8Length(field.text()), 5u);
+  EXPECT_EQ(codePointCount(field.text()), 5u);
   harness.pressKey(Key::Backspace);
   EXPECT_EQ(field.text(), "Çağr");
   EXPECT_EQ(changes, 2);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/render/animator.h"
+#include "hub/config.h"
+#include "hub/game_manager.h"
 #include "splashrun/audio_manager.h"
 #include "splashrun/cost_manager_script.h"
 #include "splashrun_fixture.h"
@@ -104,12 +106,34 @@ TEST(SplashrunMenus, BrowsingWrapsAndOnlyTheConfirmedChoiceIsStored) {
   EXPECT_FALSE(process.runtime.find("Shop_Panel"));
 }
 
-TEST(SplashrunMenus, TheStartPanelStopsAnOutOfDateApp) {
-  SplashrunProcess process;
-  process.open();
-  // Without the hub's record of versions the app counts as current.
-  ASSERT_TRUE(process.harness.press("Start_Panels"));
-  EXPECT_FALSE(process.runtime.find("Start_Panel"));
+// An app older than the newest published version stays on the start panel under the update panel,
+// whose button opens the store page; a current or newer app goes through, and so does one without
+// the hub's record of versions.
+TEST(SplashrunMenus, TheStartPanelStopsOnlyAnAppOlderThanTheNewestVersion) {
+  struct Case {
+    bool versionsKnown;
+    float current, newest;
+    bool stopped;
+  };
+  for (const Case c : {Case{false, 0, 0, false}, Case{true, 1.4f, 1.5f, true}, Case{true, 1.5f, 1.5f, false},
+                       Case{true, 1.6f, 1.5f, false}}) {
+    SCOPED_TRACE("app " + std::to_string(c.current) + ", newest " + std::to_string(c.newest));
+    SplashrunProcess process;
+    if (c.versionsKnown) {
+      engine::Object& holder = process.runtime.createObject("GameManager");
+      process.runtime.keepAcrossLoads(holder);
+      auto& versions = holder.add<hub::GameManager>();
+      versions.currentVersion = c.current;
+      versions.newVersion = c.newest;
+    }
+    process.open();
+    ASSERT_TRUE(process.harness.press("Start_Panels"));
+    EXPECT_EQ(process.runtime.find("Start_Panel") != nullptr, c.stopped);
+    EXPECT_EQ(process.runtime.find("ForceUpdatePanel") != nullptr, c.stopped);
+    if (!c.stopped) continue;
+    ASSERT_TRUE(process.harness.press("Guncelle"));
+    EXPECT_EQ(process.device.openedUrls(), std::vector<std::string>{hub::Config{}.storePageUrl});
+  }
 }
 
 TEST(SplashrunMenus, SignUpOpensTheSignInSceneOnlyForANewPlayer) {
