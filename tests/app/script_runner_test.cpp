@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "engine/render/animator.h"
@@ -207,12 +206,14 @@ TEST_F(ScriptTest, TheDocumentedCommandsAreTheRunnersCommands) {
   std::ifstream doc(std::string(ARCADE_SOURCE_DIR) + "/docs/AUTOMATION.md");
   ASSERT_TRUE(doc);
   std::vector<std::string> documented;
-  const std::regex row(R"(^\| `([^`]+)` \|)");
+  // A row of the table starts "| `form` |"; the form writes a "|" inside it as "\|".
   for (std::string line; std::getline(doc, line);) {
-    std::smatch match;
-    if (std::regex_search(line, match, row)) {
-      documented.push_back(std::regex_replace(match[1].str(), std::regex(R"(\\\|)"), "|"));
-    }
+    if (!line.starts_with("| `")) continue;
+    const auto end = line.find("` |", 3);
+    if (end == std::string::npos) continue;
+    std::string form = line.substr(3, end - 3);
+    for (std::size_t at; (at = form.find("\\|")) != std::string::npos;) form.erase(at, 1);
+    documented.push_back(form);
   }
   std::vector<std::string> listed;
   for (const ScriptCommand& command : scriptCommands()) {
