@@ -101,7 +101,7 @@ void FireStoreManager::SetupFirebase() {
     return;
   }
   // The answer comes on a worker thread: it only hands the set-up to the main thread.
-  engine::MainQueue* mainQueue = &rt.mainQueue();
+  base::MainQueue* mainQueue = &rt.mainQueue();
   engine::Ref<FireStoreManager> self(this);
   cloud->checkDependencies([mainQueue, self](platform::DependencyStatus) {
     mainQueue->post([self] {
@@ -166,7 +166,7 @@ void FireStoreManager::CreateSplashrunScore() {
 
 void FireStoreManager::submitScore(const char* bestScoreKey, const CollectionRef& collection,
                                    std::int32_t gametime) {
-  engine::Settings& settings = runtime().settings();
+  base::Settings& settings = runtime().settings();
   if (settings.getInt(hub::keys::kLoggedIn, 0) != 1) return;
   gameScore score;
   score.nickname = settings.getString(hub::keys::kUsername);
@@ -183,7 +183,7 @@ void FireStoreManager::fsAddNewUser(const std::string& nickname, platform::Field
     rt.log().warning("Kullanıcı oluşturulamadı the cloud store is not set up yet");
     return;
   }
-  engine::Log* log = &rt.log();
+  base::Log* log = &rt.log();
   fsDB->set(users.name, nickname, std::move(userData), [log](const platform::WriteResult& result) {
     if (!result.ok()) {
       log->warning("Kullanıcı oluşturulamadı " + *result.error);
@@ -200,7 +200,7 @@ void FireStoreManager::fsAddNewScore(const std::string& nickname, platform::Fiel
     rt.log().warning("Skor gönderilemedi the cloud store is not set up yet");
     return;
   }
-  engine::Log* log = &rt.log();
+  base::Log* log = &rt.log();
   // A refused write (the store keeps the higher score) is a failure like any other: the
   // device's best stays as it is and the next new best is sent again.
   fsDB->set(whichGameCollection.name, nickname, std::move(userData),

@@ -4,8 +4,8 @@
 
 #include "account/fire_store_manager.h"
 #include "account/ui_manager.h"
+#include "base/utf8_text.h"
 #include "engine/runtime.h"
-#include "engine/utf8_text.h"
 #include "hub/config.h"
 #include "hub/game_manager.h"
 #include "hub/scene_loader.h"
@@ -32,7 +32,7 @@ std::string describe(const platform::AuthError& error) {
 
 std::optional<std::string> nicknameProblem(const std::string& nickname) {
   if (nickname.empty()) return "Kullanıcı Adı Giriniz";
-  const std::size_t length = engine::utf16Length(nickname);
+  const std::size_t length = base::utf16Length(nickname);
   if (length < kNicknameMinLength || length > kNicknameMaxLength) {
     return "Kullanıcı Adı 4-16 Karakter Uzunluğunda Olmalıdır.";
   }
@@ -113,7 +113,7 @@ void FirebaseAuthWithMail::awake() {
     return;
   }
   // The answer comes on a worker thread: it is handed to the main thread as it is.
-  engine::MainQueue* mainQueue = &rt.mainQueue();
+  base::MainQueue* mainQueue = &rt.mainQueue();
   engine::Ref<FirebaseAuthWithMail> self(this);
   cloud->checkDependencies([mainQueue, self](platform::DependencyStatus status) {
     mainQueue->post([self, status] {
@@ -270,7 +270,7 @@ void FirebaseAuthWithMail::completeSignIn(const std::string& _email,
     status->text = "Tebrikler, yarışmaya katıldınız. En yüksek skoru elde edin!";
   }
 
-  engine::Settings& settings = rt.settings();
+  base::Settings& settings = rt.settings();
   FireStoreManager* store = FireStoreManager::Instance(rt);
   // Looked up at every sign-in while the device has no nickname, not only at the first: after a
   // lookup that failed, the device could otherwise never send a score again.

@@ -29,7 +29,7 @@ void OneSignalInit::start() {
   push->setInitSettings({.autoPrompt = false, .inAppLaunchUrl = false});
   push->endInit();
   push->setForegroundDisplay(platform::PushDisplay::Notification);
-  engine::Log* log = &rt.log();
+  base::Log* log = &rt.log();
   push->promptForPermission([log](bool granted) {
     log->info(std::string("Notification permission answer: ") + (granted ? "True" : "False"));
   });

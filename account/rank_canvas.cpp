@@ -25,7 +25,7 @@ void RankCanvas::Refresh() {
     if (label) label->text.clear();
   }
   if (scoreTexts) scoreTexts->text.clear();
-  const engine::Settings& settings = rt.settings();
+  const base::Settings& settings = rt.settings();
   if (playerText) {
     playerText->text = settings.hasKey(hub::keys::kUsername) ? settings.getString(hub::keys::kUsername)
                                                              : hub::keys::kDefaultNickname;

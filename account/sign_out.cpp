@@ -7,7 +7,7 @@
 namespace account {
 
 void signOutPlayer(engine::Runtime& runtime, std::function<void()> done) {
-  engine::Settings& settings = runtime.settings();
+  base::Settings& settings = runtime.settings();
   for (const char* key : {hub::keys::kLoggedIn, hub::keys::kUsername, hub::keys::kEmail})
     settings.deleteKey(key);
   auto* auth = runtime.service<platform::Auth>();
@@ -16,7 +16,7 @@ void signOutPlayer(engine::Runtime& runtime, std::function<void()> done) {
     if (done) runtime.mainQueue().post(std::move(done));
     return;
   }
-  engine::Log* log = &runtime.log();
+  base::Log* log = &runtime.log();
   auth->signOut([log, done = std::move(done)](const platform::AuthResult& result) {
     if (result.ok()) {
       log->info("Signed out");

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "app/run_limits.h"
-#include "engine/utf8_text.h"
+#include "base/utf8_text.h"
 #include "hub/decimal.h"
 #include "platform/data_dir.h"
 #include "platform/device/url_opener.h"
@@ -46,7 +46,7 @@ SettingSpec text(const char* key, const char* environment, Field field) {
 template <class Field>
 SettingSpec sixCharacters(const char* key, const char* environment, Field field) {
   return {key, environment, [key, field](hub::Config& config, const std::string& value, std::string& error) {
-            if (!engine::isValidUtf8(value) || engine::codePointCount(value) != 6) {
+            if (!base::isValidUtf8(value) || base::codePointCount(value) != 6) {
               error = std::string("Setting ") + key + " '" + value + "' must be six characters";
               return false;
             }

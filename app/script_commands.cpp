@@ -304,7 +304,7 @@ bool runScreenshot(ScriptContext& context, const ScriptLine& line, std::string& 
 
 bool runSetting(ScriptContext& context, const ScriptLine& line, std::string&) {
   const std::string value = line.rest(2);
-  engine::Settings& settings = context.harness.runtime().settings();
+  base::Settings& settings = context.harness.runtime().settings();
   if (const auto integer = hub::parseInteger(value)) {
     settings.setInt(line.args[0], *integer);
   } else {
@@ -317,7 +317,7 @@ bool runExpectSetting(ScriptContext& context, const ScriptLine& line, std::strin
   const std::string& key = line.args[0];
   const std::string value = line.rest(2);
   const auto integer = hub::parseInteger(value);
-  engine::Settings& settings = context.harness.runtime().settings();
+  base::Settings& settings = context.harness.runtime().settings();
   if (!settings.hasKey(key))
     return fail(error, "there is no setting '" + key + "', expected '" + value + "'");
   const std::string stored = integer ? std::to_string(settings.getInt(key)) : settings.getString(key);

@@ -27,8 +27,8 @@ void lend(engine::Runtime& runtime, Implementation& service) {
 Services::Services(engine::Runtime& runtime, const hub::Config& config, bool headless,
                    std::unique_ptr<platform::AdPresenter> presenter)
     : runtime_(runtime) {
-  engine::Log& log = runtime.log();
-  engine::MainQueue& queue = runtime.mainQueue();
+  base::Log& log = runtime.log();
+  base::MainQueue& queue = runtime.mainQueue();
   std::filesystem::path cloudFolder = config.cloudDir.empty() ? config.dataDir : config.cloudDir;
   auto latency = std::chrono::milliseconds(static_cast<long>(config.cloudLatencySeconds * 1000));
 
@@ -77,7 +77,7 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
   lend<platform::Tracking>(runtime, *tracking_);
 }
 
-void Services::makeRemoteCloud(const hub::Config& config, engine::MainQueue& queue, engine::Log& log) {
+void Services::makeRemoteCloud(const hub::Config& config, base::MainQueue& queue, base::Log& log) {
   platform::RemoteOptions options;
   std::string why;
   // The configuration loader has checked the address already.

@@ -6,9 +6,12 @@
 
 namespace engine {
 class Runtime;
+}  // namespace engine
+
+namespace base {
 class MainQueue;
 class Log;
-}  // namespace engine
+}  // namespace base
 
 namespace platform {
 class SqliteSettings;
@@ -38,7 +41,7 @@ class Services {
   platform::LocalDevice& device() { return *device_; }
 
  private:
-  void makeRemoteCloud(const hub::Config& config, engine::MainQueue& queue, engine::Log& log);
+  void makeRemoteCloud(const hub::Config& config, base::MainQueue& queue, base::Log& log);
 
   std::unique_ptr<platform::SqliteSettings> settings_;
   std::unique_ptr<platform::LocalDevice> device_;

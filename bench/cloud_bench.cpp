@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/main_queue.h"
+#include "base/log.h"
+#include "base/main_queue.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/local_document_store.h"
 #include "platform/cloud/store_operator.h"
@@ -123,8 +123,8 @@ struct SignedInClient {
     queue.drain();
   }
 
-  engine::MainQueue queue;
-  engine::Log log;
+  base::MainQueue queue;
+  base::Log log;
   platform::LocalAuth auth;
   platform::LocalDocumentStore store;
 };

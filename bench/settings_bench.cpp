@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "platform/settings/sqlite_settings.h"
 
 namespace {
@@ -28,7 +28,7 @@ class BenchStore {
 
  private:
   std::filesystem::path folder_;
-  engine::Log log_;
+  base::Log log_;
   std::optional<platform::SqliteSettings> store_;
 };
 

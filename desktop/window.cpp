@@ -65,7 +65,7 @@ class VideoSession {
 };
 
 // A renderer on the graphics card with vsync if there is one, else SDL's software renderer.
-std::unique_ptr<SDL_Renderer, RendererDeleter> makeRenderer(SDL_Window& window, engine::Log& log) {
+std::unique_ptr<SDL_Renderer, RendererDeleter> makeRenderer(SDL_Window& window, base::Log& log) {
   SDL_Renderer* renderer =
       SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE);

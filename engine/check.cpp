@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-void report(Log* log, std::string_view message, bool aborting) {
+void report(base::Log* log, std::string_view message, bool aborting) {
   if (log) log->error(message);
   // The log may be quiet (tests); an abort must still say why.
   if (aborting || !log) {
@@ -15,12 +15,12 @@ void report(Log* log, std::string_view message, bool aborting) {
 }
 }  // namespace
 
-void checkFailed(Log* log, std::string_view message) {
+void checkFailed(base::Log* log, std::string_view message) {
   report(log, message, kChecksAbort);
   if constexpr (kChecksAbort) std::abort();
 }
 
-void fatalCheckFailed(Log* log, std::string_view message) {
+void fatalCheckFailed(base::Log* log, std::string_view message) {
   report(log, message, true);
   std::abort();
 }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace engine {
 
@@ -16,10 +16,10 @@ inline constexpr bool kChecksAbort = false;
 
 // Reports a broken precondition: one error line in `log` (and on stderr), then an abort when
 // checks abort. `log` may be null when no runtime is at hand.
-void checkFailed(Log* log, std::string_view message);
+void checkFailed(base::Log* log, std::string_view message);
 // For a precondition no code can survive (nothing safe to return): reports it and aborts in
 // every build.
-[[noreturn]] void fatalCheckFailed(Log* log, std::string_view message);
+[[noreturn]] void fatalCheckFailed(base::Log* log, std::string_view message);
 
 }  // namespace engine
 

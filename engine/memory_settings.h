@@ -4,12 +4,12 @@
 #include <string>
 #include <variant>
 
-#include "engine/settings.h"
+#include "base/settings.h"
 
 namespace engine {
 
 // A settings store that lives in memory only: the runtime's fallback and a test double.
-class MemorySettings final : public Settings {
+class MemorySettings final : public base::Settings {
  public:
   int getInt(std::string_view key, int fallback = 0) const override {
     auto it = values_.find(key);

@@ -33,7 +33,7 @@ Runtime::~Runtime() {
   typed_.clear();
 }
 
-void Runtime::setSettings(Settings* settings) {
+void Runtime::setSettings(base::Settings* settings) {
   settings_ = settings ? settings : ownSettings_.get();
 }
 

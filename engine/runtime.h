@@ -9,16 +9,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/log.h"
+#include "base/main_queue.h"
+#include "base/settings.h"
 #include "engine/input.h"
 #include "engine/live_components.h"
-#include "engine/log.h"
-#include "engine/main_queue.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
-#include "engine/settings.h"
 #include "engine/slot_pool.h"
 
 namespace engine {
@@ -123,11 +123,11 @@ class Runtime {
   // --- Facilities -----------------------------------------------------------------------
   Random& random() { return random_; }
   Input& input() { return input_; }
-  Log& log() { return log_; }
-  MainQueue& mainQueue() { return mainQueue_; }
-  Settings& settings() { return *settings_; }
+  base::Log& log() { return log_; }
+  base::MainQueue& mainQueue() { return mainQueue_; }
+  base::Settings& settings() { return *settings_; }
   // The runtime does not own the store; without one it uses a store in memory.
-  void setSettings(Settings* settings);
+  void setSettings(base::Settings* settings);
   UiSystem& ui() { return *ui_; }
   void addPhysics(PhysicsSystem* physics) { physics_.push_back(physics); }
   void removePhysics(PhysicsSystem* physics);
@@ -223,10 +223,10 @@ class Runtime {
 
   Random random_;
   Input input_;
-  Log log_;
-  MainQueue mainQueue_;
-  std::unique_ptr<Settings> ownSettings_;
-  Settings* settings_;
+  base::Log log_;
+  base::MainQueue mainQueue_;
+  std::unique_ptr<base::Settings> ownSettings_;
+  base::Settings* settings_;
   std::unique_ptr<UiSystem> ui_;
   std::vector<PhysicsSystem*> physics_;
   std::function<void()> draw_;

@@ -65,7 +65,7 @@ void GameManager_Lanedash::start() {
 }
 
 void GameManager_Lanedash::takeStoredExtraLife() {
-  engine::Settings& settings = runtime().settings();
+  base::Settings& settings = runtime().settings();
   const int stored = settings.getInt(hub::keys::kPlayerExtraLife);
   if (stored < 1) return;
   life += stored;
@@ -85,7 +85,7 @@ void GameManager_Lanedash::update() {
 }
 
 void GameManager_Lanedash::applySkinAndBackground() {
-  engine::Settings& settings = runtime().settings();
+  base::Settings& settings = runtime().settings();
   const int background = settings.getInt(shopSelectionKey(kGameName, kBackgroundCategory));
   if (mainCamera) {
     switch (background) {

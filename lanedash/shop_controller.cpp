@@ -126,7 +126,7 @@ void ShopController::WatchAdGetReward(const std::string&, int item) {
 }
 
 void ShopController::unlockAndSelect(int item) {
-  engine::Settings& settings = runtime().settings();
+  base::Settings& settings = runtime().settings();
   settings.setInt(unlockKey(item), 1);
   settings.setInt(selectionKey(), item);
   markStoredSelection();

@@ -27,7 +27,7 @@ constexpr int kGemPoints = 20;
 
 // The stored number when it names an entry of a list of `count`, else the first entry: a store
 // edited by hand, or a number stored for another kind, must never reach outside the list.
-std::size_t storedIndex(engine::Settings& settings, const char* key, int firstNumber, std::size_t count) {
+std::size_t storedIndex(base::Settings& settings, const char* key, int firstNumber, std::size_t count) {
   if (!settings.hasKey(key)) return 0;
   const int index = settings.getInt(key) - firstNumber;
   return index >= 0 && static_cast<std::size_t>(index) < count ? static_cast<std::size_t>(index) : 0;
@@ -54,7 +54,7 @@ void BallMove::awake() {
 }
 
 void BallMove::dress() {
-  engine::Settings& settings = runtime().settings();
+  base::Settings& settings = runtime().settings();
   setLook(object().get<engine::SpriteRenderer>(), skins, skinColors,
           storedIndex(settings, keys::kSkin, 0, skins.size()));
   const std::size_t wingLook = storedIndex(settings, keys::kWing, 0, wings.size());

@@ -281,7 +281,7 @@ engine::Object& notice(engine::Runtime& rt, engine::Object& canvas, std::string 
 
 // The ball as the player has dressed it, drawn in the menu.
 void buildPreview(engine::Runtime& rt, engine::Object& parent) {
-  engine::Settings& settings = rt.settings();
+  base::Settings& settings = rt.settings();
   // The ball this wide, with its wings, eye and accessory in proportion; a hat fits under the
   // title's line.
   constexpr float kDiameter = 180;

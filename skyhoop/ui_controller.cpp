@@ -75,7 +75,7 @@ void UIController::awake() {
   // game time again.
   rt.setTimeScale(1);
   hub::claimInstance(*this, hub::Duplicate::StayUnregistered, false);
-  engine::Settings& settings = rt.settings();
+  base::Settings& settings = rt.settings();
   if (!settings.hasKey(keys::kFirstOpen)) storeFirstRunDefaults();
   if (nicknameText)
     nicknameText->text = settings.getString(hub::keys::kUsername, hub::keys::kDefaultNickname);
@@ -86,7 +86,7 @@ void UIController::awake() {
 }
 
 void UIController::storeFirstRunDefaults() {
-  engine::Settings& settings = runtime().settings();
+  base::Settings& settings = runtime().settings();
   settings.setInt(keys::unlockKey(keys::kWatchedMap, 1), 1);
   settings.setInt(keys::kMap, 1);
   settings.setInt(keys::unlockKey(keys::kWatchedWing, 0), 1);
@@ -134,7 +134,7 @@ void UIController::StartGame() {
 }
 
 void UIController::InterstitialCounter() {
-  engine::Settings& settings = runtime().settings();
+  base::Settings& settings = runtime().settings();
   adCounter += 1;
   settings.setInt(keys::kAdCounter, adCounter);
   if (adCounter == 2) {
@@ -147,7 +147,7 @@ void UIController::InterstitialCounter() {
 // --- Shop --------------------------------------------------------------------------------
 
 void UIController::Shop() {
-  engine::Settings& settings = runtime().settings();
+  base::Settings& settings = runtime().settings();
   for (ItemKind kind : {ItemKind::Skin, ItemKind::Wing, ItemKind::Accessory, ItemKind::Map}) {
     const KindRow& kindRow = row(kind);
     auto& list = entries(kind);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/utf8_text.h"
+#include "base/utf8_text.h"
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/nickname_key.h"
 
@@ -52,7 +52,7 @@ std::optional<AuthError> checkSignInCredentials(std::string_view email, std::str
 
 std::optional<AuthError> checkNewAccountCredentials(std::string_view email, std::string_view password) {
   if (auto error = checkSignInCredentials(email, password)) return error;
-  if (engine::codePointCount(password) < kMinPasswordCharacters) {
+  if (base::codePointCount(password) < kMinPasswordCharacters) {
     return AuthError{AuthErrorCode::WeakPassword, "the password must have at least 6 characters"};
   }
   return std::nullopt;
@@ -73,7 +73,7 @@ bool isSameEmail(std::string_view a, std::string_view b) {
 std::optional<std::string> checkDisplayName(std::string_view name) {
   if (auto problem = checkDocumentId(name))
     return fmt::format("the display name is not usable: {}", *problem);
-  const std::size_t length = engine::utf16Length(name);
+  const std::size_t length = base::utf16Length(name);
   if (length < kMinDisplayNameUnits || length > kMaxDisplayNameUnits) {
     return fmt::format("the display name must be {} to {} characters long", kMinDisplayNameUnits,
                        kMaxDisplayNameUnits);

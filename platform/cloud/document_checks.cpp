@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "engine/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace platform {
 
@@ -15,7 +15,7 @@ constexpr std::size_t kMaxNameBytes = 1500;
 
 // The C0 controls, DEL and the C1 controls (U+0080..U+009F).
 bool hasControlCharacter(std::string_view text) {
-  for (char32_t point : engine::codePointsOf(text)) {
+  for (char32_t point : base::codePointsOf(text)) {
     if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return true;
   }
   return false;
@@ -29,7 +29,7 @@ std::optional<std::string> checkName(std::string_view what, std::string_view nam
   if (name.size() > kMaxNameBytes) {
     return fmt::format("{} is {} bytes long; at most {} are allowed", what, name.size(), kMaxNameBytes);
   }
-  if (!engine::isValidUtf8(name)) return fmt::format("{} is not valid UTF-8", what);
+  if (!base::isValidUtf8(name)) return fmt::format("{} is not valid UTF-8", what);
   return std::nullopt;
 }
 
@@ -47,9 +47,9 @@ std::optional<std::string> checkFields(const Fields& fields) {
   std::set<std::string_view> seen;
   for (const auto& field : fields) {
     if (field.name.empty()) return "a field name is empty";
-    if (!engine::isValidUtf8(field.name)) return "a field name is not valid UTF-8";
+    if (!base::isValidUtf8(field.name)) return "a field name is not valid UTF-8";
     if (!seen.insert(field.name).second) return fmt::format("field \"{}\" appears twice", field.name);
-    if (const auto* text = std::get_if<std::string>(&field.value); text && !engine::isValidUtf8(*text)) {
+    if (const auto* text = std::get_if<std::string>(&field.value); text && !base::isValidUtf8(*text)) {
       return fmt::format("field \"{}\" holds text that is not valid UTF-8", field.name);
     }
     if (const auto* number = std::get_if<double>(&field.value); number && !std::isfinite(*number)) {

@@ -20,7 +20,7 @@ Account publicPart(const StoredAccount& stored) {
 
 }  // namespace
 
-LocalAuth::LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, engine::Log& log,
+LocalAuth::LocalAuth(LocalAuthOptions options, base::MainQueue& mainQueue, base::Log& log,
                      std::shared_ptr<Mailer> mailer)
     : options_(std::move(options)),
       log_(log),

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/main_queue.h"
+#include "base/log.h"
+#include "base/main_queue.h"
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/auth.h"
 #include "platform/cloud/password_hash.h"
@@ -35,7 +35,7 @@ struct LocalAuthOptions {
 class LocalAuth final : public Auth {
  public:
   // `mailer` takes the one-time codes for new passwords; none: codes are not offered.
-  LocalAuth(LocalAuthOptions options, engine::MainQueue& mainQueue, engine::Log& log,
+  LocalAuth(LocalAuthOptions options, base::MainQueue& mainQueue, base::Log& log,
             std::shared_ptr<Mailer> mailer = nullptr);
 
   void createAccount(std::string email, std::string password, AuthCallback done) override;
@@ -73,7 +73,7 @@ class LocalAuth final : public Auth {
   void signInAfter(std::function<AuthResult()> operation, AuthCallback done);
 
   const LocalAuthOptions options_;
-  engine::Log& log_;
+  base::Log& log_;
   const std::shared_ptr<Mailer> mailer_;
   std::shared_ptr<SignedIn> signedIn_ = std::make_shared<SignedIn>();
   SessionFile session_;

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-LocalCloudPlatform::LocalCloudPlatform(engine::MainQueue& mainQueue, DependencyStatus status)
+LocalCloudPlatform::LocalCloudPlatform(base::MainQueue& mainQueue, DependencyStatus status)
     : status_(status), worker_(mainQueue, std::chrono::milliseconds(0)) {}
 
 void LocalCloudPlatform::checkDependencies(std::function<void(DependencyStatus)> answer) {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 #include "platform/cloud/cloud_platform.h"
 #include "platform/cloud/request_worker.h"
 
@@ -12,7 +12,7 @@ namespace platform {
 // (Available unless a test or the configuration says otherwise), on the platform's worker thread.
 class LocalCloudPlatform final : public CloudPlatform {
  public:
-  LocalCloudPlatform(engine::MainQueue& mainQueue, DependencyStatus status = DependencyStatus::Available);
+  LocalCloudPlatform(base::MainQueue& mainQueue, DependencyStatus status = DependencyStatus::Available);
 
   void checkDependencies(std::function<void(DependencyStatus)> answer) override;
   void setAnalyticsEnabled(bool enabled) override { analyticsEnabled_ = enabled; }

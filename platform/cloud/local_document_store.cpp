@@ -10,7 +10,7 @@
 
 namespace platform {
 
-LocalDocumentStore::LocalDocumentStore(LocalDocumentStoreOptions options, engine::MainQueue& mainQueue,
+LocalDocumentStore::LocalDocumentStore(LocalDocumentStoreOptions options, base::MainQueue& mainQueue,
                                        const Auth& auth)
     : auth_(auth),
       database_(openCloudDatabase(options.cloudFolder)),

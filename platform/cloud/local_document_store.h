@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/auth.h"
 #include "platform/cloud/document_store.h"
@@ -26,7 +26,7 @@ struct LocalDocumentStoreOptions {
 // writes through StoreOperator instead.
 class LocalDocumentStore final : public DocumentStore {
  public:
-  LocalDocumentStore(LocalDocumentStoreOptions options, engine::MainQueue& mainQueue, const Auth& auth);
+  LocalDocumentStore(LocalDocumentStoreOptions options, base::MainQueue& mainQueue, const Auth& auth);
 
   void set(std::string collection, std::string id, Fields fields, WriteCallback done) override;
   void query(Query query, QueryCallback done) override;

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-RequestWorker::RequestWorker(engine::MainQueue& mainQueue, std::chrono::milliseconds latency)
+RequestWorker::RequestWorker(base::MainQueue& mainQueue, std::chrono::milliseconds latency)
     : mainQueue_(mainQueue),
       latencySeconds_(std::chrono::duration<double>(latency).count()),
       thread_([this] { run(); }) {}

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ class RequestWorker {
   // Work runs on the worker; what it returns runs later on the main thread (may be empty).
   using Work = std::function<std::function<void()>()>;
 
-  RequestWorker(engine::MainQueue& mainQueue, std::chrono::milliseconds latency);
+  RequestWorker(base::MainQueue& mainQueue, std::chrono::milliseconds latency);
   RequestWorker(const RequestWorker&) = delete;
   RequestWorker& operator=(const RequestWorker&) = delete;
   // Does the work still queued (so no accepted write is lost), posts its completions, then
@@ -39,7 +39,7 @@ class RequestWorker {
 
   void run();
 
-  engine::MainQueue& mainQueue_;
+  base::MainQueue& mainQueue_;
   const double latencySeconds_;
   std::mutex mutex_;
   std::condition_variable wake_;

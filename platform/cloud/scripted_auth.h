@@ -36,7 +36,7 @@ class ScriptedAuth final : public Auth {
     std::string code;         // resetPassword
   };
 
-  explicit ScriptedAuth(engine::MainQueue& mainQueue) : completions_(mainQueue) {}
+  explicit ScriptedAuth(base::MainQueue& mainQueue) : completions_(mainQueue) {}
 
   void createAccount(std::string email, std::string password, AuthCallback done) override;
   void signIn(std::string email, std::string password, AuthCallback done) override;

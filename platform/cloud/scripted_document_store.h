@@ -22,7 +22,7 @@ class ScriptedDocumentStore final : public DocumentStore {
     Fields fields;
   };
 
-  explicit ScriptedDocumentStore(engine::MainQueue& mainQueue) : completions_(mainQueue) {}
+  explicit ScriptedDocumentStore(base::MainQueue& mainQueue) : completions_(mainQueue) {}
 
   void set(std::string collection, std::string id, Fields fields, WriteCallback done) override;
   void query(Query query, QueryCallback done) override;

@@ -108,7 +108,7 @@ std::string makeDeviceId() {
   return id;
 }
 
-std::string loadOrCreateDeviceId(const std::filesystem::path& file, engine::Log& log) {
+std::string loadOrCreateDeviceId(const std::filesystem::path& file, base::Log& log) {
   std::string problem;
   if (std::optional<std::string> stored = readStoredId(file, problem)) return *stored;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace platform {
 
@@ -19,6 +19,6 @@ std::string makeDeviceId();
 // The id kept in `file`. A missing, empty or damaged file gets a new id, stored atomically; a
 // damaged file being replaced is logged. When the id cannot be stored it is logged and the new id
 // lasts for this run only.
-std::string loadOrCreateDeviceId(const std::filesystem::path& file, engine::Log& log);
+std::string loadOrCreateDeviceId(const std::filesystem::path& file, base::Log& log);
 
 }  // namespace platform

@@ -24,7 +24,7 @@ std::string printable(std::string_view text) {
 
 }  // namespace
 
-LocalDevice::LocalDevice(LocalDeviceConfig config, engine::Log& log)
+LocalDevice::LocalDevice(LocalDeviceConfig config, base::Log& log)
     : config_(std::move(config)),
       log_(log),
       uniqueId_(loadOrCreateDeviceId(config_.dataFolder / kDeviceIdFileName, log)) {}

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "platform/device/device.h"
 
 namespace platform {
@@ -22,7 +22,7 @@ struct LocalDeviceConfig {
 // (which shakes the screen); web addresses go to the system opener.
 class LocalDevice final : public Device, public FeedbackSource {
  public:
-  LocalDevice(LocalDeviceConfig config, engine::Log& log);
+  LocalDevice(LocalDeviceConfig config, base::Log& log);
 
   const std::string& appVersion() const override { return config_.appVersion; }
   const std::string& uniqueId() const override { return uniqueId_; }
@@ -44,7 +44,7 @@ class LocalDevice final : public Device, public FeedbackSource {
   void give(Feedback feedback, std::string_view line);
 
   LocalDeviceConfig config_;
-  engine::Log& log_;
+  base::Log& log_;
   std::string uniqueId_;
   std::function<void(Feedback)> observer_;
   UrlOpener urlOpener_;

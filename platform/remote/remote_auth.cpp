@@ -21,7 +21,7 @@ std::optional<Account> accountIn(const RemoteAnswer& answer, std::string& why) {
 
 }  // namespace
 
-RemoteAuth::RemoteAuth(RemoteConnection& connection, engine::Log& log) : connection_(connection), log_(log) {
+RemoteAuth::RemoteAuth(RemoteConnection& connection, base::Log& log) : connection_(connection), log_(log) {
   if (!connection_.account()) return;
   connection_.submit("GET", "/v1/accounts/me", std::nullopt, [this](const RemoteAnswer& answer) {
     if (answer.unauthorised) {

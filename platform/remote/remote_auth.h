@@ -10,7 +10,7 @@ namespace platform {
 // longer accepts (expired, or from a copied file it never issued) signs the device out.
 class RemoteAuth final : public Auth {
  public:
-  RemoteAuth(RemoteConnection& connection, engine::Log& log);
+  RemoteAuth(RemoteConnection& connection, base::Log& log);
 
   void createAccount(std::string email, std::string password, AuthCallback done) override;
   void signIn(std::string email, std::string password, AuthCallback done) override;
@@ -28,7 +28,7 @@ class RemoteAuth final : public Auth {
   void openSession(const char* path, wire::Json body, AuthCallback done);
 
   RemoteConnection& connection_;
-  engine::Log& log_;
+  base::Log& log_;
 };
 
 }  // namespace platform

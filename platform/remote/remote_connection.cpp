@@ -48,7 +48,7 @@ std::string serverName(const CloudUrl& url) {
 
 }  // namespace
 
-RemoteConnection::RemoteConnection(RemoteOptions options, engine::MainQueue& mainQueue, engine::Log& log)
+RemoteConnection::RemoteConnection(RemoteOptions options, base::MainQueue& mainQueue, base::Log& log)
     : options_(std::move(options)),
       log_(log),
       client_(options_.url, options_.timeout, options_.caFile),

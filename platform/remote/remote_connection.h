@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/main_queue.h"
+#include "base/log.h"
+#include "base/main_queue.h"
 #include "platform/cloud/auth.h"
 #include "platform/cloud/request_worker.h"
 #include "platform/remote/cloud_url.h"
@@ -41,7 +41,7 @@ struct RemoteAnswer {
 // kept in a private file of the device (mode 0600) so that the device stays signed in.
 class RemoteConnection {
  public:
-  RemoteConnection(RemoteOptions options, engine::MainQueue& mainQueue, engine::Log& log);
+  RemoteConnection(RemoteOptions options, base::MainQueue& mainQueue, base::Log& log);
 
   // Runs `request` on the worker with the session secret as it is when this is called, then
   // `done` on the main thread with the answer.
@@ -69,7 +69,7 @@ class RemoteConnection {
   std::filesystem::path file() const;
 
   const RemoteOptions options_;
-  engine::Log& log_;
+  base::Log& log_;
   mutable std::mutex mutex_;
   std::optional<Session> session_;
   HttpClient client_;     // used on the worker only

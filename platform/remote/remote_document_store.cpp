@@ -4,7 +4,7 @@
 
 namespace platform {
 
-RemoteDocumentStore::RemoteDocumentStore(RemoteConnection& connection, engine::Log& log)
+RemoteDocumentStore::RemoteDocumentStore(RemoteConnection& connection, base::Log& log)
     : connection_(connection), log_(log) {}
 
 void RemoteDocumentStore::noteRefusedSession(const RemoteAnswer& answer) {

@@ -9,7 +9,7 @@ namespace platform {
 // signed in when they are made; the server applies the store's rules to them.
 class RemoteDocumentStore final : public DocumentStore {
  public:
-  RemoteDocumentStore(RemoteConnection& connection, engine::Log& log);
+  RemoteDocumentStore(RemoteConnection& connection, base::Log& log);
 
   void set(std::string collection, std::string id, Fields fields, WriteCallback done) override;
   void query(Query query, QueryCallback done) override;
@@ -18,7 +18,7 @@ class RemoteDocumentStore final : public DocumentStore {
   void noteRefusedSession(const RemoteAnswer& answer);
 
   RemoteConnection& connection_;
-  engine::Log& log_;
+  base::Log& log_;
 };
 
 }  // namespace platform

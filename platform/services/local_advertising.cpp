@@ -4,18 +4,18 @@
 #include <string>
 #include <utility>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace platform {
 
 namespace {
-void write(engine::Log* log, const std::string& text) {
+void write(base::Log* log, const std::string& text) {
   if (log) log->info("Advertisement: " + text);
 }
 }  // namespace
 
-LocalAdvertising::LocalAdvertising(engine::MainQueue& mainQueue, AdPresenter& presenter, AdPacing pacing,
-                                   engine::Log* log, Reward reward)
+LocalAdvertising::LocalAdvertising(base::MainQueue& mainQueue, AdPresenter& presenter, AdPacing pacing,
+                                   base::Log* log, Reward reward)
     : mainQueue_(mainQueue), presenter_(presenter), pacing_(pacing), log_(log), reward_(std::move(reward)) {}
 
 void LocalAdvertising::note(const char* text) const {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 #include "platform/services/advertising.h"
 
-namespace engine {
+namespace base {
 class Log;
 }
 
@@ -28,8 +28,8 @@ struct AdPacing {
 // at a time. Every advertisement shown is logged: started, then watched or closed.
 class LocalAdvertising final : public Advertising {
  public:
-  LocalAdvertising(engine::MainQueue& mainQueue, AdPresenter& presenter, AdPacing pacing = {},
-                   engine::Log* log = nullptr, Reward reward = {"reward", 1});
+  LocalAdvertising(base::MainQueue& mainQueue, AdPresenter& presenter, AdPacing pacing = {},
+                   base::Log* log = nullptr, Reward reward = {"reward", 1});
 
   void showBanner() override;
   void hideBanner() override;
@@ -55,10 +55,10 @@ class LocalAdvertising final : public Advertising {
   void presentInterstitial();
   AdReport reportTo(bool video, RewardAction rewardAction);
 
-  engine::MainQueue& mainQueue_;
+  base::MainQueue& mainQueue_;
   AdPresenter& presenter_;
   const AdPacing pacing_;
-  engine::Log* log_;
+  base::Log* log_;
   const Reward reward_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };

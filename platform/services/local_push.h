@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 #include "platform/services/push_record.h"
 
 namespace platform {
@@ -9,7 +9,7 @@ namespace platform {
 // answered with the configured answer through the main queue. No notification ever arrives.
 class LocalPush final : public RecordingPush {
  public:
-  explicit LocalPush(engine::MainQueue& mainQueue, bool permissionGranted = true)
+  explicit LocalPush(base::MainQueue& mainQueue, bool permissionGranted = true)
       : mainQueue_(mainQueue), permissionGranted_(permissionGranted) {}
 
  private:
@@ -19,7 +19,7 @@ class LocalPush final : public RecordingPush {
     });
   }
 
-  engine::MainQueue& mainQueue_;
+  base::MainQueue& mainQueue_;
   const bool permissionGranted_;
 };
 

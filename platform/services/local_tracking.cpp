@@ -6,8 +6,8 @@
 
 namespace platform {
 
-LocalTracking::LocalTracking(const std::filesystem::path& cloudFolder, engine::MainQueue& mainQueue,
-                             engine::Log& log)
+LocalTracking::LocalTracking(const std::filesystem::path& cloudFolder, base::MainQueue& mainQueue,
+                             base::Log& log)
     : log_(log),
       database_(openCloudDatabase(cloudFolder)),
       insert_(database_->prepare("INSERT INTO tracking_events (token, tracked_at) VALUES (?1, ?2)")),

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/main_queue.h"
+#include "base/log.h"
+#include "base/main_queue.h"
 #include "platform/cloud/request_worker.h"
 #include "platform/cloud/value.h"
 #include "platform/services/tracking.h"
@@ -24,7 +24,7 @@ struct TrackedEvent {
 // worker so the main thread never waits for the disk. A write that fails is logged.
 class LocalTracking final : public Tracking {
  public:
-  LocalTracking(const std::filesystem::path& cloudFolder, engine::MainQueue& mainQueue, engine::Log& log);
+  LocalTracking(const std::filesystem::path& cloudFolder, base::MainQueue& mainQueue, base::Log& log);
 
   void trackEvent(std::string token) override;
 
@@ -34,7 +34,7 @@ class LocalTracking final : public Tracking {
   std::vector<TrackedEvent> events();
 
  private:
-  engine::Log& log_;
+  base::Log& log_;
   std::unique_ptr<SqliteDatabase> database_;
   SqliteStatement insert_;
   RequestWorker worker_;  // last: joined before the connection it uses is closed

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 #include "platform/services/advertising.h"
 
 namespace platform {
@@ -12,7 +12,7 @@ namespace platform {
 // video the way it wants; a finished video's reward action is posted to the main queue.
 class ScriptedAdvertising final : public Advertising {
  public:
-  explicit ScriptedAdvertising(engine::MainQueue& mainQueue, Reward reward = {"reward", 1})
+  explicit ScriptedAdvertising(base::MainQueue& mainQueue, Reward reward = {"reward", 1})
       : mainQueue_(mainQueue), reward_(std::move(reward)) {}
 
   void showBanner() override { bannerVisible_ = true; }
@@ -38,7 +38,7 @@ class ScriptedAdvertising final : public Advertising {
   std::size_t rewardedOnScreen() const { return waiting_.size(); }
 
  private:
-  engine::MainQueue& mainQueue_;
+  base::MainQueue& mainQueue_;
   const Reward reward_;
   bool bannerVisible_ = false;
   bool rewardedReady_ = true;

@@ -4,7 +4,7 @@
 #include <deque>
 #include <functional>
 
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ namespace platform {
 // the test holds them, kept in order until it releases them. Used from the test's thread only.
 class ScriptedCompletions {
  public:
-  explicit ScriptedCompletions(engine::MainQueue& mainQueue) : mainQueue_(mainQueue) {}
+  explicit ScriptedCompletions(base::MainQueue& mainQueue) : mainQueue_(mainQueue) {}
 
   void hold() { holding_ = true; }
   // Stops holding and posts everything held, in order.
@@ -38,7 +38,7 @@ class ScriptedCompletions {
   }
 
  private:
-  engine::MainQueue& mainQueue_;
+  base::MainQueue& mainQueue_;
   bool holding_ = false;
   std::deque<std::function<void()>> held_;
 };

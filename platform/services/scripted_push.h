@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 #include "platform/services/push_record.h"
 
 namespace platform {
@@ -11,7 +11,7 @@ namespace platform {
 // until the test answers it, and the test can open a notification.
 class ScriptedPush final : public RecordingPush {
  public:
-  explicit ScriptedPush(engine::MainQueue& mainQueue) : mainQueue_(mainQueue) {}
+  explicit ScriptedPush(base::MainQueue& mainQueue) : mainQueue_(mainQueue) {}
 
   // Posts the player's answer to the oldest open prompt; false when none is open.
   bool answerPermission(bool granted) {
@@ -35,7 +35,7 @@ class ScriptedPush final : public RecordingPush {
     prompts_.push_back(std::move(answer));
   }
 
-  engine::MainQueue& mainQueue_;
+  base::MainQueue& mainQueue_;
   std::deque<std::function<void(bool)>> prompts_;
 };
 

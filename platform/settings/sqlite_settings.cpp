@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kMemoryOnly = "settings are kept in memory only and are lost when the app closes";
 }
 
-SqliteSettings::SqliteSettings(const std::filesystem::path& dataFolder, engine::Log& log,
+SqliteSettings::SqliteSettings(const std::filesystem::path& dataFolder, base::Log& log,
                                std::string_view fileName)
     : log_(log), file_(dataFolder / fileName) {
   open();

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log.h"
-#include "engine/settings.h"
+#include "base/log.h"
+#include "base/settings.h"
 #include "platform/settings/setting_value.h"
 #include "platform/settings/settings_database.h"
 
@@ -19,12 +19,12 @@ namespace platform {
 // when no file can be used at all the values stay in memory for this run. A failed write keeps the
 // value in memory and is saved again with the next write that succeeds. Each case logs one line.
 // Used from the main thread only.
-class SqliteSettings final : public engine::Settings {
+class SqliteSettings final : public base::Settings {
  public:
   static constexpr std::string_view kDefaultFileName = "settings.db";
 
   // Creates the data folder when it does not exist.
-  SqliteSettings(const std::filesystem::path& dataFolder, engine::Log& log,
+  SqliteSettings(const std::filesystem::path& dataFolder, base::Log& log,
                  std::string_view fileName = kDefaultFileName);
   ~SqliteSettings() override;
 
@@ -51,7 +51,7 @@ class SqliteSettings final : public engine::Settings {
   bool saveKey(const std::string& key);
   bool saveUnsaved();
 
-  engine::Log& log_;
+  base::Log& log_;
   std::filesystem::path file_;
   SettingsMap values_;
   SettingsDatabase database_;

@@ -74,7 +74,7 @@ TEST_F(PasswordResetScreenTest, WrongExpiredAndUsedUpCodesAreRefusedAndTheRightO
   EXPECT_EQ(status(), "Güçsüz Şifre");
   tryCode(third);
   EXPECT_EQ(app->runtime.activeSceneName(), "MainMenu");
-  engine::Settings& settings = app->runtime.settings();
+  base::Settings& settings = app->runtime.settings();
   EXPECT_EQ(settings.getInt("LoggedIn"), 1);
   EXPECT_EQ(settings.getString("username"), "Kartal");
   EXPECT_EQ(settings.getString("email"), kEmail);
@@ -88,7 +88,7 @@ TEST_F(PasswordResetScreenTest, SignOutForgetsTheSignInButKeepsTheBests) {
   signOutPlayer(app->runtime, [&] { done = true; });
   app->settle();
   EXPECT_TRUE(done);
-  engine::Settings& settings = app->runtime.settings();
+  base::Settings& settings = app->runtime.settings();
   for (const char* key : {"LoggedIn", "username", "email"}) EXPECT_FALSE(settings.hasKey(key)) << key;
   EXPECT_EQ(settings.getInt("Lanedash_Highscore"), 55);
   EXPECT_FALSE(app->auth.currentAccount().has_value());

@@ -91,7 +91,7 @@ TEST_F(RankingTest, ThePlayersOwnLineComesFromTheDevice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     auto app = showRanking(2, [&](AppProcess& process) {
-      engine::Settings& settings = process.runtime.settings();
+      base::Settings& settings = process.runtime.settings();
       if (c.nickname) settings.setString("username", *c.nickname);
       // The current game (0, Lanedash) decides whose best is shown; another game's best is not.
       if (c.best) settings.setInt("Lanedash_Highscore", *c.best);

@@ -17,7 +17,7 @@ class RunningGame : public engine::Component, public PlayTimeSource {
 };
 
 void signedIn(AppProcess& app) {
-  engine::Settings& settings = app.runtime.settings();
+  base::Settings& settings = app.runtime.settings();
   app.holdSession("Kartal", "kartal@example.org");
   settings.setString("username", "Kartal");
   settings.setString("email", "kartal@example.org");

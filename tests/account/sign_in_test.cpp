@@ -11,7 +11,7 @@ namespace {
 using platform::Feedback;
 
 void storeBests(AppProcess& app) {
-  engine::Settings& settings = app.runtime.settings();
+  base::Settings& settings = app.runtime.settings();
   settings.setInt("Highscore", 40);
   settings.setInt("Highscore_PlayTime", 12);
   settings.setInt("High_Score_Index", 70);
@@ -74,7 +74,7 @@ TEST_F(AccountTest, FirstSignInOnANewDeviceLooksTheNicknameUpAndSendsNothingYet)
   app->signIn("kartal@example.org");
   app->settle();
 
-  engine::Settings& settings = app->runtime.settings();
+  base::Settings& settings = app->runtime.settings();
   EXPECT_EQ(settings.getString("username"), "Kartal");
   EXPECT_EQ(settings.getString("email"), "kartal@example.org");
   EXPECT_EQ(settings.getInt("LoggedIn"), 1);
@@ -167,7 +167,7 @@ TEST_F(AccountTest, ABestOfASignedOutDeviceSendsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     auto app = startProcess({.store = StoreKind::Scripted}, "device-" + std::to_string(device++));
-    engine::Settings& settings = app->runtime.settings();
+    base::Settings& settings = app->runtime.settings();
     if (c.loggedIn) settings.setInt("LoggedIn", *c.loggedIn);
     if (!c.nickname.empty()) settings.setString("username", c.nickname);
     settings.setInt("Lanedash_Highscore", 120);

@@ -50,7 +50,7 @@ TEST_F(AccountTest, FreeNicknameSignsUpAndInWithOnePress) {
   EXPECT_TRUE(std::holds_alternative<platform::Timestamp>(users[0].fields[4].value));
   EXPECT_TRUE(app->logged("Kullanıcı oluşturuldu Kartal"));
 
-  engine::Settings& settings = app->runtime.settings();
+  base::Settings& settings = app->runtime.settings();
   EXPECT_EQ(settings.getString("username"), "Kartal");
   EXPECT_EQ(settings.getString("email"), "kartal@example.org");
   EXPECT_EQ(settings.getInt("LoggedIn"), 1);

@@ -51,9 +51,9 @@ TEST_F(AccountTest, AnUnavailablePlatformSilencesSignInButTheStoreAndStatisticsS
   EXPECT_EQ(app->form().dependencyStatus, platform::DependencyStatus::UnavailableMissing);
   EXPECT_EQ(app->form().auth, nullptr);
   bool namedInAnError = false;
-  for (const engine::LogLine& line : app->runtime.log().lines())
+  for (const base::LogLine& line : app->runtime.log().lines())
     namedInAnError |=
-        line.level == engine::LogLevel::Error && line.text.find("UnavailableMissing") != std::string::npos;
+        line.level == base::LogLevel::Error && line.text.find("UnavailableMissing") != std::string::npos;
   EXPECT_TRUE(namedInAnError);
   // The store and the statistics do not look at the answer.
   EXPECT_EQ(app->store().users.name, "users");

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <tuple>
 
+#include "base/utf8_text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_system.h"
-#include "engine/utf8_text.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace desktop::test {
@@ -148,7 +148,7 @@ TEST(TypedText, TurkishNicknameReachesTheSignUpField) {
   router.handle(typed("rı"));
   hub.frames(1);
   EXPECT_EQ(field->text(), "Çağrı");
-  EXPECT_EQ(engine::codePointCount(field->text()), 5u);
+  EXPECT_EQ(base::codePointCount(field->text()), 5u);
 
   // Backspace takes the whole last letter, not one byte of it.
   router.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE));

@@ -27,7 +27,7 @@ class ScoreLabels : public ::testing::Test {
  protected:
   ScoreLabels() {
     useHeadlessSdl();
-    engine::Settings& settings = hub_.runtime().settings();
+    base::Settings& settings = hub_.runtime().settings();
     for (const char* key : {"Lanedash_Highscore", "Highscore", "High_Score_Index"})
       settings.setInt(key, kFiveDigits);
   }

@@ -56,7 +56,7 @@ TEST_F(CheckTest, BrokenPreconditionsAbortOrAreLoggedAndChangeNothing) {
       runtime.log().clear();
       misuse.call(runtime);
       ASSERT_EQ(runtime.log().lines().size(), 1u);
-      EXPECT_EQ(runtime.log().lines()[0].level, LogLevel::Error);
+      EXPECT_EQ(runtime.log().lines()[0].level, base::LogLevel::Error);
       EXPECT_NE(runtime.log().lines()[0].text.find(misuse.message), std::string::npos);
       EXPECT_TRUE(misuse.unchanged(runtime));
     }

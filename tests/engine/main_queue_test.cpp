@@ -1,4 +1,4 @@
-#include "engine/main_queue.h"
+#include "base/main_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 TEST(MainQueueTest, TasksRunWhenDueInPostingOrder) {
-  MainQueue queue;
+  base::MainQueue queue;
   std::string ran;
   queue.postAt(0.5, [&] { ran += "late "; });
   queue.post([&] { ran += "now "; });
@@ -33,7 +33,7 @@ TEST(MainQueueTest, HarnessWaitsForOutsideWorkSoAnswersLandInTheSameFrame) {
   Harness harness(runtime, 0.1);
   harness.frames(1);
   std::uint64_t answeredIn = 0;
-  MainQueue& queue = runtime.mainQueue();
+  base::MainQueue& queue = runtime.mainQueue();
   const double due = queue.now() + 0.25;
   queue.beginOutsideWork();
   std::thread slow([&queue, due, &answeredIn, &runtime] {

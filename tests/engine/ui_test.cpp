@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/utf8_text.h"
 #include "engine/harness.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -7,7 +8,6 @@
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
-#include "engine/utf8_text.h"
 #include "tests/engine/probe.h"
 
 namespace engine {
@@ -96,7 +96,7 @@ TEST_F(UiTest, FocusedFieldTakesTypedTextAndBackspaceRemovesWholeLetters) {
   runtime.input().typeText("Çağrı");
   harness.frames(1);
   EXPECT_EQ(field.text(), "Çağrı");
-  EXPECT_EQ(codePointCount(field.text()), 5u);
+  EXPECT_EQ(base::codePointCount(field.text()), 5u);
   harness.pressKey(Key::Backspace);
   EXPECT_EQ(field.text(), "Çağr");
   EXPECT_EQ(changes, 2);

@@ -1,4 +1,4 @@
-#include "engine/utf8_text.h"
+#include "base/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(Utf8Text, WellFormedTextPassesAndEveryKindOfBrokenSequenceFails) {
            Case{"\xED\xBF\xBF", false},      // the surrogate U+DFFF
            Case{"\xF4\x90\x80\x80", false},  // U+110000, beyond Unicode
        }) {
-    EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(base::isValidUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
   }
 }
 
@@ -50,8 +50,8 @@ TEST(Utf8Text, LengthsCountCodePointsAndUtf16UnitsWithABrokenSequenceAsOneMark) 
            Case{"\xED\xA0\x80", 1, 1},
            Case{"ş\xC4", 2, 2},
        }) {
-    EXPECT_EQ(codePointCount(c.text), c.codePoints) << testing::PrintToString(std::string(c.text));
-    EXPECT_EQ(utf16Length(c.text), c.utf16Units) << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(base::codePointCount(c.text), c.codePoints) << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(base::utf16Length(c.text), c.utf16Units) << testing::PrintToString(std::string(c.text));
   }
 }
 
@@ -72,18 +72,18 @@ TEST(Utf8Text, BackspaceTakesTheWholeLastLetterOrOneStrayByte) {
            Case{"\x80\x80", "\x80"},
        }) {
     const std::string text = c.text;
-    EXPECT_EQ(text.substr(0, lastCodePointStart(text)), c.left) << testing::PrintToString(text);
+    EXPECT_EQ(text.substr(0, base::lastCodePointStart(text)), c.left) << testing::PrintToString(text);
   }
 }
 
 TEST(Utf8Text, CodePointsComeBackAsTheSameTextAndBrokenOnesAsReplacementMarks) {
   const std::string text = "İstanbul'da ığşçöü \xF0\x9F\x98\x80";
   std::string rebuilt;
-  for (char32_t point : codePointsOf(text)) appendCodePoint(rebuilt, point);
+  for (char32_t point : base::codePointsOf(text)) base::appendCodePoint(rebuilt, point);
   EXPECT_EQ(rebuilt, text);
-  EXPECT_EQ(codePointsOf("ı"), U"\u0131");
-  EXPECT_EQ(codePointsOf("a\xC0\xAF"
-                         "b\xED\xA0\x80"),
+  EXPECT_EQ(base::codePointsOf("ı"), U"\u0131");
+  EXPECT_EQ(base::codePointsOf("a\xC0\xAF"
+                               "b\xED\xA0\x80"),
             U"a\uFFFDb\uFFFD");
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "hub/game_manager.h"
 #include "lanedash/bot.h"
 #include "tests/lanedash/lanedash_fixture.h"
@@ -90,8 +90,8 @@ TEST_F(BotGameTest, PlaysFromTheMenuThroughGameOverAndRestartsWithAFreshGame) {
   // The menu's opening one, then one at every game over.
   EXPECT_EQ(p.ads.interstitialsShown(), 1 + 2);
   for (float played : watcher->playTimes) EXPECT_GT(played, 5);
-  for (const engine::LogLine& line : p.runtime.log().lines()) {
-    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+  for (const base::LogLine& line : p.runtime.log().lines()) {
+    EXPECT_NE(line.level, base::LogLevel::Error) << line.text;
   }
   EXPECT_LT(p.runtime.liveObjectCount(), 400u);
 }

@@ -151,7 +151,7 @@ TEST_F(ShopTest, KeyRLocksEveryItemAgainAndKeyDLogsTheState) {
   p.harness.pressKey(engine::Key::D);
   EXPECT_TRUE(p.runtime.log().contains("Current Item: 1"));
   int checks = 0;
-  for (const engine::LogLine& line : p.runtime.log().lines())
+  for (const base::LogLine& line : p.runtime.log().lines())
     checks += line.text.starts_with("AD Watch Check: ") ? 1 : 0;
   EXPECT_EQ(checks, kCharacterItems + kBackgroundItems);  // both lists answer the key
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/main_queue.h"
+#include "base/log.h"
+#include "base/main_queue.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/local_document_store.h"
 #include "platform/cloud/store_operator.h"
@@ -86,8 +86,8 @@ class LocalCloudTest : public ::testing::Test {
   }
 
   TempFolder folder;
-  engine::MainQueue queue;
-  engine::Log log;
+  base::MainQueue queue;
+  base::Log log;
 
  private:
   template <typename Request>

@@ -14,7 +14,7 @@ struct Answer {
 };
 
 TEST(LocalCloudPlatform, AnswersOnAWorkerThreadWithTheConfiguredStatus) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   for (const auto configured : {DependencyStatus::Available, DependencyStatus::UnavailableMissing}) {
     LocalCloudPlatform cloud(queue, configured);
     Answer answer;
@@ -27,7 +27,7 @@ TEST(LocalCloudPlatform, AnswersOnAWorkerThreadWithTheConfiguredStatus) {
 }
 
 TEST(LocalCloudPlatform, SwitchesUsageStatistics) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   LocalCloudPlatform cloud(queue);
   EXPECT_FALSE(cloud.analyticsEnabled());
   cloud.setAnalyticsEnabled(true);

@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 
 TEST(ScriptedDocumentStore, AnswersQueuedResultsThenTheFailureSwitchThenSuccess) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   ScriptedDocumentStore store(queue);
   store.queueWriteResult({"", "disk full"});
   std::vector<std::string> answers;
@@ -37,7 +37,7 @@ TEST(ScriptedDocumentStore, AnswersQueuedResultsThenTheFailureSwitchThenSuccess)
 }
 
 TEST(ScriptedDocumentStore, HeldAnswersWaitForTheTest) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   ScriptedDocumentStore store(queue);
   store.completions().hold();
   int answered = 0;
@@ -54,7 +54,7 @@ TEST(ScriptedDocumentStore, HeldAnswersWaitForTheTest) {
 }
 
 TEST(ScriptedAuth, SucceedsByDefaultAndFailsWithQueuedCodes) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   ScriptedAuth auth(queue);
   std::vector<int> codes;
   const auto record = [&](const AuthResult& result) {

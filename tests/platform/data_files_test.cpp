@@ -106,7 +106,7 @@ TEST_F(DataFilesTest, ADamagedCloudIsMovedAsideWithOneLineAndAFreshOneWorks) {
     signUp("Adaline");  // opens the cloud
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+    EXPECT_EQ(lines[0].level, base::LogLevel::Error);
     const auto moved = movedAside();
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_NE(lines[0].text.find(cloudFile().string() + " was damaged"), std::string::npos) << lines[0].text;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "platform/device/device_id.h"
 #include "platform/device/local_device.h"
 #include "platform/device/url_opener.h"
@@ -35,7 +35,7 @@ class DeviceTest : public ::testing::Test {
   }
 
   TempFolder folder;
-  engine::Log log;
+  base::Log log;
 };
 
 TEST_F(DeviceTest, IdIsRandomHexAndKeptAcrossInstances) {
@@ -92,7 +92,7 @@ TEST_F(DeviceTest, IdThatCannotBeStoredLastsForTheRun) {
   EXPECT_TRUE(isDeviceId(device.uniqueId()));
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+  EXPECT_EQ(lines[0].level, base::LogLevel::Error);
   EXPECT_NE(lines[0].text.find("this run only"), std::string::npos) << lines[0].text;
 }
 
@@ -173,7 +173,7 @@ TEST_F(DeviceTest, MissingOpenerIsLoggedAndTheGameGoesOn) {
   EXPECT_TRUE(device.openedUrls().empty());
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+  EXPECT_EQ(lines[0].level, base::LogLevel::Error);
   EXPECT_NE(lines[0].text.find(kMissingOpener), std::string::npos) << lines[0].text;
 }
 

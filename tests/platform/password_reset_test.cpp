@@ -94,8 +94,8 @@ class PasswordResetTest : public ::testing::Test {
   }
 
   testing_support::TempFolder folder;
-  engine::MainQueue queue;
-  engine::Log log;
+  base::MainQueue queue;
+  base::Log log;
 
  private:
   std::map<std::string, std::unique_ptr<LocalAuth>> devices_;

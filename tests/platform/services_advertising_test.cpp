@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "platform/services/local_advertising.h"
 #include "platform/services/policy_ad_presenter.h"
 #include "platform/services/scripted_advertising.h"
@@ -24,7 +24,7 @@ TEST(LocalAdvertising, RewardsOnlyAVideoWatchedToTheEnd) {
       {AdPolicy::FailToLoad, false, 0},
   };
   for (const auto& c : cases) {
-    engine::MainQueue queue;
+    base::MainQueue queue;
     PolicyAdPresenter presenter(c.policy);
     LocalAdvertising ads(queue, presenter, {}, nullptr, {"coins", 3});
     EXPECT_EQ(ads.isRewardedReady(), c.ready);
@@ -61,7 +61,7 @@ class ThreadedPresenter final : public AdPresenter {
 };
 
 TEST(LocalAdvertising, HandsReportsFromAnyThreadToTheMainThread) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   ThreadedPresenter presenter;
   LocalAdvertising ads(queue, presenter);
   std::vector<std::thread::id> rewardThreads;
@@ -102,8 +102,8 @@ class CountingPresenter final : public AdPresenter {
 };
 
 TEST(LocalAdvertising, InterstitialsLoadForASecondAndComeOnceAMinuteAtMost) {
-  engine::MainQueue queue;
-  engine::Log log;
+  base::MainQueue queue;
+  base::Log log;
   log.setEcho(false);
   CountingPresenter presenter;
   LocalAdvertising ads(queue, presenter, {}, &log);
@@ -147,8 +147,8 @@ TEST(LocalAdvertising, InterstitialsLoadForASecondAndComeOnceAMinuteAtMost) {
 }
 
 TEST(LocalAdvertising, LogsEveryAdvertisementShownAndHowItEnded) {
-  engine::MainQueue queue;
-  engine::Log log;
+  base::MainQueue queue;
+  base::Log log;
   log.setEcho(false);
   CountingPresenter presenter;
   LocalAdvertising ads(queue, presenter, {}, &log);
@@ -161,7 +161,7 @@ TEST(LocalAdvertising, LogsEveryAdvertisementShownAndHowItEnded) {
     queue.drain();
   }
   std::vector<std::string> lines;
-  for (const engine::LogLine& line : log.lines()) lines.push_back(line.text);
+  for (const base::LogLine& line : log.lines()) lines.push_back(line.text);
   const std::vector<std::string> expected = {
       "Advertisement: banner shown",           "Advertisement: banner closed",
       "Advertisement: rewarded video started", "Advertisement: rewarded video watched",
@@ -172,7 +172,7 @@ TEST(LocalAdvertising, LogsEveryAdvertisementShownAndHowItEnded) {
 }
 
 TEST(ScriptedAdvertising, EndsVideosTheWayTheTestSays) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   ScriptedAdvertising ads(queue);
   int rewards = 0;
   ads.showRewarded([&](const Reward&) { ++rewards; });

@@ -17,7 +17,7 @@ void setUpPush(Push& push, std::vector<bool>& answers) {
 }
 
 TEST(LocalPush, RecordsEveryStepInOrderAndAnswersThroughTheMainQueue) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   LocalPush push(queue, /*permissionGranted=*/false);
   std::vector<bool> answers;
   setUpPush(push, answers);
@@ -40,7 +40,7 @@ TEST(LocalPush, RecordsEveryStepInOrderAndAnswersThroughTheMainQueue) {
 }
 
 TEST(ScriptedPush, PromptWaitsForTheTestsAnswer) {
-  engine::MainQueue queue;
+  base::MainQueue queue;
   ScriptedPush push(queue);
   std::vector<bool> answers;
   setUpPush(push, answers);

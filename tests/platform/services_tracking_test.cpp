@@ -11,8 +11,8 @@ namespace {
 
 TEST(LocalTracking, StoresEachTokenWithItsTimeInTheCloudFile) {
   testing::TempFolder folder;
-  engine::MainQueue queue;
-  engine::Log log;
+  base::MainQueue queue;
+  base::Log log;
   log.setEcho(false);
   const auto before = timestampNow();
   {
@@ -38,8 +38,8 @@ TEST(LocalTracking, StoresEachTokenWithItsTimeInTheCloudFile) {
 TEST(LocalTracking, LogsEventsItCannotStore) {
   testing::TempFolder folder;
   { std::ofstream(folder.path() / "blocked") << "x"; }
-  engine::MainQueue queue;
-  engine::Log log;
+  base::MainQueue queue;
+  base::Log log;
   log.setEcho(false);
   LocalTracking tracking(folder.path() / "blocked", queue, log);
   tracking.trackEvent("abc123");

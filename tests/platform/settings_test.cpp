@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "platform/settings/sqlite_settings.h"
 #include "tests/support/temp_folder.h"
 
@@ -70,7 +70,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   TempFolder folder;
-  engine::Log log;
+  base::Log log;
 };
 
 TEST_F(SettingsTest, AbsentKeysGiveTheDefaults) {
@@ -192,7 +192,7 @@ TEST_F(SettingsTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
-    engine::Log childLog;
+    base::Log childLog;
     childLog.setEcho(false);
     SqliteSettings store(folder.path(), childLog);
     store.setInt("Highscore", 4242);
@@ -280,7 +280,7 @@ TEST_F(SettingsTest, ValuesEditedInToOtherTypesAreLeftOut) {
   for (const char* key : {"real", "huge", "blob"}) EXPECT_FALSE(store->hasKey(key)) << key;
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, engine::LogLevel::Warning);
+  EXPECT_EQ(lines[0].level, base::LogLevel::Warning);
   EXPECT_NE(lines[0].text.find("left out 3"), std::string::npos) << lines[0].text;
   store->setInt("real", 2);
   EXPECT_EQ(open()->getInt("real"), 2);
@@ -306,7 +306,7 @@ TEST_F(SettingsTest, UnusableFolderKeepsTheValuesInMemory) {
   EXPECT_FALSE(store.isPersistent());
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+  EXPECT_EQ(lines[0].level, base::LogLevel::Error);
   EXPECT_NE(lines[0].text.find("memory only"), std::string::npos) << lines[0].text;
 
   store.setInt("Highscore", 8);
@@ -358,7 +358,7 @@ TEST_F(SettingsTest, FailedWriteIsKeptInMemoryAndSavedWithTheNextWrite) {
   EXPECT_EQ(store->getInt("Highscore"), 10);
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+  EXPECT_EQ(lines[0].level, base::LogLevel::Error);
   EXPECT_NE(lines[0].text.find("\"Highscore\""), std::string::npos) << lines[0].text;
 
   lock.release();

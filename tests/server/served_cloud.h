@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/log.h"
-#include "engine/main_queue.h"
+#include "base/log.h"
+#include "base/main_queue.h"
 #include "platform/remote/remote_auth.h"
 #include "platform/remote/remote_document_store.h"
 #include "server/http_server.h"
@@ -124,8 +124,8 @@ class Device {
     queue.drain();
   }
 
-  engine::MainQueue queue;
-  engine::Log log;
+  base::MainQueue queue;
+  base::Log log;
 
  private:
   template <typename Request>

@@ -18,7 +18,7 @@ namespace testing_support {
 
 // A settings store in memory that counts the integer writes of each key, so a test can tell
 // "stored the same value again" from "stored nothing".
-class CountingSettings final : public engine::Settings {
+class CountingSettings final : public base::Settings {
  public:
   int getInt(std::string_view key, int fallback = 0) const override { return store_.getInt(key, fallback); }
   std::string getString(std::string_view key, std::string_view fallback = "") const override {

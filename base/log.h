@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace base {
 
 enum class LogLevel { Info, Warning, Error };
 
@@ -38,4 +38,4 @@ class Log {
   bool echo_ = true;
 };
 
-}  // namespace engine
+}  // namespace base

@@ -7,7 +7,7 @@
 // UTF-8 text as the players type and see it: validity, length in characters (code points) and
 // in UTF-16 units, and the steps a text field takes. Text that is not well-formed is never
 // refused here: each ill-formed sequence counts as the one replacement mark it would be shown as.
-namespace engine {
+namespace base {
 
 // Whether `text` is well-formed UTF-8: every sequence complete, none in an overlong form, no
 // UTF-16 surrogate and nothing beyond U+10FFFF.
@@ -29,4 +29,4 @@ std::size_t lastCodePointStart(std::string_view text);
 // Appends `point` to `text` in UTF-8.
 void appendCodePoint(std::string& text, char32_t point);
 
-}  // namespace engine
+}  // namespace base

@@ -1,8 +1,8 @@
-#include "engine/log.h"
+#include "base/log.h"
 
 #include <cstdio>
 
-namespace engine {
+namespace base {
 
 namespace {
 const char* prefix(LogLevel level) {
@@ -42,4 +42,4 @@ void Log::clear() {
   lines_.clear();
 }
 
-}  // namespace engine
+}  // namespace base

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace base {
 
 // The device settings store as the game sees it: integers and strings by key.
 // Reads of an absent key give the caller's default (0 or "" when none is given).
@@ -22,4 +22,4 @@ class Settings {
   virtual void deleteAll() = 0;
 };
 
-}  // namespace engine
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-namespace engine {
+namespace base {
 
 // Work handed to the main thread from anywhere (cloud completions, ad rewards,
 // worker-thread answers). The runtime drains it once a frame, in posting order.
@@ -88,4 +88,4 @@ class MainQueue {
   std::atomic<double> now_ = 0;
 };
 
-}  // namespace engine
+}  // namespace base

@@ -1,10 +1,10 @@
-#include "engine/utf8_text.h"
+#include "base/utf8_text.h"
 
 #include <utf8.h>
 
 #include <algorithm>
 
-namespace engine {
+namespace base {
 
 namespace {
 // The longest UTF-8 sequence, in bytes.
@@ -43,4 +43,4 @@ void appendCodePoint(std::string& text, char32_t point) {
   utf8::append(point, text);
 }
 
-}  // namespace engine
+}  // namespace base
