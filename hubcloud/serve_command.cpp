@@ -102,7 +102,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   }
   server::CompetitionService competition(*store, service);
   store->watchChanges(
-      [&competition](const std::string& collection) { competition.collectionChanged(collection); });
+      [&competition](const server::CollectionChange& change) { competition.collectionChanged(change); });
   // The service goes before the store: the store's calls into it stop first, on every way out.
   struct StopWatching {
     server::Store& store;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include <limits>
 #include <memory>
 #include <semaphore>
 
@@ -222,8 +223,12 @@ void CompetitionService::writeFor(const std::optional<platform::Account>& accoun
       collection, id, *fields, std::move(rule),
       [this, collection, id, fields, respond = std::move(respond)](platform::WriteResult result) {
         if (!result.ok()) return respond(failed(403, *result.error));
-        if (platform::isScoreCollection(collection))
-          rankings_.written(collection, platform::Document{id, *fields});
+        if (platform::isScoreCollection(collection)) {
+          const platform::Document document{id, *fields};
+          rankings_.written(collection, document);
+          if (const auto* score = std::get_if<std::int32_t>(document.find("score")))
+            ranks_.written(collection, id, *score);
+        }
         respond({200, {{"id", id}}});
       });
 }
@@ -270,6 +275,29 @@ Reply CompetitionService::query(std::string_view bearer, const Json& body) {
         platform::visibleToClient(query->collection, std::move(document), who.account)));
   }
   return {200, {{"documents", std::move(documents)}}};
+}
+
+Reply CompetitionService::rank(const Json& body) {
+  const auto collection = body.is_object() ? body.find("collection") : body.end();
+  const auto score = body.is_object() ? body.find("score") : body.end();
+  if (!body.is_object() || collection == body.end() || !collection->is_string() || score == body.end() ||
+      !score->is_number_integer())
+    return failed(400, "a rank needs a \"collection\" text and a \"score\" integer");
+  const auto name = collection->get<std::string>();
+  if (!platform::isScoreCollection(name))
+    return failed(400, fmt::format("rank refused: \"{}\" is not a score collection", name));
+  const auto value = score->get<std::int64_t>();
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    return failed(400, "rank refused: the score is out of range");
+  const auto place = ranks_.placeOf(name, static_cast<std::int32_t>(value),
+                                    [this](const std::string& c) { return store_.scores(c); });
+  if (place.error) return failed(500, *place.error);
+  return {200, {{"place", place.place}}};
+}
+
+void CompetitionService::collectionChanged(const CollectionChange& change) {
+  rankings_.changed(change);
+  ranks_.changed(change);
 }
 
 Reply CompetitionService::read(std::string_view bearer, const std::string& collection,

@@ -10,6 +10,7 @@
 #include "platform/cloud/password_hash.h"
 #include "platform/remote/wire.h"
 #include "server/attempt_limiter.h"
+#include "server/score_ranks.h"
 #include "server/session_cache.h"
 #include "server/store.h"
 #include "server/top_ten_cache.h"
@@ -63,8 +64,12 @@ class CompetitionService {
   // One document, as the asking account may see it (404 when there is none).
   Reply read(std::string_view bearer, const std::string& collection, const std::string& id);
 
+  // The place a score has in its game's ranking ({"collection", "score"} -> {"place"}): one more
+  // than the number of higher scores. The same for everyone, so it needs no session.
+  Reply rank(const platform::wire::Json& body);
+
   // A score collection may have changed through another server sharing the store.
-  void collectionChanged(const std::string& collection) { rankings_.invalidate(collection); }
+  void collectionChanged(const CollectionChange& change);
 
  private:
   struct Caller {
@@ -84,6 +89,7 @@ class CompetitionService {
   AttemptLimiter failedSignIns_;
   AttemptLimiter addressAttempts_;
   TopTenCache rankings_;
+  ScoreRanks ranks_;
   SessionCache sessions_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/store_rules.h"
 #include "platform/remote/wire.h"
+#include "server/score_announcement.h"
 #include "server/thread_name.h"
 
 namespace server {
@@ -79,6 +80,11 @@ constexpr const char* kDocumentJoin =
     "SELECT d.id, d.body FROM field_index AS f JOIN documents AS d ON d.collection = f.collection AND d.id = "
     "f.id ";
 
+constexpr const char* kOrderedBy =
+    "WHERE f.collection = $1 AND f.field = $2 "
+    "ORDER BY f.kind DESC, f.num DESC NULLS LAST, f.txt DESC NULLS LAST, f.id ";
+constexpr std::size_t kRankingLimit = 10;
+
 const std::pair<const char*, std::string> kStatements[] = {
     {"account_by_email", "SELECT id, email, display_name, password_hash FROM accounts WHERE email_key = $1"},
     {"account_by_id", "SELECT id, email, display_name, password_hash FROM accounts WHERE id = $1"},
@@ -123,9 +129,13 @@ const std::pair<const char*, std::string> kStatements[] = {
      "SELECT collection, id FROM written"},
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
-    {"ordered", std::string(kDocumentJoin) +
-                    "WHERE f.collection = $1 AND f.field = $2 "
-                    "ORDER BY f.kind DESC, f.num DESC NULLS LAST, f.txt DESC NULLS LAST, f.id LIMIT $3"},
+    {"ordered", std::string(kDocumentJoin) + kOrderedBy + "LIMIT $3"},
+    // The same for a ranking, with its limit written in: planned for "LIMIT $3" once for any value,
+    // the query could become a scan of the whole collection that sorts it, many times slower.
+    {"ordered_ten", std::string(kDocumentJoin) + kOrderedBy + "LIMIT " + std::to_string(kRankingLimit)},
+    {"scores",
+     "SELECT id, num FROM field_index WHERE collection = $1 AND field = 'score' AND kind = 1 "
+     "AND num = trunc(num)"},
     {"equal_number",
      std::string(kDocumentJoin) +
          "WHERE f.collection = $1 AND f.field = $2 AND f.kind = $3 AND f.num = $4 ORDER BY f.id LIMIT $5"},
@@ -358,16 +368,21 @@ void PostgresStore::announce() {
   for (;;) {
     announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
     if (stopping_) return;
-    auto collections = std::move(toAnnounce_);
+    auto written = std::move(toAnnounce_);
     toAnnounce_.clear();
     lock.unlock();
     try {
       if (!connection || !connection->is_open()) connection = connect();
-      pqxx::nontransaction transaction(*connection);
-      for (const auto& collection : collections)
-        transaction.exec_prepared("announce", instance_ + " " + collection);
+      // Every part in one transaction: one commit, and the listeners get them together.
+      pqxx::work transaction(*connection);
+      for (const auto& [collection, scores] : written) {
+        for (const auto& payload : announcementsOf(instance_, collection, scores))
+          transaction.exec_prepared("announce", payload);
+      }
+      transaction.commit();
     } catch (const std::exception&) {
-      // Lost: the other servers' rankings catch up when their entries grow old (a second at most).
+      // Lost: the other servers' top tens catch up when they grow old (a second at most), and
+      // their places when they hear the next scores.
       connection.reset();
     }
     // Writes in the next moments share one announcement.
@@ -382,6 +397,8 @@ std::unique_ptr<pqxx::connection> PostgresStore::connect() {
   // index, whose plan does not depend on them (a batch's arrays of any length included), and a
   // plan made anew for each call cost more than the write itself.
   pqxx::nontransaction(*connection).exec("SET plan_cache_mode = force_generic_plan");
+  // Parallel workers would take longer to start than these lookups take.
+  pqxx::nontransaction(*connection).exec("SET max_parallel_workers_per_gather = 0");
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;
 }
@@ -564,7 +581,7 @@ void PostgresStore::commitBatch(const Batch& batch) {
   for (const auto& pending : batch) {
     targets[{pending->collection, pending->id}].writes.push_back(pending.get());
   }
-  std::set<std::string> scoreCollections;
+  std::map<std::string, std::vector<ScoreChange>> writtenScores;
   try {
     Lease lease(*this);
     // A document that another server changed under the batch is read and judged again, as is one
@@ -620,7 +637,11 @@ void PostgresStore::commitBatch(const Batch& batch) {
             rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal());
         for (const auto& row : written) {
           const auto key = std::pair{row[0].as<std::string>(), row[1].as<std::string>()};
-          if (platform::isScoreCollection(key.first)) scoreCollections.insert(key.first);
+          if (platform::isScoreCollection(key.first)) {
+            const auto& document = *targets.at(key).document;
+            if (const auto* score = std::get_if<std::int32_t>(document.find("score")))
+              writtenScores[key.first].push_back({key.second, *score});
+          }
           rememberBody(key.first, key.second, std::move(*targets.at(key).written));
           targets.erase(key);
         }
@@ -641,10 +662,14 @@ void PostgresStore::commitBatch(const Batch& batch) {
       for (auto* pending : target.writes) pending->result.error = failure(error);
     }
   }
-  if (scoreCollections.empty()) return;
+  if (writtenScores.empty()) return;
   {
     std::lock_guard lock(announceMutex_);
-    toAnnounce_.merge(scoreCollections);
+    for (auto& [collection, scores] : writtenScores) {
+      auto& waiting = toAnnounce_[collection];
+      waiting.insert(waiting.end(), std::make_move_iterator(scores.begin()),
+                     std::make_move_iterator(scores.end()));
+    }
   }
   announceWake_.notify_one();
 }
@@ -716,12 +741,38 @@ QueryResult PostgresStore::query(const platform::Query& query) {
       } else {
         rows = transaction.exec_prepared("equal_null", query.collection, *field, limit);
       }
+    } else if (field && limit <= static_cast<std::int64_t>(kRankingLimit)) {
+      rows = transaction.exec_prepared("ordered_ten", query.collection, *field);
+      auto result = documentsIn(rows, query.collection);
+      if (result.documents.size() > static_cast<std::size_t>(limit))
+        result.documents.erase(result.documents.begin() + limit, result.documents.end());
+      return result;
     } else if (field) {
       rows = transaction.exec_prepared("ordered", query.collection, *field, limit);
     } else {
       rows = transaction.exec_prepared("all_by_id", query.collection, limit);
     }
     return documentsIn(rows, query.collection);
+  } catch (const std::exception& error) {
+    return {{}, failure(error)};
+  }
+}
+
+ScoreList PostgresStore::scores(const std::string& collection) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    ScoreList list;
+    const auto rows = transaction.exec_prepared("scores", collection);
+    list.scores.reserve(rows.size());
+    for (const auto& row : rows) {
+      const auto score = row[1].as<double>();
+      if (score < std::numeric_limits<std::int32_t>::min() ||
+          score > std::numeric_limits<std::int32_t>::max())
+        continue;
+      list.scores.push_back({row[0].as<std::string>(), static_cast<std::int32_t>(score)});
+    }
+    return list;
   } catch (const std::exception& error) {
     return {{}, failure(error)};
   }
@@ -777,24 +828,22 @@ namespace {
 class ScoreChannel final : public pqxx::notification_receiver {
  public:
   ScoreChannel(pqxx::connection_base& connection, const std::string& instance,
-               std::function<void(const std::string&)> changed)
+               std::function<void(const CollectionChange&)> changed)
       : pqxx::notification_receiver(connection, kChannel),
-        ownPrefix_(instance + " "),
+        instance_(instance),
         changed_(std::move(changed)) {}
   void operator()(const std::string& payload, int) override {
-    if (payload.starts_with(ownPrefix_)) return;
-    const auto space = payload.find(' ');
-    changed_(space == std::string::npos ? payload : payload.substr(space + 1));
+    if (auto change = announcedChange(payload, instance_)) changed_(*change);
   }
 
  private:
-  const std::string ownPrefix_;
-  const std::function<void(const std::string&)> changed_;
+  const std::string instance_;
+  const std::function<void(const CollectionChange&)> changed_;
 };
 
 }  // namespace
 
-void PostgresStore::watchChanges(std::function<void(const std::string& collection)> changed) {
+void PostgresStore::watchChanges(std::function<void(const CollectionChange&)> changed) {
   {
     std::lock_guard lock(changedMutex_);
     changed_ = std::move(changed);
@@ -806,9 +855,9 @@ void PostgresStore::watchChanges(std::function<void(const std::string& collectio
     });
 }
 
-void PostgresStore::changed(const std::string& collection) {
+void PostgresStore::changed(const CollectionChange& change) {
   std::lock_guard lock(changedMutex_);
-  if (changed_) changed_(collection);
+  if (changed_) changed_(change);
 }
 
 void PostgresStore::listen() {
@@ -817,9 +866,9 @@ void PostgresStore::listen() {
     try {
       pqxx::connection connection(address_);
       ScoreChannel channel(connection, instance_,
-                           [this](const std::string& collection) { changed(collection); });
+                           [this](const CollectionChange& change) { changed(change); });
       // Whatever was announced while no one listened is unknown: every ranking is read again.
-      for (const auto* collection : kScoreCollections) changed(collection);
+      for (const auto* collection : kScoreCollections) changed({collection, std::nullopt});
       while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {
       // The database went away: try again shortly, for as long as the store is open.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <pqxx/connection>
@@ -22,10 +23,10 @@ namespace server {
 // The competition kept in PostgreSQL (libpqxx), for many server processes at once. The schema is
 // made or brought up to date when the store opens (under a lock, so servers starting together do
 // it once). Connections come from a pool, each with every statement prepared; a connection that
-// breaks is replaced. After writes to a score collection commit, the store announces
-// "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
-// 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
-// `watchChanges` hears the announcements of other instances there. Writes that arrive together
+// breaks is replaced. After writes to a score collection commit, the store announces the scores
+// written (see score_announcement.h) on the channel "arcadehub_scores" (from a thread of its own,
+// at most every 20 ms: a NOTIFY inside each write would make all commits wait for one another),
+// and `watchChanges` hears the announcements of other instances there. Writes that arrive together
 // are written together: a few committer threads each take the waiting writes (none of a document
 // another committer is writing), judge them one by one against their documents as stored (read,
 // or as this store last wrote them), and write what passed in one statement that commits on its
@@ -54,7 +55,8 @@ class PostgresStore final : public Store {
                   WriteDone done) override;
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
-  void watchChanges(std::function<void(const std::string& collection)> changed) override;
+  ScoreList scores(const std::string& collection) override;
+  void watchChanges(std::function<void(const CollectionChange&)> changed) override;
 
   // What a full check of the stored data finds wrong (documents and the index that must agree,
   // bodies that do not read), or nothing.
@@ -103,10 +105,10 @@ class PostgresStore final : public Store {
   std::vector<std::unique_ptr<pqxx::connection>> idle_;
   std::size_t open_ = 0;  // connections made and not broken, idle or lent
 
-  void changed(const std::string& collection);
+  void changed(const CollectionChange& change);
 
   std::mutex changedMutex_;
-  std::function<void(const std::string&)> changed_;
+  std::function<void(const CollectionChange&)> changed_;
   std::atomic<bool> stopping_{false};
   std::thread listener_;
 
@@ -121,7 +123,7 @@ class PostgresStore final : public Store {
 
   std::mutex announceMutex_;
   std::condition_variable announceWake_;
-  std::set<std::string> toAnnounce_;
+  std::map<std::string, std::vector<ScoreChange>> toAnnounce_;  // the scores written, by collection
   std::thread announcer_;  // last: started once everything it uses exists
 };
 

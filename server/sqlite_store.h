@@ -33,7 +33,7 @@ class SqliteStore final : public Store {
                               const WriteRule& rule) override;
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
-  void watchChanges(std::function<void(const std::string&)>) override {}
+  void watchChanges(std::function<void(const CollectionChange&)>) override {}
 
  private:
   std::mutex mutex_;

@@ -26,7 +26,8 @@ class ServedCloud {
       : store_(std::move(store)),
         service_(*store_, serviceOptions),
         http_(service_, std::move(serverOptions)) {
-    store_->watchChanges([this](const std::string& collection) { service_.collectionChanged(collection); });
+    store_->watchChanges(
+        [this](const server::CollectionChange& change) { service_.collectionChanged(change); });
     if (auto problem = http_.listen()) ADD_FAILURE() << *problem;
     thread_ = std::thread([this] { http_.run(); });
   }
