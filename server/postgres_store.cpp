@@ -29,7 +29,7 @@ constexpr const char* kChannel = "arcadehub_scores";
 // Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
 // threads at once.
 constexpr std::size_t kMaxBatch = 64;
-constexpr std::size_t kCommitters = 8;
+constexpr std::size_t kCommitters = 16;
 // How often a batch reads and judges again documents that other servers keep changing under it.
 constexpr int kAttempts = 64;
 // Documents whose body as last written a store keeps, to spare a read before the next write.
@@ -520,11 +520,21 @@ void PostgresStore::queueWrite(std::string collection, std::string id, platform:
   auto pending = std::make_unique<PendingWrite>(PendingWrite{
       std::move(collection), std::move(id), std::move(fields), std::move(rule), std::move(done), {}});
   pending->result.documentId = pending->id;
+  bool wake = false;
   {
     std::lock_guard lock(writeMutex_);
     writes_.push_back(std::move(pending));
+    wake = wakeCommitter();
   }
-  writeQueued_.notify_one();
+  if (wake) writeQueued_.notify_one();
+}
+
+bool PostgresStore::wakeCommitter() {
+  // One committer woken at a time: the writes that arrive while it wakes join its batch, instead
+  // of each waking a committer of its own (and paying a round trip of its own).
+  if (idleCommitters_ == 0 || committerWoken_) return false;
+  committerWoken_ = true;
+  return true;
 }
 
 void PostgresStore::commitWrites() {
@@ -533,9 +543,14 @@ void PostgresStore::commitWrites() {
     auto batch = takeWrites();
     if (batch.empty()) {
       if (stopping_ && writes_.empty()) return;  // every write is answered
+      ++idleCommitters_;
       writeQueued_.wait(lock);
+      --idleCommitters_;
+      committerWoken_ = false;
       continue;
     }
+    // What this batch could not take goes to the next committer at once.
+    if (!writes_.empty() && wakeCommitter()) writeQueued_.notify_one();
     lock.unlock();
     commitBatch(batch);
     lock.lock();

@@ -36,7 +36,7 @@ namespace server {
 // to disk.
 class PostgresStore final : public Store {
  public:
-  PostgresStore(std::string address, std::size_t poolSize = 32);
+  PostgresStore(std::string address, std::size_t poolSize = 48);
   ~PostgresStore() override;
 
   std::optional<std::string> unavailable() const override;
@@ -82,6 +82,8 @@ class PostgresStore final : public Store {
   // The waiting writes a committer takes, in the order they came, but none of a document another
   // committer is writing: writes of one document commit in order, and never race each other.
   Batch takeWrites();
+  // Whether to wake an idle committer for the waiting writes (under writeMutex_).
+  bool wakeCommitter();
   void commitBatch(const Batch& batch);
   // The body this store last wrote for the document, which stands in for reading it before the
   // next write: a write replaces a document only if it is still that body, so a body another
@@ -116,6 +118,8 @@ class PostgresStore final : public Store {
   std::condition_variable writeQueued_;
   std::deque<std::unique_ptr<PendingWrite>> writes_;
   std::set<DocumentKey> writing_;  // documents of the batches being committed
+  std::size_t idleCommitters_ = 0;
+  bool committerWoken_ = false;  // an idle committer was woken and has not taken its batch yet
   std::vector<std::thread> committers_;
 
   std::mutex knownMutex_;
