@@ -119,6 +119,13 @@ class Device {
     EXPECT_TRUE(answer.has_value());
     return answer.value_or(platform::QueryResult{{}, "no answer"});
   }
+  platform::RankResult rank(const std::string& collection, std::int32_t score) {
+    std::optional<platform::RankResult> answer;
+    store_->rank(collection, score, [&](const platform::RankResult& result) { answer = result; });
+    settle();
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(platform::RankResult{0, "no answer"});
+  }
   // Waits for every request made so far and delivers the answers.
   void settle() {
     connection_->flush();
