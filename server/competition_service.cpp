@@ -286,9 +286,12 @@ Reply CompetitionService::rank(const Json& body) {
   const auto name = collection->get<std::string>();
   if (!platform::isScoreCollection(name))
     return failed(400, fmt::format("rank refused: \"{}\" is not a score collection", name));
+  const bool inRange = score->is_number_unsigned()
+                           ? score->get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                           : score->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                 score->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+  if (!inRange) return failed(400, "rank refused: the score is out of range");
   const auto value = score->get<std::int64_t>();
-  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-    return failed(400, "rank refused: the score is out of range");
   const auto place = ranks_.placeOf(name, static_cast<std::int32_t>(value),
                                     [this](const std::string& c) { return store_.scores(c); });
   if (place.error) return failed(500, *place.error);

@@ -30,12 +30,21 @@ ScoreRanks::Place ScoreRanks::placeOf(const std::string& collection, std::int32_
   return {place, std::nullopt};
 }
 
+void ScoreRanks::keepForLoad(Entry& entry, const ScoreChange& change) {
+  // A load that takes so long that this many scores land meanwhile is not kept: the next asks again.
+  if (entry.whileLoading.size() >= kMaxWhileLoading) {
+    ++entry.unknownChanges;
+    return;
+  }
+  entry.whileLoading.push_back(change);
+}
+
 void ScoreRanks::written(const std::string& collection, const std::string& id, std::int32_t score) {
   std::lock_guard lock(mutex_);
   const auto it = entries_.find(collection);
   if (it == entries_.end()) return;
   auto& entry = it->second;
-  if (entry.loading) entry.whileLoading.push_back({id, score});
+  if (entry.loading) keepForLoad(entry, {id, score});
   if (entry.board) entry.board->raise(id, score);
 }
 
@@ -49,8 +58,9 @@ void ScoreRanks::changed(const CollectionChange& change) {
     entry.board.reset();
     return;
   }
-  if (entry.loading)
-    entry.whileLoading.insert(entry.whileLoading.end(), change.scores->begin(), change.scores->end());
+  if (entry.loading) {
+    for (const auto& each : *change.scores) keepForLoad(entry, each);
+  }
   if (entry.board) {
     for (const auto& each : *change.scores) entry.board->raise(each.id, each.score);
   }

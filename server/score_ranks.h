@@ -40,6 +40,9 @@ class ScoreRanks {
     std::vector<ScoreChange> whileLoading;
   };
 
+  static constexpr std::size_t kMaxWhileLoading = 1'000'000;
+  static void keepForLoad(Entry& entry, const ScoreChange& change);
+
   std::mutex mutex_;
   std::condition_variable loaded_;
   std::map<std::string, Entry, std::less<>> entries_;

@@ -69,6 +69,16 @@ bool TopTenCache::fresh(const Entry& entry, Clock::time_point now) const {
   return entry.filled && (entry.loading || now - entry.loadedAt < maxAge_);
 }
 
+template <typename Item>
+void TopTenCache::keepForLoad(Entry& entry, std::vector<Item>& kept, const Item& item) {
+  // A load that takes so long that this many changes land meanwhile is not kept: the next read loads.
+  if (kept.size() >= kMaxWhileLoading) {
+    ++entry.unknownChanges;
+    return;
+  }
+  kept.push_back(item);
+}
+
 void TopTenCache::markUnknown(Entry& entry) {
   ++entry.unknownChanges;
   entry.filled = false;
@@ -118,7 +128,7 @@ platform::QueryResult TopTenCache::read(
 void TopTenCache::written(const std::string& collection, const platform::Document& document) {
   std::lock_guard lock(mutex_);
   auto& entry = entries_[collection];
-  if (entry.loading) entry.writtenWhileLoading.push_back(document);
+  if (entry.loading) keepForLoad(entry, entry.writtenWhileLoading, document);
   if (!entry.filled) return;
   const auto* score = scoreOf(document);
   const auto& held = *entry.top;
@@ -136,8 +146,7 @@ void TopTenCache::changed(const CollectionChange& change) {
   auto& entry = entries_[change.collection];
   if (!change.scores) return markUnknown(entry);
   if (entry.loading) {
-    entry.announcedWhileLoading.insert(entry.announcedWhileLoading.end(), change.scores->begin(),
-                                       change.scores->end());
+    for (const auto& score : *change.scores) keepForLoad(entry, entry.announcedWhileLoading, score);
   }
   if (!entry.filled) return;
   const auto& held = *entry.top;

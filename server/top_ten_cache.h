@@ -63,7 +63,11 @@ class TopTenCache {
     std::map<std::size_t, std::shared_ptr<const std::string>> rendered;  // by limit, for `top`
   };
 
+  static constexpr std::size_t kMaxWhileLoading = 100'000;
+
   bool fresh(const Entry& entry, Clock::time_point now) const;
+  template <typename Item>
+  static void keepForLoad(Entry& entry, std::vector<Item>& kept, const Item& item);
   void markUnknown(Entry& entry);
 
   const std::chrono::milliseconds maxAge_;

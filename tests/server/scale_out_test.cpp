@@ -96,7 +96,9 @@ TEST_P(ScaleOutTest, MalformedRanksAreRefusedWithAReason) {
   for (const char* body :
        {"{not json", "[]", R"({"collection": "lanedash"})", R"({"score": 5})",
         R"({"collection": "lanedash", "score": "5"})", R"({"collection": "lanedash", "score": 1.5})",
-        R"({"collection": "lanedash", "score": 4294967296})", R"({"collection": "users", "score": 5})"}) {
+        R"({"collection": "lanedash", "score": 4294967296})",
+        R"({"collection": "lanedash", "score": 18446744073709551615})",
+        R"({"collection": "users", "score": 5})"}) {
     const auto reply = route(cloud.service(), Request{"POST", "/v1/ranks", "", body, "127.0.0.1"});
     EXPECT_EQ(reply.status, 400u) << body;
     EXPECT_TRUE(reply.body.contains("error")) << reply.body.dump();
