@@ -15,7 +15,6 @@
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/store_rules.h"
 #include "platform/remote/wire.h"
-#include "server/score_announcement.h"
 #include "server/thread_name.h"
 
 namespace server {
@@ -315,12 +314,13 @@ class PostgresStore::Lease {
 
 PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     : address_(std::move(address)),
-      instance_(newInstanceName()),
+      origin_{newInstanceName(), {}},
       poolSize_(std::max<std::size_t>(1, poolSize)) {
   try {
     Lease lease(*this);
     pqxx::work transaction(*lease);
     transaction.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
+    origin_.schema = transaction.exec("SELECT current_schema()")[0][0].as<std::string>();
     transaction.exec("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)");
     const auto current =
         transaction.exec("SELECT coalesce(max(version), 0) FROM schema_version")[0][0].as<int>();
@@ -376,7 +376,7 @@ void PostgresStore::announce() {
       // Every part in one transaction: one commit, and the listeners get them together.
       pqxx::work transaction(*connection);
       for (const auto& [collection, scores] : written) {
-        for (const auto& payload : announcementsOf(instance_, collection, scores))
+        for (const auto& payload : announcementsOf(origin_, collection, scores))
           transaction.exec_prepared("announce", payload);
       }
       transaction.commit();
@@ -842,17 +842,17 @@ namespace {
 
 class ScoreChannel final : public pqxx::notification_receiver {
  public:
-  ScoreChannel(pqxx::connection_base& connection, const std::string& instance,
+  ScoreChannel(pqxx::connection_base& connection, const AnnouncementOrigin& listener,
                std::function<void(const CollectionChange&)> changed)
       : pqxx::notification_receiver(connection, kChannel),
-        instance_(instance),
+        listener_(listener),
         changed_(std::move(changed)) {}
   void operator()(const std::string& payload, int) override {
-    if (auto change = announcedChange(payload, instance_)) changed_(*change);
+    if (auto change = announcedChange(payload, listener_)) changed_(*change);
   }
 
  private:
-  const std::string instance_;
+  const AnnouncementOrigin listener_;
   const std::function<void(const CollectionChange&)> changed_;
 };
 
@@ -880,8 +880,7 @@ void PostgresStore::listen() {
   while (!stopping_) {
     try {
       pqxx::connection connection(address_);
-      ScoreChannel channel(connection, instance_,
-                           [this](const CollectionChange& change) { changed(change); });
+      ScoreChannel channel(connection, origin_, [this](const CollectionChange& change) { changed(change); });
       // Whatever was announced while no one listened is unknown: every ranking is read again.
       for (const auto* collection : kScoreCollections) changed({collection, std::nullopt});
       while (!stopping_) connection.await_notification(0, 200'000);

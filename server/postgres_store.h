@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/score_announcement.h"
 #include "server/store.h"
 
 namespace server {
@@ -99,7 +100,8 @@ class PostgresStore final : public Store {
   void announce();
 
   const std::string address_;
-  const std::string instance_;  // names this store's own announcements, which it need not hear
+  // Names this store's own announcements, which it need not hear, and the schema they are about.
+  AnnouncementOrigin origin_;
   const std::size_t poolSize_;
   std::optional<std::string> unavailable_;
   std::mutex poolMutex_;

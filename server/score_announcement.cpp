@@ -32,10 +32,11 @@ std::optional<std::vector<ScoreChange>> scoresIn(const Json& scores) {
 
 }  // namespace
 
-std::vector<std::string> announcementsOf(const std::string& instance, const std::string& collection,
+std::vector<std::string> announcementsOf(const AnnouncementOrigin& origin, const std::string& collection,
                                          const std::vector<ScoreChange>& scores) {
-  const auto head = fmt::format(R"({{"from":{},"collection":{},"scores":[)", Json(instance).dump(),
-                                Json(collection).dump());
+  const auto head =
+      fmt::format(R"({{"from":{},"schema":{},"collection":{},"scores":[)", Json(origin.instance).dump(),
+                  Json(origin.schema).dump(), Json(collection).dump());
   std::vector<std::string> payloads;
   std::string payload = head;
   for (const auto& score : scores) {
@@ -52,18 +53,21 @@ std::vector<std::string> announcementsOf(const std::string& instance, const std:
   return payloads;
 }
 
-std::optional<CollectionChange> announcedChange(const std::string& payload, const std::string& instance) {
+std::optional<CollectionChange> announcedChange(const std::string& payload,
+                                                const AnnouncementOrigin& listener) {
   const auto json = platform::wire::parse(payload);
   if (!json || !json->is_object()) {
     const auto space = payload.find(' ');
     if (space == std::string::npos) return std::nullopt;
-    if (payload.compare(0, space, instance) == 0) return std::nullopt;
+    if (payload.compare(0, space, listener.instance) == 0) return std::nullopt;
     return CollectionChange{payload.substr(space + 1), std::nullopt};
   }
   const auto from = json->find("from");
+  const auto schema = json->find("schema");
   const auto collection = json->find("collection");
-  if (from == json->end() || collection == json->end() || !collection->is_string()) return std::nullopt;
-  if (*from == instance) return std::nullopt;
+  if (from == json->end() || schema == json->end() || collection == json->end() || !collection->is_string())
+    return std::nullopt;
+  if (*from == listener.instance || *schema != listener.schema) return std::nullopt;
   const auto scores = json->find("scores");
   return CollectionChange{collection->get<std::string>(),
                           scores == json->end() ? std::nullopt : scoresIn(*scores)};

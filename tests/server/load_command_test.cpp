@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/server/served_cloud.h"
@@ -46,18 +45,21 @@ TEST(LoadCommandTest, ReportsEachSecondAndShowsProgressWhileItRuns) {
   const auto report = contentsOf(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report << contentsOf(err);
 
-  EXPECT_TRUE(std::regex_search(
-      contentsOf(err), std::regex(R"(hubcloud: load 1 of 2 s: \d+ writes, \d+ reads, p99 [0-9.]+ ms)")))
-      << contentsOf(err);
-  const std::regex second(R"(([12]) +([0-9]+) +([0-9]+) +([0-9.]+))");
+  const auto progress = contentsOf(err);
+  EXPECT_NE(progress.find("hubcloud: load 1 of 2 s: "), std::string::npos) << progress;
+  // After the header "second writes reads p99 ms": "1 WRITES READS P99", then the second second.
+  std::istringstream lines(report.substr(std::min(report.find("\nsecond "), report.size())));
+  std::string header;
+  std::getline(lines, header);
+  std::getline(lines, header);
   std::size_t seconds = 0;
-  std::istringstream lines(report);
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    if (!std::regex_match(line, match, second)) continue;
-    ++seconds;
-    EXPECT_GT(std::stoul(match[2]), 0u) << line;
-    EXPECT_GT(std::stod(match[4]), 0) << line;
+  for (unsigned index, writes, reads; lines >> index >> writes >> reads;) {
+    double p99 = 0;
+    lines >> p99;
+    EXPECT_EQ(index, ++seconds);
+    EXPECT_GT(writes, 0u) << "second " << index;
+    EXPECT_GT(reads, 0u) << "second " << index;
+    EXPECT_GT(p99, 0) << "second " << index;
   }
   EXPECT_EQ(seconds, 2u) << report;
   EXPECT_NE(report.find("acknowledged writes missing: 0"), std::string::npos) << report;

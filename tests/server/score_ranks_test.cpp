@@ -96,13 +96,15 @@ TEST_F(ScoreRanksTest, AFailedLoadIsReportedAndTriedAgain) {
 TEST(ScoreAnnouncementTest, ManyScoresSplitUnderTheLimitAndReadBack) {
   std::vector<ScoreChange> scores;
   for (int n = 0; n < 3'000; ++n) scores.push_back({fmt::format("player \"{}\"", n), n * 7 - 1000});
-  const auto payloads = announcementsOf("me", "lanedash", scores);
+  const AnnouncementOrigin me{"me", "public"}, other{"other", "public"}, elsewhere{"other", "test_7"};
+  const auto payloads = announcementsOf(me, "lanedash", scores);
   EXPECT_GT(payloads.size(), 1u);
   std::vector<ScoreChange> heard;
   for (const auto& payload : payloads) {
     EXPECT_LT(payload.size(), 8000u);
-    EXPECT_FALSE(announcedChange(payload, "me"));  // its own
-    const auto change = announcedChange(payload, "other");
+    EXPECT_FALSE(announcedChange(payload, me));         // its own
+    EXPECT_FALSE(announcedChange(payload, elsewhere));  // about another schema's tables
+    const auto change = announcedChange(payload, other);
     ASSERT_TRUE(change && change->scores);
     EXPECT_EQ(change->collection, "lanedash");
     for (const auto& score : *change->scores) heard.push_back(score);
@@ -112,7 +114,7 @@ TEST(ScoreAnnouncementTest, ManyScoresSplitUnderTheLimitAndReadBack) {
     EXPECT_EQ(heard[i].id, scores[i].id);
     EXPECT_EQ(heard[i].score, scores[i].score);
   }
-  EXPECT_TRUE(announcementsOf("me", "lanedash", {}).empty());
+  EXPECT_TRUE(announcementsOf(me, "lanedash", {}).empty());
 }
 
 TEST(ScoreAnnouncementTest, PayloadsWithoutScoresAnnounceAnUnknownChange) {
@@ -123,14 +125,15 @@ TEST(ScoreAnnouncementTest, PayloadsWithoutScoresAnnounceAnUnknownChange) {
   const Case cases[] = {
       {"abc lanedash", "lanedash"},  // the form of earlier servers
       {"me lanedash", std::nullopt},
-      {R"({"from":"abc","collection":"skyhoop","scores":[["a","high"]]})", "skyhoop"},
-      {R"({"from":"abc","collection":"skyhoop"})", "skyhoop"},
+      {R"({"from":"abc","schema":"public","collection":"skyhoop","scores":[["a","high"]]})", "skyhoop"},
+      {R"({"from":"abc","schema":"public","collection":"skyhoop"})", "skyhoop"},
+      {R"({"from":"abc","collection":"skyhoop","scores":[]})", std::nullopt},
       {R"({"from":"abc"})", std::nullopt},
       {"nonsense", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload);
-    const auto change = announcedChange(c.payload, "me");
+    const auto change = announcedChange(c.payload, {"me", "public"});
     ASSERT_EQ(change.has_value(), c.collection.has_value());
     if (!change) continue;
     EXPECT_EQ(change->collection, *c.collection);
