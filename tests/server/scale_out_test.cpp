@@ -77,14 +77,18 @@ TEST_P(ScaleOutTest, PlacesFollowWritesThroughEitherServer) {
   ASSERT_TRUE(deniz.write("lanedash", "Deniz", scoreFields("Deniz", 60)).ok());
   EXPECT_EQ(deniz.rank("lanedash", 40).place, 3u);
   ASSERT_TRUE(ayla.write("lanedash", "Ayla", scoreFields("Ayla", 70)).ok());
-  const auto written = std::chrono::steady_clock::now();
   EXPECT_EQ(ayla.rank("lanedash", 65).place, 2u);
-  if (!announced) return;
-  while (deniz.rank("lanedash", 65).place != 2u && std::chrono::steady_clock::now() - written < 2s)
-    std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(deniz.rank("lanedash", 65).place, 2u);
-  EXPECT_EQ(ayla.rank("lanedash", 55).place, 3u);
   EXPECT_EQ(ayla.rank("skyhoop", 1).place, 1u);
+  if (!announced) return;
+  // The place the other server's write makes, once its announcement has arrived (within 2 s).
+  const auto eventually = [](Device& device, std::int32_t score, std::size_t place) {
+    const auto asked = std::chrono::steady_clock::now();
+    while (device.rank("lanedash", score).place != place && std::chrono::steady_clock::now() - asked < 2s)
+      std::this_thread::sleep_for(5ms);
+    return device.rank("lanedash", score).place;
+  };
+  EXPECT_EQ(eventually(deniz, 65, 2), 2u);
+  EXPECT_EQ(eventually(ayla, 55, 3), 3u);
 }
 
 TEST_P(ScaleOutTest, MalformedRanksAreRefusedWithAReason) {
