@@ -27,7 +27,8 @@ void RankingRows::start() {
   engine::Object& line = runtime().createObject("PlaceText", last.parent());
   auto& rect = line.add<engine::UiRect>();
   rect.anchor = lastRect->anchor;
-  rect.offset = lastRect->offset + (lastRect->offset - previousRect->offset);
+  // Closer than a whole row: what the panel shows below the rows starts about a row further down.
+  rect.offset = lastRect->offset + (lastRect->offset - previousRect->offset) * kPlaceStep;
   rect.size = lastRect->size;
   auto& label = line.add<engine::Label>();
   label.fontSize = names[kRows - 1]->fontSize;

@@ -25,8 +25,9 @@ class RankingRows : public engine::Component {
   std::array<engine::Ref<engine::Label>, kRows> names;
   std::array<engine::Ref<engine::Label>, kRows> scores;
   // The player's place (RankCanvas::placeText), under the rows. Made at start when the scene
-  // gives none: one row below the last, where its name sits, in that name's font and the colour
-  // of its score.
+  // gives none: kPlaceStep of a row below the last, where its name sits, in that name's font and
+  // the colour of its score.
+  static constexpr float kPlaceStep = 0.6f;
   engine::Ref<engine::Label> place;
 
   void start() override;

@@ -143,9 +143,9 @@ TEST(PlaceLineTest, GroupsThousandsWithDots) {
   for (const auto& [place, line] : cases) EXPECT_EQ(placeLine(place), line);
 }
 
-// The rows of a panel built as the games build theirs: the place line is made one row below the
-// last, in the rows' style, and shows the place the store gave.
-TEST_F(RankingTest, RankingRowsShowThePlaceOneRowBelowTheLast) {
+// The rows of a panel built as the games build theirs: the place line is made just below the last
+// row, in the rows' style, and shows the place the store gave.
+TEST_F(RankingTest, RankingRowsShowThePlaceBelowTheLast) {
   auto app = startProcess({.signInSceneShown = false}, "phone");
   engine::Runtime& rt = app->runtime;
   engine::Object& card = rt.createObject("Card");
@@ -174,7 +174,7 @@ TEST_F(RankingTest, RankingRowsShowThePlaceOneRowBelowTheLast) {
   engine::Object* line = rt.find("PlaceText");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->parent(), &card);
-  EXPECT_FLOAT_EQ(line->get<engine::UiRect>()->offset.y, 200 + 90 * 10);
+  EXPECT_FLOAT_EQ(line->get<engine::UiRect>()->offset.y, 200 + 90 * (9 + RankingRows::kPlaceStep));
   EXPECT_FLOAT_EQ(line->get<engine::UiRect>()->offset.x, 300);
   const auto* label = line->get<engine::Label>();
   EXPECT_EQ(label->text, "SIRAN: 1.234.");
