@@ -37,7 +37,7 @@ namespace server {
 // to disk.
 class PostgresStore final : public Store {
  public:
-  PostgresStore(std::string address, std::size_t poolSize = 48);
+  PostgresStore(std::string address, std::size_t poolSize = 32);
   ~PostgresStore() override;
 
   std::optional<std::string> unavailable() const override;
