@@ -291,6 +291,7 @@ void FireStoreManager::NewRanking(const CollectionRef& whichGameRank) {
   }
   platform::Query query{whichGameRank.name, std::nullopt, std::string("score"), std::size_t{10}};
   engine::Ref<FireStoreManager> self(this);
+  askOwnPlace(whichGameRank);
   fsDB->query(std::move(query), [self](const platform::QueryResult& result) {
     if (!self || !result.ok()) return;
     engine::Runtime& rt = self->runtime();
@@ -313,6 +314,23 @@ void FireStoreManager::NewRanking(const CollectionRef& whichGameRank) {
         }
       }
     }
+  });
+}
+
+void FireStoreManager::askOwnPlace(const CollectionRef& whichGameRank) {
+  engine::Runtime& rt = runtime();
+  RankCanvas* panel = RankCanvas::Instance(rt);
+  if (!panel || rt.settings().getInt(hub::keys::kLoggedIn, 0) != 1) return;
+  const std::int32_t best = panel->playerBest();
+  if (best <= 0) return;
+  engine::Ref<RankCanvas> shown(panel);
+  base::Log* log = &rt.log();
+  fsDB->rank(whichGameRank.name, best, [shown, log](const platform::RankResult& result) {
+    if (!result.ok()) {
+      log->warning("Sıra alınamadı " + *result.error);
+      return;
+    }
+    if (shown) shown->placeText = placeLine(result.place);
   });
 }
 

@@ -76,6 +76,9 @@ class FireStoreManager : public engine::Component {
   void ReadPrizes();
 
  private:
+  // Asks the store the place of the device's best in the game, for the ranking panel (nothing
+  // when no one is signed in or the device has no score).
+  void askOwnPlace(const CollectionRef& whichGameRank);
   void submitScore(const char* bestScoreKey, const CollectionRef& collection, std::int32_t gametime);
   void onStoreReady();
   void forgetLostSignIn();

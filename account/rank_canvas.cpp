@@ -30,11 +30,24 @@ void RankCanvas::Refresh() {
     playerText->text = settings.hasKey(hub::keys::kUsername) ? settings.getString(hub::keys::kUsername)
                                                              : hub::keys::kDefaultNickname;
   }
-  if (scoreText) {
-    const hub::GameManager* manager = hub::GameManager::Instance(rt);
-    const int best = manager ? settings.getInt(manager->currentHighScorePlayerPrefsName, 0) : 0;
-    scoreText->text = std::to_string(best);
+  if (scoreText) scoreText->text = std::to_string(playerBest());
+  placeText.clear();
+}
+
+std::int32_t RankCanvas::playerBest() const {
+  engine::Runtime& rt = runtime();
+  const hub::GameManager* manager = hub::GameManager::Instance(rt);
+  return manager ? rt.settings().getInt(manager->currentHighScorePlayerPrefsName, 0) : 0;
+}
+
+std::string placeLine(std::size_t place) {
+  const std::string digits = std::to_string(place);
+  std::string line = "SIRAN: ";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) line += '.';
+    line += digits[i];
   }
+  return line + ".";
 }
 
 }  // namespace account

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -20,12 +22,20 @@ class RankCanvas : public engine::Component {
   engine::Ref<engine::Label> scoreTexts;
   engine::Ref<engine::Label> playerText;
   engine::Ref<engine::Label> scoreText;
+  // The player's place in the board as the panel shows it under the rows ("SIRAN: 1.234."); empty
+  // until the store answers, and when no one is signed in or the device has no score.
+  std::string placeText;
 
   void awake() override;
   void onEnable() override;
 
-  // Empties the list and fills the player's own line from the device.
+  // Empties the list and the place, and fills the player's own line from the device.
   void Refresh();
+  // The device's best in the current game (0 without one).
+  std::int32_t playerBest() const;
 };
+
+// The place line of the panel: "SIRAN: 7.", "SIRAN: 1.234." (thousands grouped with dots).
+std::string placeLine(std::size_t place);
 
 }  // namespace account

@@ -1,5 +1,9 @@
 #include "account/ranking_rows.h"
 
+#include "engine/object.h"
+#include "engine/runtime.h"
+#include "engine/ui/ui_rect.h"
+
 namespace account {
 
 std::vector<std::string> rankingEntries(const std::string& text) {
@@ -12,6 +16,26 @@ std::vector<std::string> rankingEntries(const std::string& text) {
     from = end + 2;
   }
   return entries;
+}
+
+void RankingRows::start() {
+  if (place || kRows < 2 || !names[kRows - 1] || !names[kRows - 2] || !scores[kRows - 1]) return;
+  const engine::Object& last = names[kRows - 1]->object();
+  const auto* lastRect = last.get<engine::UiRect>();
+  const auto* previousRect = names[kRows - 2]->object().get<engine::UiRect>();
+  if (!lastRect || !previousRect || !last.parent()) return;
+  engine::Object& line = runtime().createObject("PlaceText", last.parent());
+  auto& rect = line.add<engine::UiRect>();
+  rect.anchor = lastRect->anchor;
+  // Closer than a whole row: what the panel shows below the rows starts about a row further down.
+  rect.offset = lastRect->offset + (lastRect->offset - previousRect->offset) * kPlaceStep;
+  rect.size = lastRect->size;
+  auto& label = line.add<engine::Label>();
+  label.fontSize = names[kRows - 1]->fontSize;
+  label.align = names[kRows - 1]->align;
+  label.bold = names[kRows - 1]->bold;
+  label.color = scores[kRows - 1]->color;
+  place = label;
 }
 
 void RankingRows::lateUpdate() {
@@ -28,6 +52,7 @@ void RankingRows::lateUpdate() {
     if (names[row]) names[row]->text = row < nameRows.size() ? nameRows[row] : "";
     if (scores[row]) scores[row]->text = row < scoreRows.size() ? scoreRows[row] : "";
   }
+  if (place) place->text = panel->placeText;
 }
 
 }  // namespace account

@@ -1,7 +1,8 @@
 // The competition server against a million score documents in PostgreSQL: a ranking read through
 // the server (keep-alive, answered from memory) beside the same indexed query sent straight to
-// PostgreSQL and a Redis sorted set's ZREVRANGE 0 9 over a million members, and a durable score
-// write through the server. Needs a database: run under scripts/with-postgres
+// PostgreSQL and a Redis sorted set's ZREVRANGE 0 9 over a million members; the place of a score
+// beside Redis's ZREVRANK; a new leader written through one server until a second one shows it;
+// and a durable score write through the server. Needs a database: run under scripts/with-postgres
 // (ARCADEHUB_TEST_POSTGRES); without one the benchmarks say so and skip. The Redis peer needs
 // ARCADEHUB_TEST_REDIS (HOST:PORT of a Redis server to fill; scripts/peer-comparison starts one),
 // and skips without it.
@@ -9,9 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <pqxx/pqxx>
 #include <stdexcept>
 #include <thread>
@@ -114,40 +117,62 @@ void BM_TopTenThroughServer(benchmark::State& state) {
 }
 BENCHMARK(BM_TopTenThroughServer)->Unit(benchmark::kMicrosecond);
 
-// The same read from a bare keep-alive socket, as the Redis peer is read: the request's bytes
+// A bare keep-alive socket to the server, as the Redis peer is read: the request's bytes
 // written, and the answer read back by its Content-Length, with none of the app client's
-// deadlines, retries and parsing. This is the server's own cost, measured as the Redis and
+// deadlines, retries and parsing.
+class BareClient {
+ public:
+  explicit BareClient(unsigned short port) : socket_(io_) {
+    socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    socket_.set_option(boost::asio::ip::tcp::no_delay(true));
+  }
+
+  // The answer's body, or nothing when the answer is not a 200.
+  std::optional<std::string_view> post(std::string_view path, std::string_view body) {
+    answer_.erase(0, consumed_);
+    consumed_ = 0;
+    const auto request = fmt::format(
+        "POST {} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: {}\r\n\r\n{}",
+        path, body.size(), body);
+    boost::asio::write(socket_, boost::asio::buffer(request));
+    constexpr std::string_view kLength = "Content-Length: ";
+    const auto headEnd = boost::asio::read_until(socket_, boost::asio::dynamic_buffer(answer_), "\r\n\r\n");
+    const auto length = answer_.find(kLength);
+    if (!answer_.starts_with("HTTP/1.1 200") || length == std::string::npos || length > headEnd)
+      return std::nullopt;
+    consumed_ = headEnd + std::stoul(answer_.substr(length + kLength.size()));
+    if (answer_.size() < consumed_)
+      boost::asio::read(socket_, boost::asio::dynamic_buffer(answer_),
+                        boost::asio::transfer_exactly(consumed_ - answer_.size()));
+    return std::string_view(answer_).substr(headEnd, consumed_ - headEnd);
+  }
+
+ private:
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::socket socket_;
+  std::string answer_;
+  std::size_t consumed_ = 0;
+};
+
+const std::string kTopTenQuery =
+    platform::wire::toJson(
+        platform::Query{.collection = "lanedash", .orderByDescending = "score", .limit = 10})
+        .dump();
+
+// The ranking read from a bare socket: the server's own cost, measured as the Redis and
 // PostgreSQL peers are.
 void BM_TopTenThroughServerBareClient(benchmark::State& state) {
   auto* server = filled(state);
   if (!server) return;
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::socket socket(io);
-  socket.connect({boost::asio::ip::make_address("127.0.0.1"), server->http->port()});
-  socket.set_option(boost::asio::ip::tcp::no_delay(true));
-  const auto body = platform::wire::toJson(
-                        platform::Query{.collection = "lanedash", .orderByDescending = "score", .limit = 10})
-                        .dump();
-  const auto request = fmt::format(
-      "POST /v1/queries HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-      "Content-Length: {}\r\n\r\n{}",
-      body.size(), body);
-  constexpr std::string_view kLength = "Content-Length: ";
-  std::string answer;
+  BareClient client(server->http->port());
   for (auto _ : state) {
-    boost::asio::write(socket, boost::asio::buffer(request));
-    const auto headEnd = boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer), "\r\n\r\n");
-    const auto length = answer.find(kLength);
-    if (!answer.starts_with("HTTP/1.1 200") || length == std::string::npos || length > headEnd) {
+    const auto answer = client.post("/v1/queries", kTopTenQuery);
+    if (!answer) {
       state.SkipWithError("the ranking read failed");
       break;
     }
-    const auto whole = headEnd + std::stoul(answer.substr(length + kLength.size()));
-    if (answer.size() < whole)
-      boost::asio::read(socket, boost::asio::dynamic_buffer(answer),
-                        boost::asio::transfer_exactly(whole - answer.size()));
     benchmark::DoNotOptimize(answer);
-    answer.erase(0, whole);
   }
 }
 BENCHMARK(BM_TopTenThroughServerBareClient)->Unit(benchmark::kMicrosecond);
@@ -223,18 +248,19 @@ class RedisConnection {
   boost::asio::streambuf buffer_;
 };
 
-// The same spread of a million scores as the PostgreSQL store holds, as a Redis sorted set.
-void BM_TopTenFromRedis(benchmark::State& state) {
+// A connection to the Redis peer holding the same spread of a million scores as the PostgreSQL
+// store, as a sorted set (filled once a run); nothing, and the benchmark skipped, without one.
+std::unique_ptr<RedisConnection> filledRedis(benchmark::State& state) {
   const char* address = std::getenv("ARCADEHUB_TEST_REDIS");
   if (address == nullptr || *address == '\0') {
     state.SkipWithError("no Redis: set ARCADEHUB_TEST_REDIS (scripts/peer-comparison does)");
-    return;
+    return nullptr;
   }
-  RedisConnection redis(address);
+  auto redis = std::make_unique<RedisConnection>(address);
   static bool filled = false;
   if (!filled) {
-    redis.send({"DEL", "lanedash"});
-    redis.reply();
+    redis->send({"DEL", "lanedash"});
+    redis->reply();
     constexpr std::int64_t kPerCommand = 1000;
     for (std::int64_t first = 1; first <= kDocuments; first += kPerCommand) {
       std::vector<std::string> words = {"ZADD", "lanedash"};
@@ -242,18 +268,136 @@ void BM_TopTenFromRedis(benchmark::State& state) {
         words.push_back(std::to_string(g * 7919 % 1000003));
         words.push_back(fmt::format("p{}", g));
       }
-      redis.send(words);
+      redis->send(words);
     }
-    for (std::int64_t first = 1; first <= kDocuments; first += kPerCommand) redis.reply();
+    for (std::int64_t first = 1; first <= kDocuments; first += kPerCommand) redis->reply();
     filled = true;
   }
+  return redis;
+}
+
+void BM_TopTenFromRedis(benchmark::State& state) {
+  const auto redis = filledRedis(state);
+  if (!redis) return;
   const std::vector<std::string> topTen = {"ZREVRANGE", "lanedash", "0", "9"};
   for (auto _ : state) {
-    redis.send(topTen);
-    if (redis.reply() != 10) state.SkipWithError("the sorted set has no top ten");
+    redis->send(topTen);
+    if (redis->reply() != 10) state.SkipWithError("the sorted set has no top ten");
   }
 }
 BENCHMARK(BM_TopTenFromRedis)->Unit(benchmark::kMicrosecond);
+
+// The place of a score among the million, asked of the server from a bare socket as the Redis
+// peer's ZREVRANK is; scores spread over the whole board.
+void BM_OwnRankThroughServer(benchmark::State& state) {
+  auto* server = filled(state);
+  if (!server) return;
+  BareClient client(server->http->port());
+  std::vector<std::string> bodies;
+  for (std::int64_t g = 1; g <= 1000; ++g)
+    bodies.push_back(fmt::format(R"({{"collection":"lanedash","score":{}}})", g * 7919 * 1000 % 1000003));
+  if (!client.post("/v1/ranks", bodies.front())) {  // the first asks the store for the million
+    state.SkipWithError("the rank failed");
+    return;
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto answer = client.post("/v1/ranks", bodies[next++ % bodies.size()]);
+    if (!answer) {
+      state.SkipWithError("the rank failed");
+      break;
+    }
+    benchmark::DoNotOptimize(answer);
+  }
+}
+BENCHMARK(BM_OwnRankThroughServer)->Name("BM_OwnRankThroughServer/1M")->Unit(benchmark::kMicrosecond);
+
+// The Redis peer of the place: ZREVRANK of members spread over the same million.
+void BM_OwnRankFromRedis(benchmark::State& state) {
+  const auto redis = filledRedis(state);
+  if (!redis) return;
+  std::int64_t next = 0;
+  for (auto _ : state) {
+    redis->send({"ZREVRANK", "lanedash", fmt::format("p{}", next++ * 997 % kDocuments + 1)});
+    redis->reply();
+  }
+}
+BENCHMARK(BM_OwnRankFromRedis)->Name("BM_OwnRankFromRedis/1M")->Unit(benchmark::kMicrosecond);
+
+// A second server on the same PostgreSQL schema, hearing the first one's announcements.
+class SecondServer {
+ public:
+  SecondServer() {
+    store = std::make_unique<server::PostgresStore>(benchAddress());
+    server::ServiceOptions serviceOptions;
+    serviceOptions.hashCost = platform::PasswordHashCost::cheapest();
+    service = std::make_unique<server::CompetitionService>(*store, serviceOptions);
+    store->watchChanges(
+        [this](const server::CollectionChange& change) { service->collectionChanged(change); });
+    server::ServerOptions options;
+    options.port = 0;
+    options.ioThreads = 1;
+    http = std::make_unique<server::HttpServer>(*service, options);
+    if (auto problem = http->listen()) std::abort();
+    thread = std::thread([this] { http->run(); });
+  }
+  ~SecondServer() {
+    http->stop();
+    thread.join();
+    store->watchChanges({});
+  }
+
+  std::unique_ptr<server::PostgresStore> store;
+  std::unique_ptr<server::CompetitionService> service;
+  std::unique_ptr<server::HttpServer> http;
+  std::thread thread;
+};
+
+// A new leader written through one server, until the other server's top ten shows it: the time
+// from the write's acknowledgement to the first read of the other that has it (p50 and p99 of the
+// iterations as counters). Iterations are 30 ms apart, beyond the 20 ms that announcements of one
+// collection keep between them.
+void BM_NewLeaderSeenByAnotherServer(benchmark::State& state) {
+  auto* first = filled(state);
+  if (!first) return;
+  static SecondServer second;
+  server::SimulatedDevice writer(first->url, std::chrono::seconds(5));
+  static int writers = 0;
+  if (!writer.signUp("Leader" + std::to_string(++writers), "secret1").ok) {
+    state.SkipWithError("the sign-up failed");
+    return;
+  }
+  BareClient reader(second.http->port());
+  static std::int32_t leading = 2'000'000;
+  std::vector<double> delays;
+  for (auto _ : state) {
+    reader.post("/v1/queries", kTopTenQuery);  // the other server holds its ten in memory
+    const auto score = ++leading;
+    if (!writer.writeBest("lanedash", score).ok) {
+      state.SkipWithError("the write failed");
+      break;
+    }
+    const auto written = std::chrono::steady_clock::now();
+    const auto wanted = fmt::format(R"("integer":{})", score);
+    for (;;) {
+      const auto answer = reader.post("/v1/queries", kTopTenQuery);
+      if (answer && answer->find(wanted) != std::string_view::npos) break;
+      if (std::chrono::steady_clock::now() - written > std::chrono::seconds(2)) {
+        state.SkipWithError("the other server did not show the new leader within 2 s");
+        return;
+      }
+    }
+    const double delay = std::chrono::duration<double>(std::chrono::steady_clock::now() - written).count();
+    delays.push_back(delay);
+    state.SetIterationTime(delay);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  if (delays.empty()) return;
+  std::sort(delays.begin(), delays.end());
+  state.counters["p50_ms"] = delays[delays.size() / 2] * 1000;
+  state.counters["p99_ms"] = delays[(delays.size() - 1) * 99 / 100] * 1000;
+}
+BENCHMARK(BM_NewLeaderSeenByAnotherServer)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // One device writing rising bests, each acknowledged only once it is committed.
 void BM_ScoreWriteThroughServer(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hubcloud/commands.h"
+#include "hubcloud/load_command_timeline.h"
 #include "server/simulated_device.h"
 
 namespace hubcloud {
@@ -135,6 +136,7 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
   std::condition_variable opened;
   bool go = false;
   Clock::time_point deadline;
+  std::unique_ptr<LoadTimeline> timeline;
 
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < total; ++i) {
@@ -156,8 +158,13 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
         }
         const auto written = device.writeBest(options->game, ++score);
         tally[kWrite].add(written);
-        if (written.ok) acknowledged[i] = score;
-        tally[kRead].add(device.readTopTen(options->game));
+        if (written.ok) {
+          acknowledged[i] = score;
+          timeline->add(LoadTimeline::kWrite, Clock::now(), written.seconds);
+        }
+        const auto read = device.readTopTen(options->game);
+        tally[kRead].add(read);
+        if (read.ok) timeline->add(LoadTimeline::kRead, Clock::now(), read.seconds);
       }
     });
   }
@@ -166,9 +173,19 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
   {
     std::lock_guard lock(gate);
     deadline = started + std::chrono::seconds(options->seconds);
+    timeline = std::make_unique<LoadTimeline>(started, options->seconds);
     go = true;
   }
   opened.notify_all();
+  // A progress line for each second gone, so a run of minutes shows how it goes while it runs.
+  for (unsigned second = 0; second + 1 < options->seconds; ++second) {
+    std::this_thread::sleep_until(started + std::chrono::seconds(second + 1));
+    const auto done = timeline->second(second);
+    err << fmt::format("hubcloud: load {} of {} s: {} writes, {} reads, p99 {:.3f} ms\n", second + 1,
+                       options->seconds, done.requests[LoadTimeline::kWrite],
+                       done.requests[LoadTimeline::kRead], done.p99 * 1000)
+        << std::flush;
+  }
   for (auto& thread : threads) thread.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
 
@@ -188,6 +205,13 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
         timed ? fmt::format("{:.0f}", static_cast<double>(tally.seconds.size()) / elapsed) : "-",
         percentile(tally.seconds, 0.5) * 1000, percentile(tally.seconds, 0.99) * 1000, tally.errors);
     if (tally.errors > 0) out << "  first error: " << tally.firstError << '\n';
+  }
+
+  out << fmt::format("{:<14}{:>10}{:>10}{:>10}\n", "second", "writes", "reads", "p99 ms");
+  for (unsigned second = 0; second < timeline->seconds(); ++second) {
+    const auto done = timeline->second(second);
+    out << fmt::format("{:<14}{:>10}{:>10}{:>10.3f}\n", second + 1, done.requests[LoadTimeline::kWrite],
+                       done.requests[LoadTimeline::kRead], done.p99 * 1000);
   }
 
   // Every write the server acknowledged must be there (a later unacknowledged one may be too).

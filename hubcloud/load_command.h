@@ -8,9 +8,10 @@ namespace hubcloud {
 
 // `hubcloud load --url URL [--clients C] [--seconds S] [--sign-in-clients K] [--game GAME]`:
 // C simulated devices sign up, sign in, then write rising bests and read the top ten as fast as
-// they can for S seconds, while K more sign in over and over. Prints the requests a second and
-// the p50 and p99 latency of each kind, the errors, and then how many acknowledged writes the
-// server does not have (exit code 1 unless none). Counts and time are bounded (C, K <= 1024,
+// they can for S seconds, while K more sign in over and over. While it runs, a progress line a
+// second goes to `err`. Prints the requests a second and the p50 and p99 latency of each kind,
+// the errors, a line for each second (writes, reads, p99 of both), and then how many acknowledged
+// writes the server does not have (exit code 1 unless none). Counts and time are bounded (C, K <= 1024,
 // S <= 600), and a plain http:// address must be on loopback, as for the app.
 int load(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 

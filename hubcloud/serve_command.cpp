@@ -197,7 +197,7 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
                                     log.warn("expired sessions were not swept: {}", *swept.error);
                                 });
   store->watchChanges(
-      [&competition](const std::string& collection) { competition.collectionChanged(collection); });
+      [&competition](const server::CollectionChange& change) { competition.collectionChanged(change); });
   // The service goes before the store: the store's calls into it stop first, on every way out.
   struct StopWatching {
     server::Store& store;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include <limits>
 #include <memory>
 #include <semaphore>
 
@@ -102,14 +103,15 @@ std::optional<Reply> CompetitionService::refuseBanned(const std::string& account
       AuthError{AuthErrorCode::AccountBanned, fmt::format("the account is banned: {}", *ban.reason)});
 }
 
-void CompetitionService::collectionChanged(const std::string& collection) {
-  if (collection == kAccountsChanged) {
+void CompetitionService::collectionChanged(const CollectionChange& change) {
+  if (change.collection == kAccountsChanged) {
     telemetry_->log().info(
         "accounts may have changed (a ban, an unban, or news missed while the store was out of reach): every "
         "session is checked again");
     return sessions_.clear();
   }
-  rankings_.invalidate(collection);
+  rankings_.changed(change);
+  ranks_.changed(change);
 }
 
 Reply CompetitionService::openSession(const platform::StoredAccount& account) {
@@ -249,8 +251,12 @@ void CompetitionService::writeFor(const std::optional<platform::Account>& accoun
       collection, id, *fields, std::move(rule),
       [this, collection, id, fields, respond = std::move(respond)](platform::WriteResult result) {
         if (!result.ok()) return respond(failed(403, *result.error));
-        if (platform::isScoreCollection(collection))
-          rankings_.written(collection, platform::Document{id, *fields});
+        if (platform::isScoreCollection(collection)) {
+          const platform::Document document{id, *fields};
+          rankings_.written(collection, document);
+          if (const auto* score = std::get_if<std::int32_t>(document.find("score")))
+            ranks_.written(collection, id, *score);
+        }
         respond({200, {{"id", id}}});
       });
 }
@@ -303,6 +309,27 @@ Reply CompetitionService::query(std::string_view bearer, const Json& body) {
         platform::visibleToClient(query->collection, std::move(document), who.account)));
   }
   return {200, {{"documents", std::move(documents)}}};
+}
+
+Reply CompetitionService::rank(const Json& body) {
+  const auto collection = body.is_object() ? body.find("collection") : body.end();
+  const auto score = body.is_object() ? body.find("score") : body.end();
+  if (!body.is_object() || collection == body.end() || !collection->is_string() || score == body.end() ||
+      !score->is_number_integer())
+    return failed(400, "a rank needs a \"collection\" text and a \"score\" integer");
+  const auto name = collection->get<std::string>();
+  if (!platform::isScoreCollection(name))
+    return failed(400, fmt::format("rank refused: \"{}\" is not a score collection", name));
+  const bool inRange = score->is_number_unsigned()
+                           ? score->get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                           : score->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                 score->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+  if (!inRange) return failed(400, "rank refused: the score is out of range");
+  const auto value = score->get<std::int64_t>();
+  const auto place = ranks_.placeOf(name, static_cast<std::int32_t>(value),
+                                    [this](const std::string& c) { return store_.scores(c); });
+  if (place.error) return failed(500, *place.error);
+  return {200, {{"place", place.place}}};
 }
 
 Reply CompetitionService::read(std::string_view bearer, const std::string& collection,

@@ -11,6 +11,7 @@
 #include "platform/mail/mailer.h"
 #include "platform/remote/wire.h"
 #include "server/attempt_limiter.h"
+#include "server/score_ranks.h"
 #include "server/session_cache.h"
 #include "server/store.h"
 #include "server/telemetry.h"
@@ -91,10 +92,13 @@ class CompetitionService {
   void accountChanged(const std::string& accountId);
   // A score collection may have changed through another server sharing the store (or, named
   // kAccountsChanged, the accounts: a ban drops every session this server trusts).
-  void collectionChanged(const std::string& collection);
+  void collectionChanged(const CollectionChange& change);
 
   Store& store() { return store_; }
   Telemetry& telemetry() { return *telemetry_; }
+  // The place a score has in its game's ranking ({"collection", "score"} -> {"place"}): one more
+  // than the number of higher scores. The same for everyone, so it needs no session.
+  Reply rank(const platform::wire::Json& body);
 
  private:
   struct Caller {
@@ -120,6 +124,7 @@ class CompetitionService {
   AttemptLimiter addressAttempts_;
   AttemptLimiter resetCodeRequests_;
   TopTenCache rankings_;
+  ScoreRanks ranks_;
   SessionCache sessions_;
 };
 

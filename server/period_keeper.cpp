@@ -44,7 +44,7 @@ std::optional<int> PeriodKeeper::check() {
   lastError_.reset();
   if (!result.closed) return std::nullopt;
   // This server's own announcements do not come back to it: its rankings are emptied here.
-  for (const auto* game : kScoreCollections) service_.collectionChanged(game);
+  for (const auto* game : kScoreCollections) service_.collectionChanged({game, std::nullopt});
   log.info("period {} closed: its end has passed; the final top ten of each game is archived",
            *result.closed);
   return result.closed;

@@ -57,7 +57,11 @@ void PostgresStore::seedPeriod(pqxx::transaction_base& transaction) {
 }
 
 void PostgresStore::announceWith(pqxx::transaction_base& transaction, std::string_view name) const {
-  transaction.exec_prepared("announce", instance_ + " " + std::string(name));
+  // The form of score_announcement.h without scores: every listener on this schema reads the
+  // collection (or, for the accounts, every session) again.
+  const platform::wire::Json payload = {
+      {"from", origin_.instance}, {"schema", origin_.schema}, {"collection", std::string(name)}};
+  transaction.exec_prepared("announce", payload.dump());
 }
 
 bool PostgresStore::withhold(pqxx::transaction_base& transaction, const std::string& collection,

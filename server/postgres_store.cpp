@@ -32,7 +32,7 @@ constexpr const char* kAccountsChannel = "arcadehub_accounts";
 // Writes waiting together commit in one transaction (one flush to disk for all of them), on a few
 // threads at once.
 constexpr std::size_t kMaxBatch = 64;
-constexpr std::size_t kCommitters = 8;
+constexpr std::size_t kCommitters = 16;
 // How often a batch reads and judges again documents that other servers keep changing under it.
 constexpr int kAttempts = 64;
 // Documents whose body as last written a store keeps, to spare a read before the next write.
@@ -151,6 +151,11 @@ constexpr const char* kDocumentJoin =
     "SELECT d.id, d.body FROM field_index AS f JOIN documents AS d ON d.collection = f.collection AND d.id = "
     "f.id ";
 
+constexpr const char* kOrderedBy =
+    "WHERE f.collection = $1 AND f.field = $2 "
+    "ORDER BY f.kind DESC, f.num DESC NULLS LAST, f.txt DESC NULLS LAST, f.id ";
+constexpr std::size_t kRankingLimit = 10;
+
 const std::pair<const char*, std::string> kStatements[] = {
     {"account_by_email", "SELECT id, email, display_name, password_hash FROM accounts WHERE email_key = $1"},
     {"account_by_id", "SELECT id, email, display_name, password_hash FROM accounts WHERE id = $1"},
@@ -217,9 +222,13 @@ const std::pair<const char*, std::string> kStatements[] = {
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
     {"announce_account", fmt::format("SELECT pg_notify('{}', $1)", kAccountsChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
-    {"ordered", std::string(kDocumentJoin) +
-                    "WHERE f.collection = $1 AND f.field = $2 "
-                    "ORDER BY f.kind DESC, f.num DESC NULLS LAST, f.txt DESC NULLS LAST, f.id LIMIT $3"},
+    {"ordered", std::string(kDocumentJoin) + kOrderedBy + "LIMIT $3"},
+    // The same for a ranking, with its limit written in: planned for "LIMIT $3" once for any value,
+    // the query could become a scan of the whole collection that sorts it, many times slower.
+    {"ordered_ten", std::string(kDocumentJoin) + kOrderedBy + "LIMIT " + std::to_string(kRankingLimit)},
+    {"scores",
+     "SELECT id, num FROM field_index WHERE collection = $1 AND field = 'score' AND kind = 1 "
+     "AND num = trunc(num)"},
     {"equal_number",
      std::string(kDocumentJoin) +
          "WHERE f.collection = $1 AND f.field = $2 AND f.kind = $3 AND f.num = $4 ORDER BY f.id LIMIT $5"},
@@ -440,12 +449,13 @@ std::string PostgresStore::failure(const std::exception& error) const {
 
 PostgresStore::PostgresStore(std::string address, std::size_t poolSize)
     : address_(std::move(address)),
-      instance_(newInstanceName()),
+      origin_{newInstanceName(), {}},
       poolSize_(std::max<std::size_t>(1, poolSize)) {
   try {
     Lease lease(*this);
     pqxx::work transaction(*lease);
     transaction.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
+    origin_.schema = transaction.exec("SELECT current_schema()")[0][0].as<std::string>();
     transaction.exec("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)");
     const auto current =
         transaction.exec("SELECT coalesce(max(version), 0) FROM schema_version")[0][0].as<int>();
@@ -495,16 +505,21 @@ void PostgresStore::announce() {
   for (;;) {
     announceWake_.wait(lock, [this] { return stopping_ || !toAnnounce_.empty(); });
     if (stopping_) return;
-    auto collections = std::move(toAnnounce_);
+    auto written = std::move(toAnnounce_);
     toAnnounce_.clear();
     lock.unlock();
     try {
       if (!connection || !connection->is_open()) connection = connect();
-      pqxx::nontransaction transaction(*connection);
-      for (const auto& collection : collections)
-        transaction.exec_prepared("announce", instance_ + " " + collection);
+      // Every part in one transaction: one commit, and the listeners get them together.
+      pqxx::work transaction(*connection);
+      for (const auto& [collection, scores] : written) {
+        for (const auto& payload : announcementsOf(origin_, collection, scores))
+          transaction.exec_prepared("announce", payload);
+      }
+      transaction.commit();
     } catch (const std::exception&) {
-      // Lost: the other servers' rankings catch up when their entries grow old (a second at most).
+      // Lost: the other servers' top tens catch up when they grow old (a second at most), and
+      // their places when they hear the next scores.
       connection.reset();
     }
     // Writes in the next moments share one announcement.
@@ -519,6 +534,8 @@ std::unique_ptr<pqxx::connection> PostgresStore::connect() {
   // index, whose plan does not depend on them (a batch's arrays of any length included), and a
   // plan made anew for each call cost more than the write itself.
   pqxx::nontransaction(*connection).exec("SET plan_cache_mode = force_generic_plan");
+  // Parallel workers would take longer to start than these lookups take.
+  pqxx::nontransaction(*connection).exec("SET max_parallel_workers_per_gather = 0");
   for (const auto& [name, sql] : kStatements) connection->prepare(name, sql);
   return connection;
 }
@@ -581,8 +598,9 @@ std::optional<std::string> PostgresStore::renameAccount(std::string_view id, std
     if (!transaction.exec_prepared("name_holder", std::string(id), key, name).empty())
       return "the nickname is taken";
     if (transaction.exec_prepared("rename_account", std::string(id), name, key).affected_rows() == 0)
-      return kSetOnce;                                                                   // named meanwhile
-    transaction.exec_prepared("announce_account", fmt::format("{} {}", instance_, id));  // sent on commit
+      return kSetOnce;  // named meanwhile
+    transaction.exec_prepared("announce_account",
+                              fmt::format("{} {}", origin_.instance, id));  // sent on commit
     transaction.commit();
     return std::nullopt;
   } catch (const pqxx::unique_violation&) {
@@ -660,11 +678,21 @@ void PostgresStore::queueWrite(std::string collection, std::string id, platform:
   auto pending = std::make_unique<PendingWrite>(PendingWrite{
       std::move(collection), std::move(id), std::move(fields), std::move(rule), std::move(done), {}});
   pending->result.documentId = pending->id;
+  bool wake = false;
   {
     std::lock_guard lock(writeMutex_);
     writes_.push_back(std::move(pending));
+    wake = wakeCommitter();
   }
-  writeQueued_.notify_one();
+  if (wake) writeQueued_.notify_one();
+}
+
+bool PostgresStore::wakeCommitter() {
+  // One committer woken at a time: the writes that arrive while it wakes join its batch, instead
+  // of each waking a committer of its own (and paying a round trip of its own).
+  if (idleCommitters_ == 0 || committerWoken_) return false;
+  committerWoken_ = true;
+  return true;
 }
 
 void PostgresStore::commitWrites() {
@@ -673,9 +701,14 @@ void PostgresStore::commitWrites() {
     auto batch = takeWrites();
     if (batch.empty()) {
       if (stopping_ && writes_.empty()) return;  // every write is answered
+      ++idleCommitters_;
       writeQueued_.wait(lock);
+      --idleCommitters_;
+      committerWoken_ = false;
       continue;
     }
+    // What this batch could not take goes to the next committer at once.
+    if (!writes_.empty() && wakeCommitter()) writeQueued_.notify_one();
     lock.unlock();
     commitSizes_.observe(static_cast<double>(batch.size()));
     commitBatch(batch);
@@ -722,7 +755,7 @@ void PostgresStore::commitBatch(const Batch& batch) {
   for (const auto& pending : batch) {
     targets[{pending->collection, pending->id}].writes.push_back(pending.get());
   }
-  std::set<std::string> scoreCollections;
+  std::map<std::string, std::vector<ScoreChange>> writtenScores;
   try {
     Lease lease(*this);
     // A document that another server changed under the batch is read and judged again, as is one
@@ -733,7 +766,7 @@ void PostgresStore::commitBatch(const Batch& batch) {
         for (auto& [key, target] : targets) {
           const auto reported =
               reportFailure(fmt::format("\"{}\" of \"{}\" kept changing under {} attempts to write it",
-                                       key.second, key.first, kAttempts));
+                                        key.second, key.first, kAttempts));
           for (auto* pending : target.writes) pending->result.error = reported;
         }
         break;
@@ -781,7 +814,11 @@ void PostgresStore::commitBatch(const Batch& batch) {
             rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal());
         for (const auto& row : written) {
           const auto key = std::pair{row[0].as<std::string>(), row[1].as<std::string>()};
-          if (platform::isScoreCollection(key.first)) scoreCollections.insert(key.first);
+          if (platform::isScoreCollection(key.first)) {
+            const auto& document = *targets.at(key).document;
+            if (const auto* score = std::get_if<std::int32_t>(document.find("score")))
+              writtenScores[key.first].push_back({key.second, *score});
+          }
           rememberBody(key.first, key.second, std::move(*targets.at(key).written));
           targets.erase(key);
         }
@@ -803,10 +840,14 @@ void PostgresStore::commitBatch(const Batch& batch) {
       for (auto* pending : target.writes) pending->result.error = reported;
     }
   }
-  if (scoreCollections.empty()) return;
+  if (writtenScores.empty()) return;
   {
     std::lock_guard lock(announceMutex_);
-    toAnnounce_.merge(scoreCollections);
+    for (auto& [collection, scores] : writtenScores) {
+      auto& waiting = toAnnounce_[collection];
+      waiting.insert(waiting.end(), std::make_move_iterator(scores.begin()),
+                     std::make_move_iterator(scores.end()));
+    }
   }
   announceWake_.notify_one();
 }
@@ -878,12 +919,38 @@ QueryResult PostgresStore::query(const platform::Query& query) {
       } else {
         rows = transaction.exec_prepared("equal_null", query.collection, *field, limit);
       }
+    } else if (field && limit <= static_cast<std::int64_t>(kRankingLimit)) {
+      rows = transaction.exec_prepared("ordered_ten", query.collection, *field);
+      auto result = documentsIn(rows, query.collection);
+      if (result.documents.size() > static_cast<std::size_t>(limit))
+        result.documents.erase(result.documents.begin() + limit, result.documents.end());
+      return result;
     } else if (field) {
       rows = transaction.exec_prepared("ordered", query.collection, *field, limit);
     } else {
       rows = transaction.exec_prepared("all_by_id", query.collection, limit);
     }
     return documentsIn(rows, query.collection);
+  } catch (const std::exception& error) {
+    return {{}, failure(error)};
+  }
+}
+
+ScoreList PostgresStore::scores(const std::string& collection) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    ScoreList list;
+    const auto rows = transaction.exec_prepared("scores", collection);
+    list.scores.reserve(rows.size());
+    for (const auto& row : rows) {
+      const auto score = row[1].as<double>();
+      if (score < std::numeric_limits<std::int32_t>::min() ||
+          score > std::numeric_limits<std::int32_t>::max())
+        continue;
+      list.scores.push_back({row[0].as<std::string>(), static_cast<std::int32_t>(score)});
+    }
+    return list;
   } catch (const std::exception& error) {
     return {{}, failure(error)};
   }
@@ -936,12 +1003,30 @@ std::optional<std::string> PostgresStore::fullCheck() {
 
 namespace {
 
-// Hears "INSTANCE WHAT" on a channel and hands on WHAT, but for this instance's own announcements.
-class AnnouncementChannel final : public pqxx::notification_receiver {
+// Hears the score announcements of other stores on this store's schema (see score_announcement.h).
+class ScoreChannel final : public pqxx::notification_receiver {
  public:
-  AnnouncementChannel(pqxx::connection_base& connection, const char* channel, const std::string& instance,
-                      std::function<void(const std::string&)> changed)
-      : pqxx::notification_receiver(connection, channel),
+  ScoreChannel(pqxx::connection_base& connection, const AnnouncementOrigin& listener,
+               std::function<void(const CollectionChange&)> changed)
+      : pqxx::notification_receiver(connection, kChannel),
+        listener_(listener),
+        changed_(std::move(changed)) {}
+  void operator()(const std::string& payload, int) override {
+    if (auto change = announcedChange(payload, listener_)) changed_(*change);
+  }
+
+ private:
+  const AnnouncementOrigin listener_;
+  const std::function<void(const CollectionChange&)> changed_;
+};
+
+// Hears "INSTANCE ACCOUNT" on the accounts channel and hands on ACCOUNT, but for this instance's
+// own announcements.
+class AccountChannel final : public pqxx::notification_receiver {
+ public:
+  AccountChannel(pqxx::connection_base& connection, const std::string& instance,
+                 std::function<void(const std::string&)> changed)
+      : pqxx::notification_receiver(connection, kAccountsChannel),
         ownPrefix_(instance + " "),
         changed_(std::move(changed)) {}
   void operator()(const std::string& payload, int) override {
@@ -957,7 +1042,7 @@ class AnnouncementChannel final : public pqxx::notification_receiver {
 
 }  // namespace
 
-void PostgresStore::watchChanges(std::function<void(const std::string& collection)> changed) {
+void PostgresStore::watchChanges(std::function<void(const CollectionChange&)> changed) {
   {
     std::lock_guard lock(changedMutex_);
     changed_ = std::move(changed);
@@ -986,16 +1071,16 @@ std::optional<std::string> PostgresStore::announceAccountChange(std::string_view
   try {
     Lease lease(*this);
     pqxx::nontransaction transaction(*lease);
-    transaction.exec_prepared("announce_account", fmt::format("{} {}", instance_, accountId));
+    transaction.exec_prepared("announce_account", fmt::format("{} {}", origin_.instance, accountId));
     return std::nullopt;
   } catch (const std::exception& error) {
     return failure(error);
   }
 }
 
-void PostgresStore::changed(const std::string& collection) {
+void PostgresStore::changed(const CollectionChange& change) {
   std::lock_guard lock(changedMutex_);
-  if (changed_) changed_(collection);
+  if (changed_) changed_(change);
 }
 
 void PostgresStore::accountChanged(const std::string& accountId) {
@@ -1008,13 +1093,12 @@ void PostgresStore::listen() {
   while (!stopping_) {
     try {
       pqxx::connection connection(address_);
-      AnnouncementChannel scores(connection, kChannel, instance_,
-                                 [this](const std::string& collection) { changed(collection); });
-      AnnouncementChannel accounts(connection, kAccountsChannel, instance_,
-                                   [this](const std::string& accountId) { accountChanged(accountId); });
+      ScoreChannel scores(connection, origin_, [this](const CollectionChange& change) { changed(change); });
+      AccountChannel accounts(connection, origin_.instance,
+                              [this](const std::string& accountId) { accountChanged(accountId); });
       // Whatever was announced while no one listened is unknown: every ranking is read again, and
       // every account checked again.
-      for (const auto* collection : kScoreCollections) changed(collection);
+      for (const auto* collection : kScoreCollections) changed({collection, std::nullopt});
       accountChanged("");
       while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <pqxx/connection>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/score_announcement.h"
 #include "server/store.h"
 
 namespace server {
@@ -22,19 +24,18 @@ namespace server {
 // The competition kept in PostgreSQL (libpqxx), for many server processes at once. The schema is
 // made or brought up to date when the store opens (under a lock, so servers starting together do
 // it once). Connections come from a pool, each with every statement prepared; a connection that
-// breaks is replaced. After writes to a score collection commit, the store announces
-// "INSTANCE COLLECTION" on the channel "arcadehub_scores" (from a thread of its own, at most every
-// 20 ms a collection: a NOTIFY inside each write would make all commits wait for one another), and
-// `watchChanges` hears the announcements of other instances there. A change of an account (its
-// name set; announceAccountChange) is announced as "INSTANCE ACCOUNT" on "arcadehub_accounts",
-// at once, and `watchAccounts` hears it. Writes that arrive together
+// breaks is replaced. After writes to a score collection commit, the store announces the scores
+// written (see score_announcement.h) on the channel "arcadehub_scores" (from a thread of its own,
+// at most every 20 ms: a NOTIFY inside each write would make all commits wait for one another),
+// and `watchChanges` hears the announcements of other instances there. Writes that arrive together
 // are written together: a few committer threads each take the waiting writes (none of a document
 // another committer is writing), judge them one by one against their documents as stored (read,
 // or as this store last wrote them), and write what passed in one statement that commits on its
 // own, replacing each document only if it is still the one judged; a document another server
 // changed meanwhile is read and judged again. The writes are answered once that commit is durable
 // (or failed, with nothing of them written), so many devices share each round trip and each flush
-// to disk.
+// to disk. A change of an account (its sessions ended; announceAccountChange) is announced as
+// "INSTANCE ACCOUNT" on "arcadehub_accounts", at once, and `watchAccounts` hears it.
 class PostgresStore final : public Store {
  public:
   PostgresStore(std::string address, std::size_t poolSize = 32);
@@ -57,7 +58,8 @@ class PostgresStore final : public Store {
                   WriteDone done) override;
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
-  void watchChanges(std::function<void(const std::string& collection)> changed) override;
+  ScoreList scores(const std::string& collection) override;
+  void watchChanges(std::function<void(const CollectionChange&)> changed) override;
   std::optional<std::string> announceAccountChange(std::string_view accountId) override;
   void watchAccounts(std::function<void(const std::string& accountId)> changed) override;
   std::optional<std::string> putResetCode(std::string_view emailKey, std::string_view codeHash,
@@ -105,6 +107,8 @@ class PostgresStore final : public Store {
   // The waiting writes a committer takes, in the order they came, but none of a document another
   // committer is writing: writes of one document commit in order, and never race each other.
   Batch takeWrites();
+  // Whether to wake an idle committer for the waiting writes (under writeMutex_).
+  bool wakeCommitter();
   void commitBatch(const Batch& batch);
   // The body this store last wrote for the document, which stands in for reading it before the
   // next write: a write replaces a document only if it is still that body, so a body another
@@ -132,7 +136,8 @@ class PostgresStore final : public Store {
                        const std::string& id, std::string_view cause);
 
   const std::string address_;
-  const std::string instance_;  // names this store's own announcements, which it need not hear
+  // Names this store's own announcements, which it need not hear, and the schema they are about.
+  AnnouncementOrigin origin_;
   const std::size_t poolSize_;
   std::optional<std::string> unavailable_;
   std::mutex poolMutex_;
@@ -140,12 +145,12 @@ class PostgresStore final : public Store {
   std::vector<std::unique_ptr<pqxx::connection>> idle_;
   std::size_t open_ = 0;  // connections made and not broken, idle or lent
 
-  void changed(const std::string& collection);
+  void changed(const CollectionChange& change);
   void accountChanged(const std::string& accountId);
   void startListening();
 
   std::mutex changedMutex_;
-  std::function<void(const std::string&)> changed_;
+  std::function<void(const CollectionChange&)> changed_;
   std::function<void(const std::string&)> accountChanged_;
   std::atomic<bool> stopping_{false};
   std::thread listener_;
@@ -154,6 +159,8 @@ class PostgresStore final : public Store {
   std::condition_variable writeQueued_;
   std::deque<std::unique_ptr<PendingWrite>> writes_;
   std::set<DocumentKey> writing_;  // documents of the batches being committed
+  std::size_t idleCommitters_ = 0;
+  bool committerWoken_ = false;  // an idle committer was woken and has not taken its batch yet
   std::vector<std::thread> committers_;
   Histogram commitSizes_{commitSizeBounds()};
 
@@ -162,7 +169,7 @@ class PostgresStore final : public Store {
 
   std::mutex announceMutex_;
   std::condition_variable announceWake_;
-  std::set<std::string> toAnnounce_;
+  std::map<std::string, std::vector<ScoreChange>> toAnnounce_;  // the scores written, by collection
   std::thread announcer_;  // last: started once everything it uses exists
 };
 

@@ -46,7 +46,7 @@ Lane laneOf(const Request& request) {
   if (request.method == "POST" &&
       (path == "/v1/accounts" || path == "/v1/sessions" || path == "/v1/password-resets/confirm"))
     return Lane::Hashing;
-  if (request.method == "POST" && path == "/v1/queries") return Lane::Reads;
+  if (request.method == "POST" && (path == "/v1/queries" || path == "/v1/ranks")) return Lane::Reads;
   return Lane::Store;
 }
 
@@ -104,6 +104,7 @@ Reply route(CompetitionService& service, const Request& request) {
   if (method == "PUT" && path == "/v1/accounts/me/display-name")
     return service.setDisplayName(request.bearer, body);
   if (method == "POST" && path == "/v1/queries") return service.query(request.bearer, body);
+  if (method == "POST" && path == "/v1/ranks") return service.rank(body);
   return problem(404, "no such path");
 }
 

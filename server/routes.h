@@ -34,6 +34,7 @@ Lane laneOf(const Request& request);
 //   PUT  /v1/documents/COLLECTION/ID      {"fields": [...]}       -> {"id"}
 //   GET  /v1/documents/COLLECTION/ID                              -> {"document"}
 //   POST /v1/queries                      a query (see wire.h)    -> {"documents": [...]}
+//   POST /v1/ranks                        {"collection", "score"} -> {"place"}
 //   GET  /v1/health                                               -> {"ok": true}
 // Collection and id are percent-encoded path segments. Failures carry {"error": {"code", "message"}}.
 Reply route(CompetitionService& service, const Request& request);

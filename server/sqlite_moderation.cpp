@@ -391,7 +391,7 @@ StandingsResult SqliteStore::standings() {
   return result;
 }
 
-void SqliteStore::watchChanges(std::function<void(const std::string&)> changed) {
+void SqliteStore::watchChanges(std::function<void(const CollectionChange&)> changed) {
   {
     std::lock_guard lock(changedMutex_);
     changed_ = std::move(changed);
@@ -427,8 +427,8 @@ void SqliteStore::pollOperatorChanges(std::optional<std::int64_t> seen) {
     if (!moved) continue;
     std::lock_guard lock(changedMutex_);
     if (!changed_) continue;
-    for (const auto* collection : kScoreCollections) changed_(collection);
-    changed_(kAccountsChanged);
+    for (const auto* collection : kScoreCollections) changed_({collection, std::nullopt});
+    changed_({kAccountsChanged, std::nullopt});
   }
 }
 

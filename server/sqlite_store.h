@@ -41,7 +41,7 @@ class SqliteStore final : public Store {
                               const WriteRule& rule) override;
   platform::QueryResult query(const platform::Query& query) override;
   platform::QueryResult get(const std::string& collection, const std::string& id) override;
-  void watchChanges(std::function<void(const std::string&)> changed) override;
+  void watchChanges(std::function<void(const CollectionChange&)> changed) override;
 
   BanLookup banOf(std::string_view accountId) override;
   OperatorOutcome removeScore(const std::string& game, const std::string& nickname) override;
@@ -86,7 +86,7 @@ class SqliteStore final : public Store {
   Histogram commitSizes_{commitSizeBounds()};
 
   std::mutex changedMutex_;
-  std::function<void(const std::string&)> changed_;
+  std::function<void(const CollectionChange&)> changed_;
   std::mutex pollMutex_;
   std::condition_variable pollWake_;
   bool stopping_ = false;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/auth.h"
@@ -30,6 +32,25 @@ struct SessionCheck {
 inline bool sessionDueForRenewal(platform::Timestamp expiresAt, platform::Timestamp now) {
   return platform::sessionExpiryAfterUse(now) - expiresAt > std::chrono::hours(1);
 }
+
+// A score written to a score collection, as servers sharing a store announce it to each other.
+struct ScoreChange {
+  std::string id;
+  std::int32_t score = 0;
+};
+
+// A change another process made to a score collection: the scores it wrote, or nothing when what
+// changed is not known (the announcements may have been missed).
+struct CollectionChange {
+  std::string collection;
+  std::optional<std::vector<ScoreChange>> scores;
+};
+
+// Every integer score of a collection, or why it could not be read.
+struct ScoreList {
+  std::vector<ScoreChange> scores;
+  std::optional<std::string> error;
+};
 
 // Given the document as stored now (null when there is none), why the write must not happen.
 using WriteRule = std::function<std::optional<std::string>(const platform::Document* stored)>;
@@ -96,11 +117,14 @@ class Store {
   // was not listening for a while). An empty function stops the calls, as with watchChanges.
   virtual void watchAccounts(std::function<void(const std::string& accountId)>) {}
 
-  // Calls `changed(collection)` (on a thread of the store's) whenever a score collection may have
-  // changed through another process sharing the store. Stores shared by no other process never call.
+  // Every integer "score" of a score collection (by default read with `query`).
+  virtual ScoreList scores(const std::string& collection);
+
+  // Calls `changed` (on a thread of the store's) whenever a score collection may have changed
+  // through another process sharing the store. Stores shared by no other process never call.
   // An empty function stops the calls, waiting for one in progress: do so before whatever the
   // function uses is gone.
-  virtual void watchChanges(std::function<void(const std::string& collection)> changed) = 0;
+  virtual void watchChanges(std::function<void(const CollectionChange&)> changed) = 0;
 
   // Password resets and sign-outs. Codes are kept by e-mail key (platform::emailKey), as hashes.
   // Stores the code's hash for the address with all its tries, replacing an earlier code.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,8 +35,16 @@ struct QueryResult {
   bool ok() const { return !error; }
 };
 
+struct RankResult {
+  std::size_t place = 0;             // one more than the number of higher scores
+  std::optional<std::string> error;  // why the place is not known; place is 0 then
+
+  bool ok() const { return !error; }
+};
+
 using WriteCallback = std::function<void(const WriteResult&)>;
 using QueryCallback = std::function<void(const QueryResult&)>;
+using RankCallback = std::function<void(const RankResult&)>;
 
 // The cloud document store as a client sees it. Every request is answered later, by posting its
 // completion to the main queue the store was given, in the order the requests were made; never on
@@ -47,6 +56,8 @@ class DocumentStore {
   // Writes `fields` as the whole document `id` of `collection`, replacing any earlier content.
   virtual void set(std::string collection, std::string id, Fields fields, WriteCallback done) = 0;
   virtual void query(Query query, QueryCallback done) = 0;
+  // The place `score` has in the ranking of the score collection `collection` (highest first).
+  virtual void rank(std::string collection, std::int32_t score, RankCallback done) = 0;
 };
 
 }  // namespace platform

@@ -42,6 +42,9 @@ constexpr const char* kSelectEqual =
     "SELECT d.id, d.body FROM field_index AS f INDEXED BY field_lookup CROSS JOIN documents AS d "
     "ON d.doc = f.doc WHERE f.collection = ?1 AND f.field = ?2 AND f.kind = ?3 AND f.value IS ?4 "
     "ORDER BY f.id LIMIT ?5";
+constexpr const char* kCountHigher =
+    "SELECT count(*) FROM field_index INDEXED BY field_lookup "
+    "WHERE collection = ?1 AND field = ?2 AND kind = 1 AND value > ?3";
 
 // Type ranks of field_index.kind; descending order puts texts first, then times, numbers, null.
 enum Kind : std::int64_t { kNull = 0, kNumber = 1, kTime = 2, kText = 3 };
@@ -92,7 +95,8 @@ DocumentTable::DocumentTable(SqliteDatabase& database)
       selectOne_(database.prepare(kSelectOne)),
       selectAll_(database.prepare(kSelectAll)),
       selectOrdered_(database.prepare(kSelectOrdered)),
-      selectEqual_(database.prepare(kSelectEqual)) {}
+      selectEqual_(database.prepare(kSelectEqual)),
+      countHigher_(database.prepare(kCountHigher)) {}
 
 std::optional<std::string> DocumentTable::put(std::string_view collection, std::string_view id,
                                               const Fields& fields) {
@@ -188,6 +192,15 @@ QueryResult DocumentTable::query(const Query& query) {
     }
   }
   return {{}, "unknown query"};
+}
+
+DocumentTable::Count DocumentTable::countHigher(std::string_view collection, std::string_view field,
+                                                std::int32_t value) {
+  if (!database_.ok()) return {0, fmt::format("cloud store unavailable: {}", database_.error())};
+  auto run = countHigher_.run();
+  run.bind(1, collection).bind(2, field).bind(3, std::int64_t{value});
+  if (run.step() != StepResult::Row) return {0, fmt::format("cloud store failed: {}", database_.error())};
+  return {static_cast<std::size_t>(run.columnInt(0)), std::nullopt};
 }
 
 QueryResult DocumentTable::readRows(SqliteStatement::Run& run, std::string_view collection) {

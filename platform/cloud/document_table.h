@@ -26,6 +26,13 @@ class DocumentTable {
   // The document, when it exists, as the only entry of the result.
   QueryResult get(std::string_view collection, std::string_view id);
   QueryResult query(const Query& query);
+  // How many documents of the collection have a number in the indexed field higher than `value`
+  // (counted along the index).
+  struct Count {
+    std::size_t count = 0;
+    std::optional<std::string> error;
+  };
+  Count countHigher(std::string_view collection, std::string_view field, std::int32_t value);
 
   // SQLite's plan for the query, one step a line, to check that a query is served by an index.
   std::string queryPlan(const Query& query);
@@ -43,6 +50,7 @@ class DocumentTable {
   SqliteStatement selectAll_;
   SqliteStatement selectOrdered_;
   SqliteStatement selectEqual_;
+  SqliteStatement countHigher_;
 };
 
 }  // namespace platform

@@ -40,6 +40,23 @@ void LocalDocumentStore::query(Query query, QueryCallback done) {
   });
 }
 
+void LocalDocumentStore::rank(std::string collection, std::int32_t score, RankCallback done) {
+  worker_.submit([this, collection = std::move(collection), score,
+                  done = std::move(done)]() mutable -> std::function<void()> {
+    RankResult result;
+    if (!isScoreCollection(collection)) {
+      result.error = fmt::format("rank refused: \"{}\" is not a score collection", collection);
+    } else if (const auto higher = documents_.countHigher(collection, "score", score); higher.error) {
+      result.error = higher.error;
+    } else {
+      result.place = higher.count + 1;
+    }
+    return [result = std::move(result), done = std::move(done)] {
+      if (done) done(result);
+    };
+  });
+}
+
 std::optional<std::string> LocalDocumentStore::findRequester(const std::optional<std::string>& sessionToken,
                                                              bool renew, std::optional<Account>& requester) {
   if (!sessionToken) return std::nullopt;

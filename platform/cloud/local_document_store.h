@@ -30,6 +30,7 @@ class LocalDocumentStore final : public DocumentStore {
 
   void set(std::string collection, std::string id, Fields fields, WriteCallback done) override;
   void query(Query query, QueryCallback done) override;
+  void rank(std::string collection, std::int32_t score, RankCallback done) override;
 
   // Blocks until every request made so far has had its answer posted.
   void flush() { worker_.flush(); }

@@ -27,4 +27,16 @@ void ScriptedDocumentStore::query(Query query, QueryCallback done) {
   });
 }
 
+void ScriptedDocumentStore::rank(std::string collection, std::int32_t score, RankCallback done) {
+  RankResult result{failure_ ? std::size_t{0} : std::size_t{1}, failure_};
+  if (!rankResults_.empty()) {
+    result = std::move(rankResults_.front());
+    rankResults_.pop_front();
+  }
+  ranks_.emplace_back(std::move(collection), score);
+  completions_.deliver([result = std::move(result), done = std::move(done)] {
+    if (done) done(result);
+  });
+}
+
 }  // namespace platform

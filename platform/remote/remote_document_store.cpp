@@ -50,4 +50,22 @@ void RemoteDocumentStore::query(Query query, QueryCallback done) {
                      });
 }
 
+void RemoteDocumentStore::rank(std::string collection, std::int32_t score, RankCallback done) {
+  connection_.submit("POST", "/v1/ranks", wire::Json{{"collection", collection}, {"score", score}},
+                     [this, done = std::move(done)](const RemoteAnswer& answer) {
+                       noteRefusedSession(answer);
+                       RankResult result;
+                       if (!answer.ok()) {
+                         result.error = answer.error;
+                       } else if (const auto place = answer.body->find("place");
+                                  place == answer.body->end() || !place->is_number_unsigned() ||
+                                  place->get<std::size_t>() == 0) {
+                         result.error = "the cloud server's answer has no place";
+                       } else {
+                         result.place = place->get<std::size_t>();
+                       }
+                       if (done) done(result);
+                     });
+}
+
 }  // namespace platform

@@ -13,6 +13,7 @@ class RemoteDocumentStore final : public DocumentStore {
 
   void set(std::string collection, std::string id, Fields fields, WriteCallback done) override;
   void query(Query query, QueryCallback done) override;
+  void rank(std::string collection, std::int32_t score, RankCallback done) override;
 
  private:
   void noteRefusedSession(const RemoteAnswer& answer);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "account/ranking_rows.h"
+#include "engine/ui/ui_rect.h"
 #include "tests/account/account_process.h"
 
 namespace account::test {
@@ -102,6 +104,82 @@ TEST_F(RankingTest, ThePlayersOwnLineComesFromTheDevice) {
     EXPECT_EQ(panel->playerText->text, c.playerText);
     EXPECT_EQ(panel->scoreText->text, c.scoreText);
   }
+}
+
+TEST_F(RankingTest, ThePlayersPlaceIsAskedWithTheRankingWhenSignedInWithAScore) {
+  struct Case {
+    const char* device;
+    bool signedIn;
+    int best;
+    std::string placeText;
+  };
+  const Case cases[] = {{"signed in, second best", true, 15, "SIRAN: 2."},
+                        {"signed in, above all", true, 25, "SIRAN: 1."},
+                        {"signed in, no score yet", true, 0, ""},
+                        {"signed out", false, 15, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    auto app = showRanking(2, [&](AppProcess& process) {
+      base::Settings& settings = process.runtime.settings();
+      if (c.signedIn) process.holdSession("Kartal", "kartal@example.org");
+      settings.setInt("Lanedash_Highscore", c.best);
+    });
+    RankCanvas* panel = RankCanvas::Instance(app->runtime);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->placeText, c.placeText);
+    // Shown again, the panel forgets the place until the store answers anew.
+    panel->object().setActive(false);
+    panel->object().setActive(true);
+    EXPECT_EQ(panel->placeText, "");
+  }
+}
+
+TEST(PlaceLineTest, GroupsThousandsWithDots) {
+  const std::pair<std::size_t, const char*> cases[] = {{1, "SIRAN: 1."},
+                                                       {999, "SIRAN: 999."},
+                                                       {1234, "SIRAN: 1.234."},
+                                                       {100000, "SIRAN: 100.000."},
+                                                       {1000000, "SIRAN: 1.000.000."}};
+  for (const auto& [place, line] : cases) EXPECT_EQ(placeLine(place), line);
+}
+
+// The rows of a panel built as the games build theirs: the place line is made just below the last
+// row, in the rows' style, and shows the place the store gave.
+TEST_F(RankingTest, RankingRowsShowThePlaceBelowTheLast) {
+  auto app = startProcess({.signInSceneShown = false}, "phone");
+  engine::Runtime& rt = app->runtime;
+  engine::Object& card = rt.createObject("Card");
+  card.add<engine::UiRect>();
+  auto& canvas = card.add<RankCanvas>();
+  auto& rows = card.add<RankingRows>();
+  rows.source = canvas;
+  const auto cell = [&](const std::string& name, float left, float top) {
+    engine::Object& object = rt.createObject(name, &card);
+    auto& rect = object.add<engine::UiRect>();
+    rect.anchor = {0, 0};
+    rect.offset = {left, top};
+    rect.size = {300, 90};
+    auto& label = object.add<engine::Label>();
+    label.fontSize = 40;
+    label.color = left < 500 ? engine::Color::white() : engine::Color::black();
+    return engine::Ref<engine::Label>(label);
+  };
+  for (std::size_t row = 0; row < RankingRows::kRows; ++row) {
+    const float top = 200 + 90 * static_cast<float>(row);
+    rows.names[row] = cell("Name" + std::to_string(row), 300, top);
+    rows.scores[row] = cell("Score" + std::to_string(row), 700, top);
+  }
+  canvas.placeText = "SIRAN: 1.234.";
+  app->settle();
+  engine::Object* line = rt.find("PlaceText");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->parent(), &card);
+  EXPECT_FLOAT_EQ(line->get<engine::UiRect>()->offset.y, 200 + 90 * (9 + RankingRows::kPlaceStep));
+  EXPECT_FLOAT_EQ(line->get<engine::UiRect>()->offset.x, 300);
+  const auto* label = line->get<engine::Label>();
+  EXPECT_EQ(label->text, "SIRAN: 1.234.");
+  EXPECT_FLOAT_EQ(label->fontSize, 40);
+  EXPECT_EQ(label->color, engine::Color::black());  // the scores' colour
 }
 
 }  // namespace

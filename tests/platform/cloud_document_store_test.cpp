@@ -152,6 +152,30 @@ TEST_F(DocumentStoreTest, OrdersByScoreDescendingWithLimitAndStableTies) {
   EXPECT_TRUE(query({.collection = "lanedash", .orderByDescending = "score", .limit = 0}).documents.empty());
 }
 
+TEST_F(DocumentStoreTest, RanksAScoreAmongTheIntegerScoresOfItsGame) {
+  StoreOperator admin(cloudFolder());
+  for (const auto& [id, score] :
+       std::vector<std::pair<std::string, std::int32_t>>{{"a", 90}, {"b", 50}, {"c", 50}, {"d", -4}})
+    ASSERT_TRUE(admin.set("lanedash", id, scoreFields(id, score)).ok());
+  ASSERT_TRUE(admin.set("skyhoop", "other", scoreFields("other", 1000)).ok());  // another game
+  ASSERT_TRUE(admin.set("lanedash", "none", {{"nickname", "none"}}).ok());      // no score
+  const auto rank = [&](const std::string& collection, std::int32_t score) {
+    std::optional<RankResult> answer;
+    store().rank(collection, score, [&](const RankResult& result) { answer = result; });
+    store().flush();
+    queue.drain();
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(RankResult{0, "no answer"});
+  };
+  const std::pair<std::int32_t, std::size_t> places[] = {{100, 1}, {90, 1}, {60, 2},
+                                                         {50, 2},  {49, 4}, {-5, 5}};
+  for (const auto& [score, place] : places) EXPECT_EQ(rank("lanedash", score).place, place) << score;
+  EXPECT_EQ(rank("skyhoop", 999).place, 2u);
+  const auto refused = rank("users", 1);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error->find("not a score collection"), std::string::npos) << *refused.error;
+}
+
 TEST_F(DocumentStoreTest, RefusesBadDocumentIdsAndWritesNothing) {
   struct Case {
     std::string id;

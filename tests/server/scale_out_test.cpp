@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/routes.h"
 #include "tests/server/served_cloud.h"
 #include "tests/server/store_kinds.h"
 
@@ -53,6 +54,59 @@ TEST_P(ScaleOutTest, AScoreWrittenThroughOneServerIsRankedByTheOther) {
   }
   // The writing server ranks its own write at once.
   EXPECT_TRUE(ranks(writer, "Ayla", 20));
+}
+
+// The place of a score follows the writes through both servers: its own at once, the other's
+// from its announcement on PostgreSQL (SQLite announces nothing: only the writing server knows).
+TEST_P(ScaleOutTest, PlacesFollowWritesThroughEitherServer) {
+  testing_support::TempFolder folder;
+  std::string skip;
+  auto store = testing::makeStore(GetParam(), folder.path(), skip);
+  if (!store) GTEST_SKIP() << skip;
+  const bool announced = std::string(GetParam()) == "postgresql";
+  ServedCloud first(std::move(store));
+  ServedCloud second(testing::reopenStore(GetParam(), folder.path()));
+  Device ayla(first.url(), folder.path() / "ayla");
+  Device deniz(second.url(), folder.path() / "deniz");
+  ayla.signUp("Ayla");
+  deniz.signUp("Deniz");
+  ASSERT_TRUE(ayla.write("lanedash", "Ayla", scoreFields("Ayla", 50)).ok());
+  EXPECT_EQ(deniz.rank("lanedash", 40).place, 2u);  // loaded from the store
+  EXPECT_EQ(ayla.rank("lanedash", 40).place, 2u);
+
+  ASSERT_TRUE(deniz.write("lanedash", "Deniz", scoreFields("Deniz", 60)).ok());
+  EXPECT_EQ(deniz.rank("lanedash", 40).place, 3u);
+  ASSERT_TRUE(ayla.write("lanedash", "Ayla", scoreFields("Ayla", 70)).ok());
+  EXPECT_EQ(ayla.rank("lanedash", 65).place, 2u);
+  EXPECT_EQ(ayla.rank("skyhoop", 1).place, 1u);
+  if (!announced) return;
+  // The place the other server's write makes, once its announcement has arrived (within 2 s).
+  const auto eventually = [](Device& device, std::int32_t score, std::size_t place) {
+    const auto asked = std::chrono::steady_clock::now();
+    while (device.rank("lanedash", score).place != place && std::chrono::steady_clock::now() - asked < 2s)
+      std::this_thread::sleep_for(5ms);
+    return device.rank("lanedash", score).place;
+  };
+  EXPECT_EQ(eventually(deniz, 65, 2), 2u);
+  EXPECT_EQ(eventually(ayla, 55, 3), 3u);
+}
+
+TEST_P(ScaleOutTest, MalformedRanksAreRefusedWithAReason) {
+  testing_support::TempFolder folder;
+  std::string skip;
+  auto store = testing::makeStore(GetParam(), folder.path(), skip);
+  if (!store) GTEST_SKIP() << skip;
+  ServedCloud cloud(std::move(store));
+  for (const char* body :
+       {"{not json", "[]", R"({"collection": "lanedash"})", R"({"score": 5})",
+        R"({"collection": "lanedash", "score": "5"})", R"({"collection": "lanedash", "score": 1.5})",
+        R"({"collection": "lanedash", "score": 4294967296})",
+        R"({"collection": "lanedash", "score": 18446744073709551615})",
+        R"({"collection": "users", "score": 5})"}) {
+    const auto reply = route(cloud.service(), Request{"POST", "/v1/ranks", "", body, "127.0.0.1"});
+    EXPECT_EQ(reply.status, 400u) << body;
+    EXPECT_TRUE(reply.body.contains("error")) << reply.body.dump();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScaleOutTest, ::testing::ValuesIn(testing::kStoreKinds));

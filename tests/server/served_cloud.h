@@ -26,7 +26,8 @@ class ServedCloud {
       : store_(std::move(store)),
         service_(*store_, serviceOptions),
         http_(service_, std::move(serverOptions)) {
-    store_->watchChanges([this](const std::string& collection) { service_.collectionChanged(collection); });
+    store_->watchChanges(
+        [this](const server::CollectionChange& change) { service_.collectionChanged(change); });
     if (auto problem = http_.listen()) ADD_FAILURE() << *problem;
     thread_ = std::thread([this] { http_.run(); });
   }
@@ -117,6 +118,13 @@ class Device {
     settle();
     EXPECT_TRUE(answer.has_value());
     return answer.value_or(platform::QueryResult{{}, "no answer"});
+  }
+  platform::RankResult rank(const std::string& collection, std::int32_t score) {
+    std::optional<platform::RankResult> answer;
+    store_->rank(collection, score, [&](const platform::RankResult& result) { answer = result; });
+    settle();
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(platform::RankResult{0, "no answer"});
   }
   // Waits for every request made so far and delivers the answers.
   void settle() {
