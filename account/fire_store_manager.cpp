@@ -17,6 +17,7 @@
 #include "hub/settings_keys.h"
 #include "hub/single_instance.h"
 #include "platform/cloud/cloud_platform.h"
+#include "platform/cloud/competition_games.h"
 #include "platform/device/device.h"
 
 namespace account {
@@ -120,9 +121,9 @@ void FireStoreManager::onStoreReady() {
   users = {"users"};
   forceupdate = {"forceupdate"};
   remainingtime = {"remainingtime"};
-  skyhoop = {"skyhoop"};
-  splashrun = {"splashrun2"};
-  lanedash = {"lanedash"};
+  skyhoop = {std::string(platform::kSkyhoopScores)};
+  splashrun = {std::string(platform::kSplashrunScores)};
+  lanedash = {std::string(platform::kLanedashScores)};
   prizeSetting = {platform::kPrizesCollection};
   ForceUpdate();
   RemainingTime();

@@ -4,13 +4,16 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/cloud/competition_games.h"
+
 namespace server {
 
 void sortStandings(std::vector<Standing>& standings) {
   const auto gameOrder = [](const std::string& game) {
-    const auto it = std::find_if(std::begin(kScoreCollections), std::end(kScoreCollections),
-                                 [&](const char* name) { return game == name; });
-    return it - std::begin(kScoreCollections);
+    const auto& games = platform::kCompetitionGames;
+    return std::find_if(games.begin(), games.end(),
+                        [&](const auto& known) { return known.collection == game; }) -
+           games.begin();
   };
   std::stable_sort(standings.begin(), standings.end(), [&](const Standing& a, const Standing& b) {
     return std::pair(gameOrder(a.game), a.place) < std::pair(gameOrder(b.game), b.place);

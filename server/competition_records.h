@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/cloud/competition_games.h"
 #include "platform/cloud/competition_period.h"
 #include "platform/cloud/value.h"
 
 namespace server {
 
-// The score collections, one a game, in the order standings list them.
-inline constexpr const char* kScoreCollections[] = {"skyhoop", "lanedash", "splashrun2"};
+using platform::kScoreCollections;
 
 // The name under which a store announces that accounts changed (a ban or an unban), beside the
 // score collections: servers drop the sessions they trust and check them again.

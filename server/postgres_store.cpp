@@ -11,6 +11,7 @@
 #include <semaphore>
 #include <set>
 
+#include "platform/cloud/competition_games.h"
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/document_codec.h"
 #include "platform/cloud/document_table.h"
@@ -335,9 +336,10 @@ void fillNicknameKeys(pqxx::work& transaction) {
       ids.literal(), keys.literal());
   ArrayColumn reservedKeys;
   ArrayColumn reservedNames;
-  for (const auto& row : transaction.exec("SELECT DISTINCT id FROM documents WHERE collection IN ('users', "
-                                          "'skyhoop', 'lanedash', 'splashrun2') "
-                                          "AND id NOT IN (SELECT display_name FROM accounts) ORDER BY id")) {
+  for (const auto& row :
+       transaction.exec("SELECT DISTINCT id FROM documents WHERE collection IN ('users', " +
+                        platform::scoreCollectionsSqlList() +
+                        ") AND id NOT IN (SELECT display_name FROM accounts) ORDER BY id")) {
     const auto name = row[0].as<std::string>();
     auto key = platform::nicknameKey(name);
     if (key.empty() || !taken.insert(key).second) continue;
@@ -982,10 +984,11 @@ std::optional<std::string> PostgresStore::fullCheck() {
                   "WHERE d.collection = f.collection AND d.id = f.id)")) {
       findings += fmt::format("{} index entries of documents that are not there; ", n);
     }
-    if (const auto n =
-            count("SELECT count(*) FROM documents AS d WHERE d.collection IN ('skyhoop', 'lanedash', "
-                  "'splashrun2') AND NOT EXISTS (SELECT 1 FROM field_index AS f WHERE f.collection = "
-                  "d.collection AND f.id = d.id AND f.field = 'score')")) {
+    if (const auto n = count(("SELECT count(*) FROM documents AS d WHERE d.collection IN (" +
+                              platform::scoreCollectionsSqlList() +
+                              ") AND NOT EXISTS (SELECT 1 FROM field_index AS f WHERE f.collection = "
+                              "d.collection AND f.id = d.id AND f.field = 'score')")
+                                 .c_str())) {
       findings += fmt::format("{} score documents missing from the ranking index; ", n);
     }
     std::int64_t unreadable = 0;
@@ -1089,7 +1092,6 @@ void PostgresStore::accountChanged(const std::string& accountId) {
 }
 
 void PostgresStore::listen() {
-  static constexpr std::array<const char*, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
   while (!stopping_) {
     try {
       pqxx::connection connection(address_);
@@ -1098,7 +1100,8 @@ void PostgresStore::listen() {
                               [this](const std::string& accountId) { accountChanged(accountId); });
       // Whatever was announced while no one listened is unknown: every ranking is read again, and
       // every account checked again.
-      for (const auto* collection : kScoreCollections) changed({collection, std::nullopt});
+      for (const auto& game : platform::kCompetitionGames)
+        changed({std::string(game.collection), std::nullopt});
       accountChanged("");
       while (!stopping_) connection.await_notification(0, 200'000);
     } catch (const std::exception&) {

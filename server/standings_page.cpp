@@ -5,12 +5,11 @@
 #include <chrono>
 #include <iterator>
 
+#include "platform/cloud/competition_games.h"
+
 namespace server {
 
 namespace {
-
-constexpr std::pair<const char*, const char*> kGames[] = {
-    {"skyhoop", "Skyhoop"}, {"lanedash", "Lanedash"}, {"splashrun2", "Splashrun"}};
 
 constexpr const char* kHead = R"html(<!DOCTYPE html>
 <html lang="tr">
@@ -82,17 +81,18 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-const char* gameName(std::string_view collection) {
-  for (const auto& [id, name] : kGames) {
+std::string_view gameName(std::string_view collection) {
+  for (const auto& [id, name] : platform::kCompetitionGames) {
     if (collection == id) return name;
   }
   return "?";
 }
 
 // The game's top ten, through the service's ranking (from memory when it is fresh).
-std::vector<platform::Document> topTen(CompetitionService& service, const char* game) {
-  const auto reply = service.query("", platform::wire::toJson(platform::Query{
-                                           .collection = game, .orderByDescending = "score", .limit = 10}));
+std::vector<platform::Document> topTen(CompetitionService& service, std::string_view game) {
+  const auto reply =
+      service.query("", platform::wire::toJson(platform::Query{
+                            .collection = std::string(game), .orderByDescending = "score", .limit = 10}));
   std::vector<platform::Document> documents;
   if (reply.status != 200 || !reply.body.contains("documents")) return documents;
   for (const auto& json : reply.body["documents"]) {
@@ -102,7 +102,7 @@ std::vector<platform::Document> topTen(CompetitionService& service, const char* 
   return documents;
 }
 
-void addRanking(std::string& out, CompetitionService& service, const char* game, const char* name) {
+void addRanking(std::string& out, CompetitionService& service, std::string_view game, std::string_view name) {
   fmt::format_to(std::back_inserter(out), "<section><h2>{}</h2><table>\n", name);
   const auto documents = topTen(service, game);
   int place = 0;
@@ -160,7 +160,7 @@ void addWinners(std::string& out, Store& store) {
 std::string standingsPage(CompetitionService& service) {
   std::string out = kHead;
   addCountdown(out, service.store());
-  for (const auto& [game, name] : kGames) addRanking(out, service, game, name);
+  for (const auto& [game, name] : platform::kCompetitionGames) addRanking(out, service, game, name);
   addWinners(out, service.store());
   out += kCountdownScript;
   out += "</body>\n</html>\n";

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include "platform/cloud/competition_games.h"
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/nickname_key.h"
 
@@ -169,12 +170,14 @@ bool fillNicknameKeys(SqliteDatabase& database) {
                  "UPDATE accounts SET name_key = ?2 WHERE id = ?1 AND NOT EXISTS "
                  "(SELECT 1 FROM accounts WHERE name_key = ?2)",
                  "giving the accounts their nickname keys") &&
-         keyEach(database,
-                 "SELECT DISTINCT id, id FROM documents WHERE collection IN ('users', 'skyhoop', 'lanedash', "
-                 "'splashrun2') AND id NOT IN (SELECT display_name FROM accounts) ORDER BY id",
-                 "INSERT INTO reserved_names (name_key, display_name) SELECT ?2, ?1 WHERE NOT EXISTS "
-                 "(SELECT 1 FROM accounts WHERE name_key = ?2) ON CONFLICT DO NOTHING",
-                 "reserving the names of documents no account holds") &&
+         keyEach(
+             database,
+             ("SELECT DISTINCT id, id FROM documents WHERE collection IN ('users', " +
+              scoreCollectionsSqlList() + ") AND id NOT IN (SELECT display_name FROM accounts) ORDER BY id")
+                 .c_str(),
+             "INSERT INTO reserved_names (name_key, display_name) SELECT ?2, ?1 WHERE NOT EXISTS "
+             "(SELECT 1 FROM accounts WHERE name_key = ?2) ON CONFLICT DO NOTHING",
+             "reserving the names of documents no account holds") &&
          transaction.commit();
 }
 

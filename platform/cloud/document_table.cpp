@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/cloud/competition_games.h"
 #include "platform/cloud/document_codec.h"
 
 namespace platform {
@@ -19,8 +20,9 @@ struct IndexedField {
 };
 
 constexpr std::array kIndexedFields = {
-    IndexedField{"skyhoop", "score"},  IndexedField{"lanedash", "score"}, IndexedField{"splashrun2", "score"},
-    IndexedField{"users", "nickname"}, IndexedField{"users", "email"},
+    IndexedField{kSkyhoopScores, "score"},   IndexedField{kLanedashScores, "score"},
+    IndexedField{kSplashrunScores, "score"}, IndexedField{"users", "nickname"},
+    IndexedField{"users", "email"},
 };
 
 constexpr const char* kUpsert =

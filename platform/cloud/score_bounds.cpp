@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/cloud/competition_games.h"
+
 namespace platform {
 
 namespace {
@@ -46,9 +48,9 @@ struct GameBound {
 };
 
 constexpr std::array<GameBound, 3> kBounds = {{
-    {"skyhoop", kSkyhoopPointsPerSecond* kSkyhoopMultiplier, 0, 0},
-    {"lanedash", kLanedashPointsPerSecond, kLanedashShortGameSeconds, kLanedashShortGameMost},
-    {"splashrun2", kSplashrunPointsPerSecond* kSplashrunMultiplier, 0, 0},
+    {kSkyhoopScores, kSkyhoopPointsPerSecond* kSkyhoopMultiplier, 0, 0},
+    {kLanedashScores, kLanedashPointsPerSecond, kLanedashShortGameSeconds, kLanedashShortGameMost},
+    {kSplashrunScores, kSplashrunPointsPerSecond* kSplashrunMultiplier, 0, 0},
 }};
 
 }  // namespace

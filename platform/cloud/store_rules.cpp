@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cloud/competition_games.h"
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/nickname_key.h"
 #include "platform/cloud/score_bounds.h"
@@ -13,7 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kScoreCollections = {"skyhoop", "lanedash", "splashrun2"};
 constexpr std::array<std::string_view, 3> kReadOnlyCollections = {"forceupdate", "remainingtime", "prizes"};
 constexpr std::array<std::string_view, 3> kPublicScoreFields = {"nickname", "score", "gametime"};
 constexpr std::array<std::string_view, 3> kPrivateFields = {"email", "userid", "referencecode"};
@@ -140,7 +140,8 @@ std::optional<std::string> refuseImplausibleScore(std::string_view collection, s
 }  // namespace
 
 bool isScoreCollection(std::string_view collection) {
-  return contains(kScoreCollections, collection);
+  return std::any_of(kCompetitionGames.begin(), kCompetitionGames.end(),
+                     [&](const CompetitionGame& game) { return game.collection == collection; });
 }
 
 std::size_t documentBytes(const Fields& fields) {
