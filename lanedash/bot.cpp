@@ -1,7 +1,5 @@
 #include "lanedash/bot.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,7 +8,7 @@
 
 #include "engine/physics2d/collider2d.h"
 #include "engine/runtime.h"
-#include "engine/ui/button.h"
+#include "hub/bot_support.h"
 #include "lanedash/bonus.h"
 #include "lanedash/character_movement.h"
 #include "lanedash/game_manager_lanedash.h"
@@ -129,21 +127,11 @@ void collectHazards(const std::vector<Obstacle*>& blocks, Vec2 centre, float rea
 }  // namespace
 
 LanedashBot& addLanedashBot(engine::Runtime& runtime) {
-  engine::Object& holder = runtime.createObject("LanedashBot");
-  runtime.keepAcrossLoads(holder);
-  return holder.add<LanedashBot>();
+  return hub::addBot<LanedashBot>(runtime, "LanedashBot");
 }
 
 std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames) {
-  return fmt::format(
-      R"({{"game":"lanedash","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{}}})", seconds,
-      frames, stats.games, stats.best, stats.maxLiveObjects);
-}
-
-bool LanedashBot::press(const char* objectName) {
-  engine::Object* control = runtime().find(objectName);
-  auto* button = control ? control->get<engine::Button>() : nullptr;
-  return button && button->click();
+  return hub::botReportJson("lanedash", seconds, frames, stats.games, stats.best, stats.maxLiveObjects);
 }
 
 void LanedashBot::update() {
@@ -160,9 +148,9 @@ void LanedashBot::update() {
 void LanedashBot::playMenu() {
   engine::Object* notSignedUp = runtime().find("KaydolmadinPanel");
   if (notSignedUp) {
-    press("KaydolmadanOynaButton");
+    hub::pressControl(runtime(), "KaydolmadanOynaButton");
   } else {
-    press("PlayButton");
+    hub::pressControl(runtime(), "PlayButton");
   }
 }
 
@@ -171,12 +159,12 @@ void LanedashBot::playGame() {
   GameManager_Lanedash* manager = GameManager_Lanedash::Instance(rt);
   if (!manager) return;
   if (manager->startScreen && manager->startScreen->activeInHierarchy()) {
-    press("StartButton");
+    hub::pressControl(runtime(), "StartButton");
     return;
   }
   // A shown pause panel stands the game still: only then is it worth looking for.
   if (rt.timeScale() == 0 && rt.find("PausePanel")) {
-    press("ResumeButton");
+    hub::pressControl(runtime(), "ResumeButton");
     return;
   }
   if (!manager->isPlaying) {
@@ -187,7 +175,7 @@ void LanedashBot::playGame() {
       stats_.best = std::max(stats_.best, manager->score);
       stats_.scoreInPlay = 0;
     }
-    if (rt.find("GameOverPanel")) press("RestartButton");
+    if (rt.find("GameOverPanel")) hub::pressControl(runtime(), "RestartButton");
     return;
   }
   stats_.scoreInPlay = manager->score;

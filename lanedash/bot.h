@@ -57,8 +57,6 @@ class LanedashBot : public engine::Component {
   void playMenu();
   void playGame();
   void steer(GameManager_Lanedash& manager, CharacterMovement& movement);
-  // Presses the shown control of that name as a player would; false when there is none.
-  bool press(const char* objectName);
 
   // One sample of the look-ahead: a time, and how far the character has turned by then.
   struct Slot {

@@ -1,7 +1,6 @@
 // The competition service's password resets and sign-outs.
 
 #include <fmt/format.h>
-#include <sodium.h>
 
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/reset_code.h"
@@ -16,17 +15,13 @@ using platform::AuthError;
 using platform::AuthErrorCode;
 using platform::wire::Json;
 
-// The texts a reset request names; empty where one is missing, so the checks answer with their
-// own codes; nothing when the body is not an object of texts. Wiped when done with.
+// The texts a reset request names, read in place; empty where one is missing, so the checks answer
+// with their own codes; nothing when the body is not an object of texts. Not wiped after use, as
+// with sign-ins (see competition_service.cpp): the body they are read from cannot be.
 struct ResetRequest {
-  std::string email;
-  std::string code;
-  std::string password;
-
-  ~ResetRequest() {
-    sodium_memzero(password.data(), password.size());
-    sodium_memzero(code.data(), code.size());
-  }
+  std::string_view email;
+  std::string_view code;
+  std::string_view password;
 };
 
 std::optional<ResetRequest> resetRequestOf(const Json& body) {
@@ -37,12 +32,12 @@ std::optional<ResetRequest> resetRequestOf(const Json& body) {
     const auto it = body.find(name);
     if (it == body.end()) continue;
     if (!it->is_string()) return std::nullopt;
-    *target = it->get<std::string>();
+    *target = it->get_ref<const std::string&>();
   }
   return request;
 }
 
-std::optional<AuthError> checkEmail(const std::string& email) {
+std::optional<AuthError> checkEmail(std::string_view email) {
   if (email.empty()) return AuthError{AuthErrorCode::MissingEmail, "no e-mail address given"};
   if (!platform::isEmailAddress(email))
     return AuthError{AuthErrorCode::InvalidEmail, "the e-mail address is not valid"};

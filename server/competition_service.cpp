@@ -1,7 +1,6 @@
 #include "server/competition_service.h"
 
 #include <fmt/format.h>
-#include <sodium.h>
 
 #include <limits>
 #include <memory>
@@ -27,13 +26,14 @@ platform::Account publicPart(const platform::StoredAccount& account) {
   return {account.id, account.email, account.displayName};
 }
 
-// The e-mail and password of a sign-up or sign-in body; empty texts where they are missing, so
-// the credential checks answer with their own codes.
+// The e-mail and password of a sign-up or sign-in body, read in place; empty texts where they are
+// missing, so the credential checks answer with their own codes. The password is not wiped after
+// use: by the time it is read here it is already in the connection's read buffer, in the request
+// body and in the parsed JSON, none of which this server can wipe, so wiping one more copy would
+// only pretend. Viewing the body's own texts at least makes no further copies.
 struct Credentials {
-  std::string email;
-  std::string password;
-
-  ~Credentials() { sodium_memzero(password.data(), password.size()); }
+  std::string_view email;
+  std::string_view password;
 };
 
 std::optional<Credentials> credentialsOf(const Json& body) {
@@ -44,7 +44,7 @@ std::optional<Credentials> credentialsOf(const Json& body) {
     const auto it = body.find(name);
     if (it == body.end()) continue;
     if (!it->is_string()) return std::nullopt;
-    *target = it->get<std::string>();
+    *target = it->get_ref<const std::string&>();
   }
   return credentials;
 }
@@ -131,7 +131,7 @@ Reply CompetitionService::createAccount(const Json& body, std::string_view addre
   if (auto refusal = limited(address)) return *refusal;
   const auto hash = platform::hashPassword(credentials->password, options_.hashCost);
   if (!hash) return failed(500, "cannot hash the password: not enough memory");
-  const platform::StoredAccount account{platform::newAccountId(), credentials->email, "", *hash};
+  const platform::StoredAccount account{platform::newAccountId(), std::string(credentials->email), "", *hash};
   if (auto error = store_.addAccount(account, platform::timestampNow())) return failed(*error);
   return openSession(account);
 }
@@ -159,8 +159,19 @@ Reply CompetitionService::signIn(const Json& body, std::string_view address) {
     return failed(AuthError{AuthErrorCode::WrongPassword, "the password is wrong"});
   }
   failedSignIns_.forget(accountKey);
+  renewOutdatedHash(*lookup.account, credentials->password);
   if (auto refusal = refuseBanned(lookup.account->id)) return *refusal;
   return openSession(*lookup.account);
+}
+
+void CompetitionService::renewOutdatedHash(const platform::StoredAccount& account, std::string_view password) {
+  if (!platform::needsRehash(account.passwordHash, options_.hashCost)) return;
+  // The sign-in stands either way: the old hash still verifies, and the next sign-in tries again.
+  const auto hash = platform::hashPassword(password, options_.hashCost);
+  if (!hash)
+    return telemetry_->log().error("signed in, but the password hash was not renewed: not enough memory");
+  if (auto error = store_.rehashPassword(account.id, account.passwordHash, *hash))
+    telemetry_->log().error("signed in, but the password hash of {} was not renewed: {}", account.id, *error);
 }
 
 CompetitionService::Caller CompetitionService::caller(std::string_view bearer, bool required) {

@@ -111,6 +111,9 @@ class CompetitionService {
   void writeFor(const std::optional<platform::Account>& account, const std::string& collection,
                 const std::string& id, const platform::wire::Json& body, Respond respond);
   Reply openSession(const platform::StoredAccount& account);
+  // After a right password: stores a hash of it at the current cost when the stored one is of another
+  // (the cost has risen since it was made, most often).
+  void renewOutdatedHash(const platform::StoredAccount& account, std::string_view password);
   std::optional<Reply> limited(std::string_view address);
   // Logs and counts a key the rate limits have just locked.
   void noteLock(const std::string& what);

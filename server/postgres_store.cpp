@@ -187,6 +187,7 @@ const std::pair<const char*, std::string> kStatements[] = {
      "RETURNING code_hash, expires_at, tries_left"},
     {"remove_reset_code", "DELETE FROM reset_codes WHERE email_key = $1"},
     {"set_password", "UPDATE accounts SET password_hash = $2 WHERE id = $1"},
+    {"rehash_password", "UPDATE accounts SET password_hash = $3 WHERE id = $1 AND password_hash = $2"},
     {"revoke_session", "DELETE FROM sessions WHERE token_hash = $1"},
     {"revoke_account_sessions", "DELETE FROM sessions WHERE account_id = $1"},
     {"sweep_sessions", "DELETE FROM sessions WHERE expires_at <= $1"},
@@ -623,6 +624,20 @@ platform::NicknameLookup PostgresStore::nicknameHolder(std::string_view nickname
     return {rows[0][0].as<std::string>(), std::nullopt};
   } catch (const std::exception& error) {
     return {std::nullopt, failure(error)};
+  }
+}
+
+std::optional<std::string> PostgresStore::rehashPassword(std::string_view accountId,
+                                                         std::string_view verifiedHash,
+                                                         std::string_view newHash) {
+  try {
+    Lease lease(*this);
+    pqxx::nontransaction transaction(*lease);
+    transaction.exec_prepared("rehash_password", std::string(accountId), std::string(verifiedHash),
+                              std::string(newHash));
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return failure(error);
   }
 }
 

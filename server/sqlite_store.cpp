@@ -87,6 +87,14 @@ platform::NicknameLookup SqliteStore::nicknameHolder(std::string_view nickname) 
   return accounts_.findNicknameHolder(nickname);
 }
 
+std::optional<std::string> SqliteStore::rehashPassword(std::string_view accountId,
+                                                       std::string_view verifiedHash,
+                                                       std::string_view newHash) {
+  std::lock_guard lock(mutex_);
+  const auto before = database_->failures();
+  return reported(before, accounts_.rehashPassword(accountId, verifiedHash, newHash));
+}
+
 std::optional<std::string> SqliteStore::addSession(std::string_view tokenHash, std::string_view accountId,
                                                    platform::Timestamp expiresAt) {
   std::lock_guard lock(mutex_);

@@ -34,6 +34,8 @@ class SqliteStore final : public Store {
                                                 platform::Timestamp createdAt) override;
   std::optional<std::string> renameAccount(std::string_view id, std::string_view displayName) override;
   platform::NicknameLookup nicknameHolder(std::string_view nickname) override;
+  std::optional<std::string> rehashPassword(std::string_view accountId, std::string_view verifiedHash,
+                                            std::string_view newHash) override;
   std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
                                         platform::Timestamp expiresAt) override;
   SessionCheck checkSession(std::string_view tokenHash, platform::Timestamp now) override;

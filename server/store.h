@@ -84,6 +84,11 @@ class Store {
   // The name that `nickname` is the same name as (see platform::nicknameKey), when it is taken.
   virtual platform::NicknameLookup nicknameHolder(std::string_view nickname) = 0;
 
+  // Replaces the account's password hash with `newHash` while it is still `verifiedHash`, the one a
+  // sign-in just checked, so that a password reset meanwhile is kept; nothing happens otherwise.
+  virtual std::optional<std::string> rehashPassword(std::string_view accountId, std::string_view verifiedHash,
+                                                    std::string_view newHash) = 0;
+
   // Sessions are kept by the hash of their secret only.
   virtual std::optional<std::string> addSession(std::string_view tokenHash, std::string_view accountId,
                                                 platform::Timestamp expiresAt) = 0;

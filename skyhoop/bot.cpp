@@ -1,7 +1,5 @@
 #include "skyhoop/bot.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +8,7 @@
 #include "engine/physics2d/rigidbody2d.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
+#include "hub/bot_support.h"
 #include "skyhoop/ball_move.h"
 #include "skyhoop/course.h"
 #include "skyhoop/tags.h"
@@ -44,21 +43,11 @@ float distanceToBox(Vec2 p, Vec2 low, Vec2 high) {
 }  // namespace
 
 SkyhoopBot& addSkyhoopBot(engine::Runtime& runtime) {
-  engine::Object& holder = runtime.createObject("SkyhoopBot");
-  runtime.keepAcrossLoads(holder);
-  return holder.add<SkyhoopBot>();
+  return hub::addBot<SkyhoopBot>(runtime, "SkyhoopBot");
 }
 
 std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames) {
-  return fmt::format(
-      R"({{"game":"skyhoop","seconds":{},"frames":{},"games":{},"best":{},"max_live_objects":{}}})", seconds,
-      frames, stats.games, stats.best, stats.maxLiveObjects);
-}
-
-bool SkyhoopBot::press(const char* objectName) {
-  engine::Object* control = runtime().find(objectName);
-  auto* button = control ? control->get<engine::Button>() : nullptr;
-  return button && button->click();
+  return hub::botReportJson("skyhoop", seconds, frames, stats.games, stats.best, stats.maxLiveObjects);
 }
 
 void SkyhoopBot::tap() {
@@ -94,15 +83,15 @@ void SkyhoopBot::update() {
     playMenu();
   } else if (rt.activeSceneName() == kLanedashMenu) {
     // Wherever the hub stands, a player finds Skyhoop through the Lanedash menu's button.
-    press("SkyhoopButton");
+    hub::pressControl(runtime(), "SkyhoopButton");
   }
 }
 
 void SkyhoopBot::playMenu() {
   if (runtime().find("PopUpMenu")) {
-    press("PopUpCloseButton");
+    hub::pressControl(runtime(), "PopUpCloseButton");
   } else {
-    press("PlayButton");
+    hub::pressControl(runtime(), "PlayButton");
   }
 }
 
@@ -126,9 +115,9 @@ void SkyhoopBot::onPanel(BallMove&) {
     button->click();
   } else if (!multiplyTried_ && rt.find("MultiplyButton")) {
     multiplyTried_ = true;
-    press("MultiplyButton");
+    hub::pressControl(runtime(), "MultiplyButton");
   } else {
-    press("RestartButton");
+    hub::pressControl(runtime(), "RestartButton");
   }
 }
 

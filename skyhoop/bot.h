@@ -48,7 +48,6 @@ class SkyhoopBot : public engine::Component {
   void playRound(BallMove& ball);
   void onPanel(BallMove& ball);
   void fly(BallMove& ball);
-  bool press(const char* objectName);
   void tap();
   void collectPieces(const BallMove& ball, float reach);
   // The best value of the plans that start with (or without) a flap now.

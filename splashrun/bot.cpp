@@ -8,7 +8,7 @@
 
 #include "engine/physics3d/rigidbody.h"
 #include "engine/runtime.h"
-#include "engine/ui/button.h"
+#include "hub/bot_support.h"
 #include "splashrun/level_manager_script.h"
 #include "splashrun/player_script.h"
 #include "splashrun/tags.h"
@@ -40,9 +40,7 @@ float arrival(const engine::Object& hazard, const Level_Manager_Script& manager,
 }  // namespace
 
 SplashrunBot& addSplashrunBot(engine::Runtime& runtime) {
-  engine::Object& holder = runtime.createObject("SplashrunBot");
-  runtime.keepAcrossLoads(holder);
-  return holder.add<SplashrunBot>();
+  return hub::addBot<SplashrunBot>(runtime, "SplashrunBot");
 }
 
 std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t frames) {
@@ -51,12 +49,6 @@ std::string botReportJson(const BotStats& stats, double seconds, std::uint64_t f
       R"("best_seconds":{:.1f},"peak_points_per_second":{:.2f}}})",
       seconds, frames, stats.games, stats.best, stats.maxLiveObjects, stats.bestSeconds,
       stats.peakPointsPerSecond);
-}
-
-bool SplashrunBot::press(const char* objectName) {
-  engine::Object* control = runtime().find(objectName);
-  auto* button = control ? control->get<engine::Button>() : nullptr;
-  return button && button->click();
 }
 
 bool SplashrunBot::shown(const engine::Ref<engine::Object>& panel) {
@@ -93,7 +85,7 @@ void SplashrunBot::update() {
   }
   if (rt.sceneLoadPending()) return;
   if (rt.activeSceneName() == "MainMenu") {
-    press("SplashrunButton");
+    hub::pressControl(runtime(), "SplashrunButton");
   } else if (rt.activeSceneName() == "Splashrun") {
     playScene();
   }
@@ -120,7 +112,7 @@ void SplashrunBot::playScene() {
   }
   if (shown(manager->Continue_Panel)) {
     // One try at the continue: a video that does not pay out leaves the restart.
-    if (!continueTried_ && runner->videoAmount > 0 && press("continueButton")) {
+    if (!continueTried_ && runner->videoAmount > 0 && hub::pressControl(runtime(), "continueButton")) {
       continueTried_ = true;
       continuePressedAt_ = rt.unscaledTime();
       return;
@@ -128,23 +120,23 @@ void SplashrunBot::playScene() {
     // The video may still be on the screen: its reward gets a while to come.
     if (runner->videoAmount > 0 && rt.unscaledTime() - continuePressedAt_ < kVideoWait) return;
     ++stats_.games;
-    press("RestartButton");
+    hub::pressControl(runtime(), "RestartButton");
     return;
   }
   if (shown(manager->popUpMenu)) {
-    press("PopUpClose");
+    hub::pressControl(runtime(), "PopUpClose");
     return;
   }
   if (shown(manager->Pause_Panel)) {
-    press("Continue_Game_OnPause");
+    hub::pressControl(runtime(), "Continue_Game_OnPause");
     return;
   }
   if (shown(manager->Start_Panel)) {
-    press("Start_Panels");
+    hub::pressControl(runtime(), "Start_Panels");
     return;
   }
   if (!manager->Is_Start) {
-    press("PlayButton");
+    hub::pressControl(runtime(), "PlayButton");
     return;
   }
   if (!manager->Is_Passed_Tutorial) {

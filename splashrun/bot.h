@@ -46,7 +46,6 @@ class SplashrunBot : public engine::Component {
   void steer(Level_Manager_Script& manager, Player_Script& runner);
   void swipe(engine::Key key);
   void atNextFrame(engine::Key key, bool down);
-  bool press(const char* objectName);
   static bool shown(const engine::Ref<engine::Object>& panel);
 
   BotStats stats_;

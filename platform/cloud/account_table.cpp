@@ -44,7 +44,9 @@ AccountTable::AccountTable(SqliteDatabase& database)
       rename_(database.prepare(
           "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE id = ?1 AND display_name = '' "
           "RETURNING id")),
-      setPassword_(database.prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1 RETURNING id")) {}
+      setPassword_(database.prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1 RETURNING id")),
+      rehash_(
+          database.prepare("UPDATE accounts SET password_hash = ?3 WHERE id = ?1 AND password_hash = ?2")) {}
 
 AccountLookup AccountTable::findByEmail(std::string_view email) {
   if (!database_.ok()) return {std::nullopt, unavailable(database_)};
@@ -210,6 +212,16 @@ std::optional<std::string> AccountTable::setPasswordHash(std::string_view id, st
       break;
   }
   database_.noteFailure("setting a new password");
+  return database_.error();
+}
+
+std::optional<std::string> AccountTable::rehashPassword(std::string_view id, std::string_view verifiedHash,
+                                                        std::string_view newHash) {
+  if (!database_.ok()) return unavailable(database_);
+  auto run = rehash_.run();
+  run.bind(1, id).bind(2, verifiedHash).bind(3, newHash);
+  if (run.step() == StepResult::Done) return std::nullopt;
+  database_.noteFailure("storing a password hash of the current cost");
   return database_.error();
 }
 

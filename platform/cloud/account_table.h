@@ -46,6 +46,10 @@ class AccountTable {
   std::optional<std::string> setDisplayName(std::string_view id, std::string_view displayName);
   // Replaces the account's password hash; fails when the account does not exist.
   std::optional<std::string> setPasswordHash(std::string_view id, std::string_view passwordHash);
+  // Replaces the account's password hash with `newHash` while it is still `verifiedHash`, the one
+  // a sign-in just checked: a new password set meanwhile is kept. Fails only when the file does.
+  std::optional<std::string> rehashPassword(std::string_view id, std::string_view verifiedHash,
+                                            std::string_view newHash);
 
  private:
   AccountLookup readOne(SqliteStatement::Run& run);
@@ -58,6 +62,7 @@ class AccountTable {
   SqliteStatement nameHolder_;
   SqliteStatement rename_;
   SqliteStatement setPassword_;
+  SqliteStatement rehash_;
 };
 
 // Brings an accounts table made before nickname keys up to date: adds the column and gives each

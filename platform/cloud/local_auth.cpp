@@ -275,7 +275,17 @@ AuthResult LocalAuth::authenticate(const std::string& email, const std::string& 
   if (!verifyPassword(lookup.account->passwordHash, password)) {
     return {std::nullopt, AuthError{AuthErrorCode::WrongPassword, "the password is wrong"}};
   }
+  renewOutdatedHash(*lookup.account, password);
   return {publicPart(*lookup.account), std::nullopt};
+}
+
+void LocalAuth::renewOutdatedHash(const StoredAccount& account, const std::string& password) {
+  if (!needsRehash(account.passwordHash, options_.hashCost)) return;
+  // The sign-in stands either way: the old hash still verifies, and the next sign-in tries again.
+  const auto hash = hashPassword(password, options_.hashCost);
+  if (!hash) return log_.error("signed in, but the password hash was not renewed: not enough memory");
+  if (auto error = accounts_.rehashPassword(account.id, account.passwordHash, *hash))
+    log_.error(fmt::format("signed in, but the password hash was not renewed: {}", *error));
 }
 
 AuthResult LocalAuth::rename(const std::optional<std::string>& accountId, const std::string& displayName) {

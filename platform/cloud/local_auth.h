@@ -64,6 +64,9 @@ class LocalAuth final : public Auth {
   void sweep();
   AuthResult create(const std::string& email, const std::string& password);
   AuthResult authenticate(const std::string& email, const std::string& password);
+  // After a right password: stores a hash of it at the current cost when the stored one is of another
+  // (the cost has risen since it was made, most often).
+  void renewOutdatedHash(const StoredAccount& account, const std::string& password);
   AuthResult rename(const std::optional<std::string>& accountId, const std::string& displayName);
   AuthResult sendResetCode(const std::string& email);
   AuthResult setNewPassword(const std::string& email, const std::string& code, const std::string& password);

@@ -24,11 +24,25 @@ std::optional<std::string> hashPassword(std::string_view password, PasswordHashC
   return std::string(encoded);
 }
 
+namespace {
+
+// libsodium reads the encoded form as a NUL-terminated text that fits its buffer.
+bool fitsSodium(std::string_view encodedHash) {
+  return encodedHash.size() < crypto_pwhash_STRBYTES;
+}
+
+}  // namespace
+
 bool verifyPassword(std::string_view encodedHash, std::string_view password) {
-  // The encoded form must be NUL-terminated and fit libsodium's buffer.
-  if (encodedHash.size() >= crypto_pwhash_STRBYTES) return false;
+  if (!fitsSodium(encodedHash)) return false;
   const std::string terminated(encodedHash);
   return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
+}
+
+bool needsRehash(std::string_view encodedHash, PasswordHashCost cost) {
+  if (!fitsSodium(encodedHash)) return true;
+  const std::string terminated(encodedHash);
+  return crypto_pwhash_str_needs_rehash(terminated.c_str(), cost.opsLimit, cost.memLimit) != 0;
 }
 
 }  // namespace platform

@@ -24,5 +24,9 @@ bool initialisePasswordHashing();
 // cannot spare the memory.
 std::optional<std::string> hashPassword(std::string_view password, PasswordHashCost cost);
 bool verifyPassword(std::string_view encodedHash, std::string_view password);
+// Whether a hash (one that verified) was made at another cost than `cost`: after a right password,
+// such a hash is replaced by one of the current cost, so that raising the cost reaches every
+// account that signs in. A hash that cannot be read needs replacing too.
+bool needsRehash(std::string_view encodedHash, PasswordHashCost cost);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/password_hash.h"
 #include "platform/cloud/session_file.h"
 #include "platform/cloud/session_token.h"
 #include "tests/platform/cloud_fixture.h"
@@ -231,6 +232,32 @@ TEST_F(AuthTest, ThePasswordIsKeptOnlyAsAnArgon2idHash) {
     if (!entry.is_regular_file()) continue;
     EXPECT_EQ(readFile(entry.path()).find(password), std::string::npos) << entry.path();
   }
+}
+
+std::string storedHash(const std::filesystem::path& cloudFolder) {
+  auto database = openCloudDatabase(cloudFolder);
+  auto select = database->prepare("SELECT password_hash FROM accounts");
+  auto run = select.run();
+  return run.step() == StepResult::Row ? std::string(run.columnText(0)) : "";
+}
+
+TEST_F(AuthTest, ARightSignInAtAHigherCostStoresAHashOfThatCost) {
+  ASSERT_TRUE(createAccount("ada@example.org", "secret1").ok());
+  restart();
+  const auto before = storedHash(cloudFolder());
+  hashCost = {PasswordHashCost::cheapest().opsLimit + 1, PasswordHashCost::cheapest().memLimit * 2};
+  ASSERT_TRUE(needsRehash(before, hashCost));
+
+  EXPECT_FALSE(signIn("ada@example.org", "wrong-one").ok());
+  EXPECT_EQ(storedHash(cloudFolder()), before) << "a wrong password renews nothing";
+  ASSERT_TRUE(signIn("ada@example.org", "secret1").ok());
+  const auto after = storedHash(cloudFolder());
+  EXPECT_FALSE(needsRehash(after, hashCost)) << after;
+  EXPECT_TRUE(verifyPassword(after, "secret1"));
+
+  restart();
+  EXPECT_TRUE(signIn("ada@example.org", "secret1").ok()) << "the renewed hash signs in";
+  EXPECT_EQ(storedHash(cloudFolder()), after) << "a hash of the current cost is kept as it is";
 }
 
 TEST_F(AuthTest, AnUnusableCloudFileFailsEveryRequestWithACode) {

@@ -24,11 +24,14 @@ class LocalCloudTest : public ::testing::Test {
  protected:
   LocalCloudTest() { log.setEcho(false); }
 
+  // What the next start of the services hashes new passwords at.
+  PasswordHashCost hashCost = PasswordHashCost::cheapest();
+
   std::filesystem::path cloudFolder() const { return folder.path() / "cloud"; }
   std::filesystem::path deviceFolder() const { return folder.path() / "device"; }
 
   LocalAuthOptions authOptions() const {
-    return {cloudFolder(), deviceFolder(), std::chrono::milliseconds(0), PasswordHashCost::cheapest()};
+    return {cloudFolder(), deviceFolder(), std::chrono::milliseconds(0), hashCost};
   }
   LocalDocumentStoreOptions storeOptions() const { return {cloudFolder(), std::chrono::milliseconds(0)}; }
 
