@@ -26,4 +26,12 @@ void registerScenes(engine::SceneList& scenes) {
   scenes.add("World3D", buildWorld3DScene);
 }
 
+std::map<std::string, std::string> playScenes() {
+  return {{"Map1", "skyhoop"},
+          {"Map2", "skyhoop"},
+          {"Map3", "skyhoop"},
+          {"Main", "lanedash"},
+          {"Splashrun", "splashrun"}};
+}
+
 }  // namespace app

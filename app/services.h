@@ -6,6 +6,9 @@
 
 namespace engine {
 class Runtime;
+namespace replay {
+class RunRecorder;
+}
 class MainQueue;
 class Log;
 }  // namespace engine
@@ -21,9 +24,12 @@ class AdPresenter;
 class LocalAdvertising;
 class LocalPush;
 class LocalTracking;
+class RecordedAdvertising;
 }  // namespace platform
 
 namespace app {
+
+class BestRuns;
 
 // The outside services of one run of the hub, made from the configuration and handed to the
 // runtime. It owns them in the order they depend on each other, so they close in reverse.
@@ -36,6 +42,9 @@ class Services {
   ~Services();
 
   platform::LocalDevice& device() { return *device_; }
+  // Records every run of a play scene; a finished run that beats its game's best is kept.
+  engine::replay::RunRecorder& recorder() { return *recorder_; }
+  BestRuns& bestRuns() { return *bestRuns_; }
 
  private:
   void makeRemoteCloud(const hub::Config& config, engine::MainQueue& queue, engine::Log& log);
@@ -50,6 +59,9 @@ class Services {
   std::unique_ptr<platform::LocalAdvertising> advertising_;
   std::unique_ptr<platform::LocalPush> push_;
   std::unique_ptr<platform::LocalTracking> tracking_;
+  std::unique_ptr<BestRuns> bestRuns_;
+  std::unique_ptr<engine::replay::RunRecorder> recorder_;
+  std::unique_ptr<platform::RecordedAdvertising> recordedAdvertising_;
   engine::Runtime& runtime_;
 };
 

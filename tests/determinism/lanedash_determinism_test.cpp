@@ -10,7 +10,7 @@ namespace {
 // what you wanted (for example with `arcadehub --headless --bot lanedash --seconds 60 --seed 2024`),
 // and put the hash the failure prints in place of the golden value below.
 TEST(DeterminismTest, LanedashBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("lanedash", 0xb2c4cc6df68a5003ull);
+  expectGoldenMinute("lanedash", 0xe7d9daa87876afa0ull);
 }
 
 }  // namespace

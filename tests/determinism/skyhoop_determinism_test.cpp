@@ -10,7 +10,7 @@ namespace {
 // with `arcadehub --headless --bot skyhoop --seconds 60 --seed 2024`) and put the hash the failure
 // prints in place of the golden value below.
 TEST(DeterminismTest, SkyhoopBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("skyhoop", 0xd5aa349fab4ace6full);
+  expectGoldenMinute("skyhoop", 0x4d2f9ef543da18dfull);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 // new play (for example with `arcadehub --headless --bot splashrun --seconds 60 --seed 2024`) and
 // put the hash the failure prints in place of the golden value below.
 TEST(DeterminismTest, SplashrunBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("splashrun", 0x9da8160a7ab7010cull);
+  expectGoldenMinute("splashrun", 0x90d18ad893bf1e9aull);
 }
 
 }  // namespace

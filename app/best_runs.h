@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/replay/replay.h"
+
+namespace engine {
+class Log;
+}
+
+namespace app {
+
+// The replay of each game's best run, kept in the data folder beside the best
+// (replays/GAME.replay). A finished run that beats the kept one replaces it; the file is written
+// whole to a temporary name and renamed over, so a crash leaves the old one or the new one.
+class BestRuns {
+ public:
+  BestRuns(std::filesystem::path dataFolder, engine::Log& log);
+
+  // Keeps the run if it ended in a game over that beats the kept run of its game.
+  void offer(const engine::replay::Replay& run);
+  // The kept run of a game; nothing when there is none (or it cannot be read: then logged).
+  std::optional<engine::replay::Replay> best(const std::string& game) const;
+  std::filesystem::path pathFor(const std::string& game) const;
+
+ private:
+  std::filesystem::path folder_;
+  engine::Log& log_;
+};
+
+// Reads a whole file; false (with the reason) when it cannot.
+bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
+
+}  // namespace app

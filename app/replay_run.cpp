@@ -1,0 +1,90 @@
+#include "app/replay_run.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/bot_run.h"
+#include "app/hub_process.h"
+#include "engine/harness.h"
+#include "engine/replay/replay_format.h"
+#include "engine/replay/replay_player.h"
+#include "platform/services/replayed_advertising.h"
+
+namespace app {
+
+namespace {
+
+ReplayVerdict refused(std::string why) {
+  ReplayVerdict verdict;
+  verdict.error = std::move(why);
+  return verdict;
+}
+
+}  // namespace
+
+void startReplay(HubProcess& hub, const engine::replay::Replay& run) {
+  engine::Runtime& runtime = hub.runtime();
+  runtime.start();
+  engine::replay::addReplayDriver(runtime);
+  // The first scene hands over to the menu in its first frames, as when the hub starts.
+  engine::Harness harness(runtime);
+  harness.frames(2);
+  runtime.loadScene(run.scene);
+  harness.frames(1);
+}
+
+ReplayVerdict replayRun(const engine::replay::Replay& run, const hub::Config& config,
+                        const std::function<void(HubProcess&)>& afterRun) {
+  if (run.appVersion != config.appVersion) {
+    return refused("the run was recorded by version " + run.appVersion + "; this is version " +
+                   config.appVersion);
+  }
+  // The run plays on throwaway settings and cloud, as a bot does: nothing of it reaches the player.
+  BotSandbox sandbox(config);
+  if (!sandbox.ok()) return refused(sandbox.error());
+  hub::Config quiet = sandbox.config();
+  quiet.cloudLatencySeconds = 0;
+  HubProcess hub(quiet, true);
+  engine::Runtime& runtime = hub.runtime();
+  runtime.log().setEcho(false);
+  if (!runtime.scenes().find(run.scene)) return refused("this build has no scene named '" + run.scene + "'");
+  engine::replay::ReplayPlayer player(runtime, run);
+  runtime.provide<platform::Advertising>(std::make_shared<platform::ReplayedAdvertising>(player));
+  startReplay(hub, run);
+  engine::Harness harness(runtime);
+  // The time of each frame comes from the recording.
+  while (player.started() && !player.finished() && !player.leftEarly()) harness.frames(1);
+  if (afterRun) afterRun(hub);
+  ReplayVerdict verdict;
+  if (!player.started()) return refused("the run's scene '" + run.scene + "' could not be reached");
+  verdict.played = true;
+  verdict.end = player.conclude();
+  verdict.matches = !player.leftEarly() && verdict.end == run.end;
+  return verdict;
+}
+
+ReplayVerdict replayStored(std::string_view bytes, const hub::Config& config,
+                           const std::function<void(HubProcess&)>& afterRun) {
+  std::string error;
+  auto run = engine::replay::decode(bytes, error);
+  if (!run) return refused(error);
+  return replayRun(*run, config, afterRun);
+}
+
+std::string verdictJson(const ReplayVerdict& verdict) {
+  nlohmann::json line;
+  line["played"] = verdict.played;
+  if (!verdict.played) {
+    line["error"] = verdict.error;
+  } else {
+    line["game_over"] = verdict.end.gameOver;
+    line["score"] = verdict.end.score;
+    line["frame"] = verdict.end.frame;
+    line["end_hash"] = fmt::format("{:016x}", verdict.end.endHash);
+    line["matches"] = verdict.matches;
+  }
+  return line.dump();
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/best_runs.h"
+#include "app/bot_run.h"
+#include "app/hub_process.h"
+#include "engine/harness.h"
+#include "engine/replay/run_recorder.h"
+#include "tests/support/temp_folder.h"
+
+namespace replay_tests {
+
+inline hub::Config deviceConfig(const testing_support::TempFolder& folder) {
+  hub::Config config;
+  config.dataDir = folder.path();
+  config.cloudLatencySeconds = 0;
+  config.seed = 2024;
+  return config;
+}
+
+// What a device recorded while a game's bot played from the hub's start for a while.
+struct BotRecording {
+  std::optional<engine::replay::Replay> lastRun;  // the run in progress when the bot stopped
+  std::optional<engine::replay::Replay> best;     // the best run the device kept
+};
+
+inline BotRecording recordBot(const std::string& game, double seconds, const hub::Config& config) {
+  app::HubProcess hub(config, true);
+  hub.runtime().log().setEcho(false);
+  hub.runtime().start();
+  engine::Harness harness(hub.runtime());
+  std::string report;
+  EXPECT_TRUE(app::playBot(harness, game, seconds, report)) << game;
+  hub.services().recorder().finish();
+  return {hub.services().recorder().lastRun(), hub.services().bestRuns().best(game)};
+}
+
+}  // namespace replay_tests
