@@ -12,8 +12,6 @@ namespace engine {
 namespace {
 // A slow frame catches up at most this many fixed steps, so it cannot spiral.
 constexpr int kMaxFixedStepsPerFrame = 8;
-// The longest frame time the game sees (a stall in the window must not teleport things).
-constexpr double kMaxFrameTime = 1.0 / 3.0;
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)

@@ -119,6 +119,8 @@ class Runtime {
   static constexpr double kMinFixedStep = 1.0 / 1000.0;
   static constexpr double kMaxFixedStep = 1.0;
   static constexpr double kMaxTimeScale = 100.0;
+  // The longest frame time the game sees (a stall in the window must not teleport things).
+  static constexpr double kMaxFrameTime = 1.0 / 3.0;
   std::uint64_t frameCount() const { return frameCount_; }
   // The clocks in one piece, so a replayed run starts where its recording started.
   struct Clocks {
