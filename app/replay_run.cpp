@@ -6,6 +6,7 @@
 
 #include "app/bot_run.h"
 #include "app/hub_process.h"
+#include "app/scenes.h"
 #include "engine/harness.h"
 #include "engine/replay/replay_format.h"
 #include "engine/replay/replay_player.h"
@@ -34,12 +35,17 @@ void startReplay(HubProcess& hub, const engine::replay::Replay& run) {
   harness.frames(1);
 }
 
+std::optional<std::string> replayRefusal(const engine::replay::Replay& run, const hub::Config& config) {
+  if (run.appVersion != config.appVersion) {
+    return "the run was recorded by version " + run.appVersion + "; this is version " + config.appVersion;
+  }
+  if (!playScenes().contains(run.scene)) return "'" + run.scene + "' is not a play scene of this build";
+  return std::nullopt;
+}
+
 ReplayVerdict replayRun(const engine::replay::Replay& run, const hub::Config& config,
                         const std::function<void(HubProcess&)>& afterRun) {
-  if (run.appVersion != config.appVersion) {
-    return refused("the run was recorded by version " + run.appVersion + "; this is version " +
-                   config.appVersion);
-  }
+  if (auto why = replayRefusal(run, config)) return refused(*why);
   // The run plays on throwaway settings and cloud, as a bot does: nothing of it reaches the player.
   BotSandbox sandbox(config);
   if (!sandbox.ok()) return refused(sandbox.error());
@@ -48,7 +54,6 @@ ReplayVerdict replayRun(const engine::replay::Replay& run, const hub::Config& co
   HubProcess hub(quiet, true);
   engine::Runtime& runtime = hub.runtime();
   runtime.log().setEcho(false);
-  if (!runtime.scenes().find(run.scene)) return refused("this build has no scene named '" + run.scene + "'");
   engine::replay::ReplayPlayer player(runtime, run);
   runtime.provide<platform::Advertising>(std::make_shared<platform::ReplayedAdvertising>(player));
   startReplay(hub, run);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ struct ReplayVerdict {
   // It played to the end the recording claims: the same game over, score, frame and end hash.
   bool matches = false;
 };
+
+// Why this build cannot play the run (another app version, or a scene it does not have), if so.
+std::optional<std::string> replayRefusal(const engine::replay::Replay& run, const hub::Config& config);
 
 // Plays a recorded run headless with this build's game code: a fresh hub in a throwaway folder,
 // the run's settings, seed, frames, inputs and rewarded videos. Refuses a run of another app
