@@ -33,6 +33,7 @@ void RunRecorder::finish() {
   clicksBefore_.clear();
   lastRun_->settings = settings_.endRun();
   if (runEnded_) runEnded_(*lastRun_);
+  for (const RunEnded& listener : listeners_) listener(*lastRun_);
 }
 
 std::uint32_t RunRecorder::runFrame() const {

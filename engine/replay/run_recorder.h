@@ -40,6 +40,8 @@ class RunRecorder final : public FrameObserver {
   void finish();
   // The last run that ended.
   const std::optional<Replay>& lastRun() const { return lastRun_; }
+  // Someone else who wants every run that ends, after `runEnded`.
+  void addListener(RunEnded listener) { listeners_.push_back(std::move(listener)); }
 
   // A rewarded video is asked for: its number in the run, or nothing when no run is recorded.
   std::optional<std::size_t> rewardedShown();
@@ -59,6 +61,7 @@ class RunRecorder final : public FrameObserver {
   const std::string appVersion_;
   const std::map<std::string, std::string> playScenes_;
   RunEnded runEnded_;
+  std::vector<RunEnded> listeners_;
   Settings& store_;
   RecordingSettings settings_;
   std::optional<Replay> run_;
