@@ -57,8 +57,9 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   return true;
 }
 
-BestRuns::BestRuns(std::filesystem::path dataFolder, engine::Log& log)
-    : folder_(std::move(dataFolder) / "replays"), log_(log) {}
+BestRuns::BestRuns(std::filesystem::path dataFolder, engine::Log& log,
+                   std::function<int(const std::string&)> storedBest)
+    : folder_(std::move(dataFolder) / "replays"), log_(log), storedBest_(std::move(storedBest)) {}
 
 std::filesystem::path BestRuns::pathFor(const std::string& game) const {
   return folder_ / (game + ".replay");
@@ -76,7 +77,7 @@ std::optional<engine::replay::Replay> BestRuns::best(const std::string& game) co
 }
 
 void BestRuns::offer(const engine::replay::Replay& run) {
-  if (!run.end.gameOver) return;
+  if (!run.end.gameOver || run.end.score < storedBest_(run.game)) return;
   if (auto kept = best(run.game); kept && kept->end.score >= run.end.score) return;
   std::error_code failure;
   std::filesystem::create_directories(folder_, failure);

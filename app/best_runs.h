@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,13 +14,17 @@ class Log;
 namespace app {
 
 // The replay of each game's best run, kept in the data folder beside the best
-// (replays/GAME.replay). A finished run that beats the kept one replaces it; the file is written
-// whole to a temporary name and renamed over, so a crash leaves the old one or the new one.
+// (replays/GAME.replay). A run that ended in a game over with the game's stored best (so it made
+// that best) and beats the kept one replaces it; a best from before replays were kept has none
+// until a run beats it. The file is written whole to a temporary name and renamed over, so a crash
+// leaves the old one or the new one.
 class BestRuns {
  public:
-  BestRuns(std::filesystem::path dataFolder, engine::Log& log);
+  // `storedBest` reads a game's best score as the device stores it.
+  BestRuns(std::filesystem::path dataFolder, engine::Log& log,
+           std::function<int(const std::string&)> storedBest);
 
-  // Keeps the run if it ended in a game over that beats the kept run of its game.
+  // Keeps the run if it made its game's best and beats the kept run of its game.
   void offer(const engine::replay::Replay& run);
   // The kept run of a game; nothing when there is none (or it cannot be read: then logged).
   std::optional<engine::replay::Replay> best(const std::string& game) const;
@@ -28,6 +33,7 @@ class BestRuns {
  private:
   std::filesystem::path folder_;
   engine::Log& log_;
+  std::function<int(const std::string&)> storedBest_;
 };
 
 // Reads a whole file; false (with the reason) when it cannot.

@@ -17,5 +17,7 @@ void registerScenes(engine::SceneList& scenes);
 
 // The play scenes (whose runs are recorded), each with its game's name.
 std::map<std::string, std::string> playScenes();
+// The settings key of a game's best score.
+const char* bestScoreKey(const std::string& game);
 
 }  // namespace app

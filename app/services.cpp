@@ -73,7 +73,9 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
   lend<platform::Auth>(runtime, *auth_);
   lend<platform::DocumentStore>(runtime, *documents_);
   lend<platform::CloudPlatform>(runtime, *cloudPlatform_);
-  bestRuns_ = std::make_unique<BestRuns>(config.dataDir, log);
+  bestRuns_ = std::make_unique<BestRuns>(config.dataDir, log, [&runtime](const std::string& game) {
+    return runtime.settings().getInt(bestScoreKey(game));
+  });
   recorder_ = std::make_unique<engine::replay::RunRecorder>(
       runtime, config.appVersion, playScenes(),
       [&bests = *bestRuns_](const engine::replay::Replay& run) { bests.offer(run); });
