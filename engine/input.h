@@ -117,7 +117,6 @@ class Input {
   // What the next frame will see, and a way to set all of it at once (a replayed run).
   const InputState& next() const { return next_; }
   void setNext(const InputState& state) { next_ = state; }
-  const InputState& seen() const { return seen_; }
 
   // The runtime at the start of a frame: what was written becomes what the game sees.
   void beginFrame() {

@@ -17,11 +17,10 @@ ReplayPlayer::~ReplayPlayer() {
   if (&runtime_.settings() == &settings_) runtime_.setSettings(formerSettings_);
 }
 
-bool ReplayPlayer::nextRewardedVideo(std::function<void(const RewardedVideo&)> reward) {
-  if (!started_ || ended_ || nextVideo_ >= replay_.videos.size()) return false;
+void ReplayPlayer::nextRewardedVideo(std::function<void(const RewardedVideo&)> reward) {
+  if (!started_ || ended_ || nextVideo_ >= replay_.videos.size()) return;
   const RewardedVideo& video = replay_.videos[nextVideo_++];
   if (video.watched && reward) rewards_.push_back({video.frame, [reward, video] { reward(video); }});
-  return true;
 }
 
 double ReplayPlayer::frameBegins(double frameTime) {

@@ -41,8 +41,8 @@ class ReplayPlayer final : public FrameObserver {
   const RunEnd& conclude();
 
   // The next rewarded video the run asks for ends as recorded; a watched one runs `reward` at
-  // the recorded frame. False when the run asks for more videos than it recorded.
-  bool nextRewardedVideo(std::function<void(const RewardedVideo&)> reward);
+  // the recorded frame. One more than the run recorded ends closed.
+  void nextRewardedVideo(std::function<void(const RewardedVideo&)> reward);
 
   double frameBegins(double frameTime) override;
   void sceneLeaving() override;

@@ -40,15 +40,15 @@ std::uint32_t RunRecorder::runFrame() const {
   return run_ && !run_->frames.empty() ? static_cast<std::uint32_t>(run_->frames.size() - 1) : 0;
 }
 
-std::optional<std::size_t> RunRecorder::rewardedShown() {
+std::optional<RunRecorder::VideoTicket> RunRecorder::rewardedShown() {
   if (!run_) return std::nullopt;
   run_->videos.push_back({});
-  return run_->videos.size() - 1;
+  return VideoTicket{runNumber_, run_->videos.size() - 1};
 }
 
-void RunRecorder::rewardGranted(std::size_t video, const std::string& type, int amount) {
-  if (!run_ || video >= run_->videos.size()) return;
-  run_->videos[video] = {true, runFrame(), type, amount};
+void RunRecorder::rewardGranted(const VideoTicket& ticket, const std::string& type, int amount) {
+  if (!run_ || ticket.run != runNumber_ || ticket.video >= run_->videos.size()) return;
+  run_->videos[ticket.video] = {true, runFrame(), type, amount};
 }
 
 double RunRecorder::frameBegins(double frameTime) {
@@ -75,6 +75,7 @@ void RunRecorder::sceneBuilding(const std::string& name) {
   runtime_.random().seed(run.seed);
   run.clocks = runtime_.clocks();
   run_ = std::move(run);
+  ++runNumber_;
   settings_.beginRun();
 }
 

@@ -34,7 +34,6 @@ class RunRecorder final : public FrameObserver {
   RunRecorder(const RunRecorder&) = delete;
   RunRecorder& operator=(const RunRecorder&) = delete;
 
-  bool recording() const { return run_.has_value(); }
   // Ends the run in progress, if any, and hands it over. A run without a game over ends with
   // score 0 and the hash of the state it stands in now.
   void finish();
@@ -43,10 +42,15 @@ class RunRecorder final : public FrameObserver {
   // Someone else who wants every run that ends, after `runEnded`.
   void addListener(RunEnded listener) { listeners_.push_back(std::move(listener)); }
 
-  // A rewarded video is asked for: its number in the run, or nothing when no run is recorded.
-  std::optional<std::size_t> rewardedShown();
-  // Its reward action is running now.
-  void rewardGranted(std::size_t video, const std::string& type, int amount);
+  // A rewarded video the run asked for: which run, and its number in it.
+  struct VideoTicket {
+    std::uint64_t run;
+    std::size_t video;
+  };
+  // A rewarded video is asked for: its ticket, or nothing when no run is recorded.
+  std::optional<VideoTicket> rewardedShown();
+  // Its reward action is running now; a reward that comes after its run ended is not the next run's.
+  void rewardGranted(const VideoTicket& ticket, const std::string& type, int amount);
 
   double frameBegins(double frameTime) override;
   void sceneLeaving() override { finish(); }
@@ -65,6 +69,7 @@ class RunRecorder final : public FrameObserver {
   Settings& store_;
   RecordingSettings settings_;
   std::optional<Replay> run_;
+  std::uint64_t runNumber_ = 0;
   std::optional<Replay> lastRun_;
   // Pressed between frames: they belong to the next frame.
   std::vector<Click> clicksBefore_;

@@ -17,14 +17,14 @@ class RecordedAdvertising final : public Advertising {
   void showInterstitial() override { inner_.showInterstitial(); }
   bool isRewardedReady() const override { return inner_.isRewardedReady(); }
   void showRewarded(RewardAction rewardAction) override {
-    const auto video = recorder_.rewardedShown();
-    if (!video) {
+    const auto ticket = recorder_.rewardedShown();
+    if (!ticket) {
       inner_.showRewarded(std::move(rewardAction));
       return;
     }
     inner_.showRewarded(
-        [&recorder = recorder_, number = *video, action = std::move(rewardAction)](const Reward& reward) {
-          recorder.rewardGranted(number, reward.type, reward.amount);
+        [&recorder = recorder_, ticket = *ticket, action = std::move(rewardAction)](const Reward& reward) {
+          recorder.rewardGranted(ticket, reward.type, reward.amount);
           if (action) action(reward);
         });
   }
