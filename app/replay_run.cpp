@@ -65,6 +65,7 @@ ReplayVerdict replayRun(const engine::replay::Replay& run, const hub::Config& co
   if (!player.started()) return refused("the run's scene '" + run.scene + "' could not be reached");
   verdict.played = true;
   verdict.end = player.conclude();
+  verdict.claimed = run.end;
   verdict.matches = !player.leftEarly() && verdict.end == run.end;
   return verdict;
 }
@@ -88,6 +89,12 @@ std::string verdictJson(const ReplayVerdict& verdict) {
     line["frame"] = verdict.end.frame;
     line["end_hash"] = fmt::format("{:016x}", verdict.end.endHash);
     line["matches"] = verdict.matches;
+    if (!verdict.matches) {
+      line["claimed"] = {{"game_over", verdict.claimed.gameOver},
+                         {"score", verdict.claimed.score},
+                         {"frame", verdict.claimed.frame},
+                         {"end_hash", fmt::format("{:016x}", verdict.claimed.endHash)}};
+    }
   }
   return line.dump();
 }

@@ -18,6 +18,8 @@ struct ReplayVerdict {
   bool played = false;
   std::string error;
   engine::replay::RunEnd end;
+  // The end the recording claims.
+  engine::replay::RunEnd claimed;
   // It played to the end the recording claims: the same game over, score, frame and end hash.
   bool matches = false;
 };

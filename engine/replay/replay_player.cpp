@@ -29,13 +29,15 @@ double ReplayPlayer::frameBegins(double frameTime) {
     conclude();
     return 0;
   }
-  const Frame& frame = replay_.frames[next_++];
-  InputState input = frame.input;
-  input.pointerOverUi = runtime_.input().next().pointerOverUi;
-  runtime_.input().setNext(input);
+  const Frame& frame = replay_.frames[next_];
+  // Pressed between frames, as recorded: the run still stands at the frame before.
   for (const Click& click : frame.clicks) {
     if (!click.duringFrame) press(click);
   }
+  ++next_;
+  InputState input = frame.input;
+  input.pointerOverUi = runtime_.input().next().pointerOverUi;
+  runtime_.input().setNext(input);
   // A reward action ran while the main queue drained in its frame; one asked for after its
   // recorded frame (a changed replay) runs at once.
   const std::uint32_t now = runFrame();

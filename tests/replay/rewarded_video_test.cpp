@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "app/replay_run.h"
+#include "app/script_runner.h"
 #include "engine/replay/replay_format.h"
 #include "tests/replay/recorded_run.h"
 
@@ -45,6 +48,62 @@ TEST_P(RewardedVideoReplayTest, VideosEndInTheReplayAsTheyDidInTheRun) {
 INSTANTIATE_TEST_SUITE_P(Continues, RewardedVideoReplayTest,
                          testing::Values(VideoCase{"skyhoop", 60, platform::AdPolicy::WatchToEnd, true},
                                          VideoCase{"skyhoop", 60, platform::AdPolicy::CloseEarly, false}));
+
+// Splashrun played by a script to a game over, the continue video, a second game over and the
+// restart (the press that ends the run comes between frames).
+constexpr const char* kSplashrunContinue = R"(press PopUpClose
+frames 2
+press Start_Panels
+frames 2
+press PlayButton
+frames 5
+key press Left
+frames 3
+key press Right
+frames 3
+key press Up
+seconds 1.5
+key press Down
+wait-until-label GameOverTitle OYUN BİTTİ 180
+press continueButton
+frames 5
+wait-until-label GameOverTitle OYUN BİTTİ 180
+press RestartButton
+frames 2
+)";
+
+class SplashrunContinueTest : public testing::TestWithParam<VideoCase> {};
+
+TEST_P(SplashrunContinueTest, TheContinueEndsInTheReplayAsItDidInTheRun) {
+  const VideoCase& c = GetParam();
+  testing_support::TempFolder folder;
+  hub::Config config = deviceConfig(folder);
+  config.adPolicy = c.policy;
+  std::optional<engine::replay::Replay> run;
+  {
+    app::HubProcess hub(config, true);
+    hub.runtime().log().setEcho(false);
+    engine::Harness harness(hub.runtime());
+    hub.startAt(harness, "Splashrun");
+    std::ostringstream out;
+    app::ScriptRunner runner(harness, out);
+    std::istringstream script(kSplashrunContinue);
+    std::string error;
+    ASSERT_TRUE(runner.run(script, error)) << error;
+    run = hub.services().bestRuns().best("splashrun");
+  }
+  ASSERT_TRUE(run) << "no run with a game over was kept";
+  ASSERT_EQ(run->videos.size(), 1u);
+  EXPECT_EQ(run->videos[0].watched, c.watched);
+  const app::ReplayVerdict verdict = app::replayStored(engine::replay::encode(*run), config);
+  ASSERT_TRUE(verdict.played) << verdict.error;
+  EXPECT_TRUE(verdict.matches);
+  EXPECT_EQ(verdict.end.frame, run->end.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(WatchedAndClosed, SplashrunContinueTest,
+                         testing::Values(VideoCase{"splashrun", 0, platform::AdPolicy::WatchToEnd, true},
+                                         VideoCase{"splashrun", 0, platform::AdPolicy::CloseEarly, false}));
 
 }  // namespace
 }  // namespace replay_tests
