@@ -72,10 +72,29 @@ press RestartButton
 frames 2
 )";
 
-class SplashrunContinueTest : public testing::TestWithParam<VideoCase> {};
+// Lanedash with the extra life of a video (asked for once the scene's opening interstitial is
+// over), played without turning until both lives are gone.
+constexpr const char* kLanedashExtraLife = R"(seconds 3
+press ExtraLifeButton
+frames 3
+press StartButton
+seconds 40
+press RestartButton
+frames 2
+)";
 
-TEST_P(SplashrunContinueTest, TheContinueEndsInTheReplayAsItDidInTheRun) {
-  const VideoCase& c = GetParam();
+struct ScriptedVideoCase {
+  const char* game;
+  const char* scene;
+  const char* script;
+  platform::AdPolicy policy;
+  bool watched;
+};
+
+class ScriptedVideoTest : public testing::TestWithParam<ScriptedVideoCase> {};
+
+TEST_P(ScriptedVideoTest, TheVideoEndsInTheReplayAsItDidInTheRun) {
+  const ScriptedVideoCase& c = GetParam();
   testing_support::TempFolder folder;
   hub::Config config = deviceConfig(folder);
   config.adPolicy = c.policy;
@@ -84,13 +103,13 @@ TEST_P(SplashrunContinueTest, TheContinueEndsInTheReplayAsItDidInTheRun) {
     app::HubProcess hub(config, true);
     hub.runtime().log().setEcho(false);
     engine::Harness harness(hub.runtime());
-    hub.startAt(harness, "Splashrun");
+    hub.startAt(harness, c.scene);
     std::ostringstream out;
     app::ScriptRunner runner(harness, out);
-    std::istringstream script(kSplashrunContinue);
+    std::istringstream script(c.script);
     std::string error;
     ASSERT_TRUE(runner.run(script, error)) << error;
-    run = hub.services().bestRuns().best("splashrun");
+    run = hub.services().bestRuns().best(c.game);
   }
   ASSERT_TRUE(run) << "no run with a game over was kept";
   ASSERT_EQ(run->videos.size(), 1u);
@@ -101,9 +120,15 @@ TEST_P(SplashrunContinueTest, TheContinueEndsInTheReplayAsItDidInTheRun) {
   EXPECT_EQ(verdict.end.frame, run->end.frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(WatchedAndClosed, SplashrunContinueTest,
-                         testing::Values(VideoCase{"splashrun", 0, platform::AdPolicy::WatchToEnd, true},
-                                         VideoCase{"splashrun", 0, platform::AdPolicy::CloseEarly, false}));
+INSTANTIATE_TEST_SUITE_P(WatchedAndClosed, ScriptedVideoTest,
+                         testing::Values(ScriptedVideoCase{"splashrun", "Splashrun", kSplashrunContinue,
+                                                           platform::AdPolicy::WatchToEnd, true},
+                                         ScriptedVideoCase{"splashrun", "Splashrun", kSplashrunContinue,
+                                                           platform::AdPolicy::CloseEarly, false},
+                                         ScriptedVideoCase{"lanedash", "Main", kLanedashExtraLife,
+                                                           platform::AdPolicy::WatchToEnd, true},
+                                         ScriptedVideoCase{"lanedash", "Main", kLanedashExtraLife,
+                                                           platform::AdPolicy::CloseEarly, false}));
 
 }  // namespace
 }  // namespace replay_tests
