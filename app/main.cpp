@@ -169,7 +169,10 @@ int main(int argc, char** argv) {
   if (line->replay) {
     botSandbox.emplace(*config);
     if (!botSandbox->ok()) return fail(botSandbox->error(), 1);
-    return runReplay(botSandbox->config(), *line);
+    hub::Config sandboxed = botSandbox->config();
+    // The run brings its own seed; the hub needs none drawn (nor a line saying it drew one).
+    sandboxed.seed = 0;
+    return runReplay(sandboxed, *line);
   }
   if (line->bot) {
     botSandbox.emplace(*config);

@@ -51,6 +51,8 @@ ReplayVerdict replayRun(const engine::replay::Replay& run, const hub::Config& co
   if (!sandbox.ok()) return refused(sandbox.error());
   hub::Config quiet = sandbox.config();
   quiet.cloudLatencySeconds = 0;
+  // The run brings its own seed; the hub needs none drawn (nor a line saying it drew one).
+  quiet.seed = run.seed;
   HubProcess hub(quiet, true);
   engine::Runtime& runtime = hub.runtime();
   runtime.log().setEcho(false);

@@ -292,6 +292,7 @@ std::string encode(const Replay& replay) {
   header.u32(kFormatVersion);
   std::string out = std::move(header.bytes());
   ZSTD_CCtx* context = ZSTD_createCCtx();
+  if (!context) throw std::runtime_error("zstd: no memory for a compression context");
   ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kLevel);
   ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
   out.resize(kHeaderSize + ZSTD_compressBound(plain.size()));
