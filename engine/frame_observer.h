@@ -15,8 +15,6 @@ class FrameObserver {
 
   // A frame is about to begin with this frame time; returns the time it plays with.
   virtual double frameBegins(double frameTime) { return frameTime; }
-  // Everything of the frame has run (draw included), before its edges are cleared.
-  virtual void frameEnded() {}
   // The active scene is about to be unloaded (its last frame has ended).
   virtual void sceneLeaving() {}
   // The scene of this name is about to be built (the old one is gone).

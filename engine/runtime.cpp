@@ -115,7 +115,6 @@ void Runtime::frame(double unscaledDelta) {
   scheduler_.runDueCalls();
   runUpdates(&Component::lateUpdate, Unstarted::WaitForNextFrame);
   if (draw_) draw_();
-  if (frameObserver_) frameObserver_->frameEnded();
   flushDestroyed();
   if (pendingScene_ >= 0) {
     performSceneLoad();
