@@ -19,16 +19,20 @@ void expectReplaysTo(const engine::replay::Replay& run, const hub::Config& confi
 
 class BotReplayTest : public testing::TestWithParam<const char*> {};
 
-// A minute of a bot's play, stored and played again by the same game code from its stored form,
-// ends in the same state.
-TEST_P(BotReplayTest, ARecordedBotRunPlaysAgainToTheSameEnd) {
+// Every run of a minute of a bot's play, stored and played again by the same game code from its
+// stored form, ends in the same state.
+TEST_P(BotReplayTest, EveryRecordedBotRunPlaysAgainToTheSameEnd) {
   testing_support::TempFolder folder;
   const hub::Config config = deviceConfig(folder);
   const BotRecording recording = recordBot(GetParam(), 60, config);
-  ASSERT_TRUE(recording.lastRun);
-  EXPECT_EQ(recording.lastRun->game, GetParam());
-  EXPECT_GT(recording.lastRun->frames.size(), 1000u);
-  expectReplaysTo(*recording.lastRun, config);
+  ASSERT_FALSE(recording.all.empty());
+  std::size_t frames = 0;
+  for (const auto& run : recording.all) {
+    EXPECT_EQ(run.game, GetParam());
+    frames += run.frames.size();
+    expectReplaysTo(run, config);
+  }
+  EXPECT_GT(frames, 3000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGame, BotReplayTest, testing::Values("lanedash", "skyhoop", "splashrun"));

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/best_runs.h"
 #include "app/bot_run.h"
@@ -26,17 +27,20 @@ inline hub::Config deviceConfig(const testing_support::TempFolder& folder) {
 struct BotRecording {
   std::optional<engine::replay::Replay> lastRun;  // the run in progress when the bot stopped
   std::optional<engine::replay::Replay> best;     // the best run the device kept
+  std::vector<engine::replay::Replay> all;        // every run, in the order they ended
 };
 
 inline BotRecording recordBot(const std::string& game, double seconds, const hub::Config& config) {
   app::HubProcess hub(config, true);
   hub.runtime().log().setEcho(false);
   hub.runtime().start();
+  std::vector<engine::replay::Replay> all;
+  hub.services().recorder().addListener([&all](const engine::replay::Replay& run) { all.push_back(run); });
   engine::Harness harness(hub.runtime());
   std::string report;
   EXPECT_TRUE(app::playBot(harness, game, seconds, report)) << game;
   hub.services().recorder().finish();
-  return {hub.services().recorder().lastRun(), hub.services().bestRuns().best(game)};
+  return {hub.services().recorder().lastRun(), hub.services().bestRuns().best(game), std::move(all)};
 }
 
 }  // namespace replay_tests
