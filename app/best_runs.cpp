@@ -15,7 +15,8 @@ namespace app {
 
 namespace {
 
-// Writes, flushes to the disk and renames over the old file.
+// Writes, flushes to the disk and renames over the old file, then flushes the folder so the
+// rename itself survives a crash.
 bool writeAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
   const std::filesystem::path temporary = path.string() + ".part";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -39,6 +40,11 @@ bool writeAtomically(const std::filesystem::path& path, const std::string& bytes
   if (!synced || std::rename(temporary.c_str(), path.c_str()) != 0) {
     error = "cannot put " + path.string() + " in place: " + std::strerror(errno);
     return false;
+  }
+  if (const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
   }
   return true;
 }
