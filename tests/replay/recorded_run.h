@@ -15,10 +15,12 @@
 
 namespace replay_tests {
 
+// A device as a player has it, its cloud answering with a latency (a replay gets its answers at
+// once, so a run that changed on the frame of an answer would not match).
 inline hub::Config deviceConfig(const testing_support::TempFolder& folder) {
   hub::Config config;
   config.dataDir = folder.path();
-  config.cloudLatencySeconds = 0;
+  config.cloudLatencySeconds = 0.25;
   config.seed = 2024;
   return config;
 }
