@@ -341,6 +341,11 @@ std::unique_ptr<CLI::App> makeParser(CommandLine& line, TypedOptions& typed) {
       ->add_option("--screenshot", line.screenshot,
                    "render a scene to a PNG without a display (with --scene)")
       ->type_name("FILE");
+  parser
+      ->add_option("--replay", line.replay,
+                   "play a stored run again: in a window, with --headless print how it ended, with "
+                   "--screenshot draw its last frame")
+      ->type_name("FILE");
   parser->add_option("--scene", line.scene, "move on to that scene after start-up")->type_name("NAME");
   parser->add_option("--config", line.configFile, "read settings from a JSON file")->type_name("FILE");
   const auto& specs = settingSpecs();
@@ -407,8 +412,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     error = "--bot needs --seconds S";
     return std::nullopt;
   }
-  if (line.screenshot && !line.scene) {
-    error = "--screenshot needs --scene NAME";
+  if (line.replay && (line.bot || line.script || line.scene || line.frames)) {
+    error = "--replay plays the stored run alone: it takes no --bot, --script, --scene or --frames";
+    return std::nullopt;
+  }
+  if (line.screenshot && !line.scene && !line.replay) {
+    error = "--screenshot needs --scene NAME (or --replay FILE)";
     return std::nullopt;
   }
   return line;

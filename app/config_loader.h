@@ -18,6 +18,8 @@ struct CommandLine {
   std::optional<double> seconds;
   std::optional<std::string> screenshot;
   std::optional<std::string> scene;
+  // A stored run to play again (in a window; headless with --headless or --screenshot).
+  std::optional<std::string> replay;
   std::optional<std::string> configFile;
   bool help = false;
   // Settings given on the command line, applied over the file and the environment.

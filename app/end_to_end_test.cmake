@@ -115,6 +115,14 @@ expect-scene Splashrun
 expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/splashrun.script" --seed 0
        MATCHES "Skor gönderildi Çağrı")
 expect(0 "${HUBCLOUD}" ARGS top splashrun2 --cloud-dir "${cloud}" MATCHES "Çağrı")
+# The device kept the replay of that best run (its continue video included): played again headless it
+# reaches the same end, and into a screenshot it draws how the run ended.
+expect(0 "${ARCADEHUB}" ARGS --replay "${first}/replays/splashrun.replay" --headless
+       MATCHES "\"matches\":true" "\"game_over\":true")
+expect(0 "${ARCADEHUB}" ARGS --replay "${first}/replays/splashrun.replay" --screenshot "${WORK_DIR}/replay_end.png")
+if(NOT EXISTS "${WORK_DIR}/replay_end.png")
+  message(FATAL_ERROR "--replay --screenshot wrote no picture")
+endif()
 
 # A run without a window replays exactly: without a configured seed it plays with seed 0 and draws
 # none (a window draws a fresh one at every launch; tests/app/hub_process_test.cpp).

@@ -6,15 +6,20 @@
 #include <iostream>
 #include <optional>
 
+#include "app/best_runs.h"
 #include "app/bot_run.h"
 #include "app/config_loader.h"
 #include "app/data_folder_lock.h"
 #include "app/hub_process.h"
+#include "app/replay_run.h"
+#include "app/replayed_advertising.h"
 #include "app/script_runner.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/screenshot.h"
 #include "desktop/window.h"
 #include "engine/harness.h"
+#include "engine/replay/replay_format.h"
+#include "engine/replay/replay_player.h"
 #include "platform/device/local_device.h"
 
 namespace {
@@ -99,6 +104,51 @@ int runWindow(const hub::Config& config, const std::optional<std::string>& scene
   return desktop::runWindow(hub.runtime(), ads, &hub.services().device(), desktop::WindowOptions{});
 }
 
+// A stored run, played headless: prints how it ended (or draws its last frame). Exit code 1 when
+// it could not be played or did not end as it claims.
+int runReplayHeadless(const hub::Config& config, const std::string& bytes, const app::CommandLine& line) {
+  bool drawn = true;
+  auto draw = [&](app::HubProcess& hub) {
+    if (line.screenshot) drawn = desktop::renderScreenshot(hub.runtime(), *line.screenshot);
+  };
+  const app::ReplayVerdict verdict = app::replayStored(bytes, config, draw);
+  std::cout << app::verdictJson(verdict) << '\n';
+  if (!verdict.played) return fail("cannot play " + *line.replay + ": " + verdict.error, 1);
+  if (!drawn) return fail("could not write " + *line.screenshot + " (the reason is logged above)", 1);
+  return verdict.matches ? 0 : 1;
+}
+
+// A stored run in a window, at the pace it was played; after its last frame the window shows
+// how it ended until it is closed.
+int runReplayWindow(const hub::Config& config, const std::string& bytes, const std::string& path) {
+  std::string error;
+  auto run = engine::replay::decode(bytes, error);
+  if (!run) return fail("cannot play " + path + ": " + error, 1);
+  if (auto why = app::replayRefusal(*run, config)) return fail("cannot play " + path + ": " + *why, 1);
+  engine::Runtime* clockSource = nullptr;
+  auto overlay = std::make_unique<desktop::AdOverlay>(
+      [&clockSource] { return clockSource ? clockSource->unscaledTime() : 0.0; });
+  desktop::AdOverlay& ads = *overlay;
+  app::HubProcess hub(config, false, std::move(overlay));
+  clockSource = &hub.runtime();
+  std::string reason;
+  if (!desktop::displayAvailable(reason)) {
+    return fail("no display to open a window on (" + reason + "); add --headless or --screenshot FILE.png",
+                1);
+  }
+  engine::replay::ReplayPlayer player(hub.runtime(), *run);
+  hub.runtime().provide<platform::Advertising>(std::make_shared<app::ReplayedAdvertising>(player));
+  app::startReplay(hub, *run);
+  return desktop::runWindow(hub.runtime(), ads, &hub.services().device(), desktop::WindowOptions{});
+}
+
+int runReplay(const hub::Config& config, const app::CommandLine& line) {
+  std::string bytes, error;
+  if (!app::readWholeFile(*line.replay, bytes, error)) return fail(error, 1);
+  if (line.headless || line.screenshot) return runReplayHeadless(config, bytes, line);
+  return runReplayWindow(config, bytes, *line.replay);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,8 +163,17 @@ int main(int argc, char** argv) {
   auto config = app::loadConfig(
       *line, [](const char* name) { return std::getenv(name); }, error);
   if (!config) return fail(error);
-  // A bot plays in a sandbox of its own, never in the player's folder or cloud.
+  // A bot, or a stored run played again, plays in a sandbox of its own, never in the player's
+  // folder or cloud.
   std::optional<app::BotSandbox> botSandbox;
+  if (line->replay) {
+    botSandbox.emplace(*config);
+    if (!botSandbox->ok()) return fail(botSandbox->error(), 1);
+    hub::Config sandboxed = botSandbox->config();
+    // The run brings its own seed; the hub needs none drawn (nor a line saying it drew one).
+    sandboxed.seed = 0;
+    return runReplay(sandboxed, *line);
+  }
   if (line->bot) {
     botSandbox.emplace(*config);
     if (!botSandbox->ok()) return fail(botSandbox->error(), 1);

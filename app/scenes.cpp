@@ -5,6 +5,7 @@
 #include "account/scenes.h"
 #include "app/world3d_scene.h"
 #include "engine/runtime.h"
+#include "hub/settings_keys.h"
 #include "lanedash/scenes.h"
 #include "skyhoop/scenes.h"
 #include "splashrun/scene.h"
@@ -24,6 +25,20 @@ void registerScenes(engine::SceneList& scenes) {
   scenes.add("Login New", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
   scenes.add("Splashrun", splashrun::buildSplashrunScene);
   scenes.add("World3D", buildWorld3DScene);
+}
+
+const char* bestScoreKey(const std::string& game) {
+  if (game == "skyhoop") return hub::keys::kSkyhoopHighscore;
+  if (game == "lanedash") return hub::keys::kLanedashHighscore;
+  return hub::keys::kSplashrunHighscore;
+}
+
+std::map<std::string, std::string> playScenes() {
+  return {{"Map1", "skyhoop"},
+          {"Map2", "skyhoop"},
+          {"Map3", "skyhoop"},
+          {"Main", "lanedash"},
+          {"Splashrun", "splashrun"}};
 }
 
 }  // namespace app

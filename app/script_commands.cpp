@@ -143,6 +143,17 @@ bool runFrames(ScriptContext& context, const ScriptLine& line, std::string& erro
   return true;
 }
 
+// A window's frames are not all alike; a frame time outside what the runtime plays is refused.
+bool runFrameTime(ScriptContext& context, const ScriptLine& line, std::string& error) {
+  auto seconds = number(line.args[0]);
+  if (!seconds || !(*seconds > 0) || *seconds > engine::Runtime::kMaxFrameTime) {
+    return fail(error,
+                "'frame-time' needs a number of seconds above 0 and at most 1/3, not '" + line.args[0] + "'");
+  }
+  context.harness.setFrameTime(*seconds);
+  return true;
+}
+
 bool runSecondsCommand(ScriptContext& context, const ScriptLine& line, std::string& error) {
   auto seconds = runSeconds(line, line.args[0], error);
   if (!seconds) return false;
@@ -378,6 +389,8 @@ bool runHelp(ScriptContext& context, const ScriptLine&, std::string&) {
 constexpr ScriptCommand kCommands[] = {
     {"frames", "N", 1, "a number of frames", "advance N frames (at most a day of them)", runFrames},
     {"seconds", "S", 1, "a number of seconds", "advance S seconds (at most a day)", runSecondsCommand},
+    {"frame-time", "S", 1, "a number of seconds", "the time of each frame from now on (1/60 s at first)",
+     runFrameTime},
     {"press", "NAME", 1, "an object name",
      "press the shown, interactable button on NAME as a tap on its centre would", runPress},
     {"type", "NAME TEXT...", 1, "a field name and a text", "replace the text of the text field NAME",

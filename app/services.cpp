@@ -1,5 +1,9 @@
 #include "app/services.h"
 
+#include "app/best_runs.h"
+#include "app/recorded_advertising.h"
+#include "app/scenes.h"
+#include "engine/replay/run_recorder.h"
 #include "engine/runtime.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/local_cloud_platform.h"
@@ -72,7 +76,14 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
   lend<platform::Auth>(runtime, *auth_);
   lend<platform::DocumentStore>(runtime, *documents_);
   lend<platform::CloudPlatform>(runtime, *cloudPlatform_);
-  lend<platform::Advertising>(runtime, *advertising_);
+  bestRuns_ = std::make_unique<BestRuns>(config.dataDir, log, [&runtime](const std::string& game) {
+    return runtime.settings().getInt(bestScoreKey(game));
+  });
+  recorder_ = std::make_unique<engine::replay::RunRecorder>(
+      runtime, config.appVersion, playScenes(),
+      [&bests = *bestRuns_](const engine::replay::Replay& run) { bests.offer(run); });
+  recordedAdvertising_ = std::make_unique<RecordedAdvertising>(*advertising_, *recorder_);
+  lend<platform::Advertising>(runtime, *recordedAdvertising_);
   lend<platform::Push>(runtime, *push_);
   lend<platform::Tracking>(runtime, *tracking_);
 }
@@ -91,6 +102,9 @@ void Services::makeRemoteCloud(const hub::Config& config, base::MainQueue& queue
 }
 
 Services::~Services() {
+  // A run still in progress when the app closes ends here, its best kept like any other.
+  recorder_->finish();
+  recorder_.reset();
   // Nothing may reach a service once it is gone.
   runtime_.provide<platform::Tracking>(nullptr);
   runtime_.provide<platform::Push>(nullptr);

@@ -6,6 +6,9 @@
 
 namespace engine {
 class Runtime;
+namespace replay {
+class RunRecorder;
+}
 }  // namespace engine
 
 namespace base {
@@ -28,6 +31,9 @@ class LocalTracking;
 
 namespace app {
 
+class BestRuns;
+class RecordedAdvertising;
+
 // The outside services of one run of the hub, made from the configuration and handed to the
 // runtime. It owns them in the order they depend on each other, so they close in reverse.
 // It must outlive nothing that uses it: destroy it before the runtime.
@@ -39,6 +45,9 @@ class Services {
   ~Services();
 
   platform::LocalDevice& device() { return *device_; }
+  // Records every run of a play scene; a finished run that beats its game's best is kept.
+  engine::replay::RunRecorder& recorder() { return *recorder_; }
+  BestRuns& bestRuns() { return *bestRuns_; }
 
  private:
   void makeRemoteCloud(const hub::Config& config, base::MainQueue& queue, base::Log& log);
@@ -53,6 +62,9 @@ class Services {
   std::unique_ptr<platform::LocalAdvertising> advertising_;
   std::unique_ptr<platform::LocalPush> push_;
   std::unique_ptr<platform::LocalTracking> tracking_;
+  std::unique_ptr<BestRuns> bestRuns_;
+  std::unique_ptr<engine::replay::RunRecorder> recorder_;
+  std::unique_ptr<RecordedAdvertising> recordedAdvertising_;
   engine::Runtime& runtime_;
 };
 

@@ -19,6 +19,8 @@ class Harness {
 
   Runtime& runtime() { return runtime_; }
   double frameTime() const { return frameTime_; }
+  // The time of the frames from now on (a window's frames vary).
+  void setFrameTime(double frameTime) { frameTime_ = frameTime; }
 
   // Each frame first waits for the outside work in flight (see MainQueue).
   void frames(int count);

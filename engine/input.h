@@ -46,68 +46,90 @@ enum class Key {
   Count
 };
 
-// What the player does this frame. The front end (or a test) writes it before the frame;
-// the runtime clears the per-frame edges after it. Pointer positions are in the
-// portrait reference layout (1080 x 1920, origin top-left, y down) whatever the window size.
+// Everything the game can read of the input in one frame.
+struct InputState {
+  using Keys = std::bitset<static_cast<std::size_t>(Key::Count)>;
+  bool pointerDown = false, pointerHeld = false, pointerUp = false, pointerOverUi = false;
+  bool touchScreen = true;
+  Vec2 pointerPosition;
+  Keys keysDown, keysHeld, keysUp;
+  std::string typedText;
+
+  bool operator==(const InputState&) const = default;
+  // Clears the edges; held states stay.
+  void clearEdges() {
+    pointerDown = pointerUp = false;
+    keysDown.reset();
+    keysUp.reset();
+    typedText.clear();
+  }
+};
+
+// What the player does this frame. The front end (or a test, or a bot in the middle of a frame)
+// writes it; what is written takes effect at the start of the next frame, so everything the game
+// sees in a frame is fixed before the frame begins (and a recorded run can store it per frame).
+// Pointer positions are in the portrait reference layout (1080 x 1920, origin top-left, y down)
+// whatever the window size.
 class Input {
  public:
   // Primary pointer: left mouse button or first touch.
-  bool pointerDown() const { return pointerDown_; }
-  bool pointerHeld() const { return pointerHeld_; }
-  bool pointerUp() const { return pointerUp_; }
-  Vec2 pointerPosition() const { return pointerPosition_; }
+  bool pointerDown() const { return seen_.pointerDown; }
+  bool pointerHeld() const { return seen_.pointerHeld; }
+  bool pointerUp() const { return seen_.pointerUp; }
+  Vec2 pointerPosition() const { return seen_.pointerPosition; }
   // True while the pointer is over a visible UI control (buttons, fields, sliders, blocking panels).
-  bool pointerOverUi() const { return pointerOverUi_; }
+  bool pointerOverUi() const { return seen_.pointerOverUi; }
 
-  bool keyDown(Key key) const { return keysDown_[index(key)]; }
-  bool keyHeld(Key key) const { return keysHeld_[index(key)]; }
-  bool keyUp(Key key) const { return keysUp_[index(key)]; }
+  bool keyDown(Key key) const { return seen_.keysDown[index(key)]; }
+  bool keyHeld(Key key) const { return seen_.keysHeld[index(key)]; }
+  bool keyUp(Key key) const { return seen_.keysUp[index(key)]; }
   // Text typed this frame (UTF-8), for the focused text field.
-  const std::string& typedText() const { return typedText_; }
+  const std::string& typedText() const { return seen_.typedText; }
 
-  // Writers, for the front end and the test harness.
+  // Writers, for the front end, the test harness and bots: they take effect in the next frame.
   void pressPointer(Vec2 position) {
-    pointerPosition_ = position;
-    if (!pointerHeld_) pointerDown_ = true;
-    pointerHeld_ = true;
+    next_.pointerPosition = position;
+    if (!next_.pointerHeld) next_.pointerDown = true;
+    next_.pointerHeld = true;
   }
-  void movePointer(Vec2 position) { pointerPosition_ = position; }
+  void movePointer(Vec2 position) { next_.pointerPosition = position; }
   void releasePointer(Vec2 position) {
-    pointerPosition_ = position;
-    if (pointerHeld_) pointerUp_ = true;
-    pointerHeld_ = false;
+    next_.pointerPosition = position;
+    if (next_.pointerHeld) next_.pointerUp = true;
+    next_.pointerHeld = false;
   }
   void pressKey(Key key) {
-    if (!keysHeld_[index(key)]) keysDown_[index(key)] = true;
-    keysHeld_[index(key)] = true;
+    if (!next_.keysHeld[index(key)]) next_.keysDown[index(key)] = true;
+    next_.keysHeld[index(key)] = true;
   }
   void releaseKey(Key key) {
-    if (keysHeld_[index(key)]) keysUp_[index(key)] = true;
-    keysHeld_[index(key)] = false;
+    if (next_.keysHeld[index(key)]) next_.keysUp[index(key)] = true;
+    next_.keysHeld[index(key)] = false;
   }
-  void typeText(const std::string& utf8) { typedText_ += utf8; }
-  void setPointerOverUi(bool over) { pointerOverUi_ = over; }
+  void typeText(const std::string& utf8) { next_.typedText += utf8; }
+  // Worked out by the UI during the frame, so it takes effect at once.
+  void setPointerOverUi(bool over) { seen_.pointerOverUi = next_.pointerOverUi = over; }
   // Whether the player has a touch screen (as on a phone, the default); the front end says
   // when there is none, and hints then name the keys.
-  bool hasTouchScreen() const { return touchScreen_; }
-  void setTouchScreen(bool touch) { touchScreen_ = touch; }
+  bool hasTouchScreen() const { return seen_.touchScreen; }
+  void setTouchScreen(bool touch) { seen_.touchScreen = next_.touchScreen = touch; }
 
-  // Clears this frame's edges; held states stay.
-  void endFrame() {
-    pointerDown_ = pointerUp_ = false;
-    keysDown_.reset();
-    keysUp_.reset();
-    typedText_.clear();
+  // What the next frame will see, and a way to set all of it at once (a replayed run).
+  const InputState& next() const { return next_; }
+  void setNext(const InputState& state) { next_ = state; }
+
+  // The runtime at the start of a frame: what was written becomes what the game sees.
+  void beginFrame() {
+    seen_ = next_;
+    next_.clearEdges();
   }
+  // The runtime at the end of a frame: this frame's edges are over.
+  void endFrame() { seen_.clearEdges(); }
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
-  bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false, pointerOverUi_ = false;
-  bool touchScreen_ = true;
-  Vec2 pointerPosition_;
-  std::bitset<static_cast<std::size_t>(Key::Count)> keysDown_, keysHeld_, keysUp_;
-  std::string typedText_;
+  InputState seen_, next_;
 };
 
 }  // namespace engine

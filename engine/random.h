@@ -11,6 +11,8 @@ class Random {
   explicit Random(std::uint32_t seed = 0) : engine_(seed) {}
   void seed(std::uint32_t seed) { engine_.seed(seed); }
 
+  // 32 random bits (a run's seed is drawn with it).
+  std::uint32_t bits() { return static_cast<std::uint32_t>(engine_()); }
   // In [0, 1], both ends included.
   float value() { return static_cast<float>(engine_() % 16777217u) / 16777216.0f; }
   // From a up to b - 1; a when the range is empty.

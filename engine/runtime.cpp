@@ -12,8 +12,6 @@ namespace engine {
 namespace {
 // A slow frame catches up at most this many fixed steps, so it cannot spiral.
 constexpr int kMaxFixedStepsPerFrame = 8;
-// The longest frame time the game sees (a stall in the window must not teleport things).
-constexpr double kMaxFrameTime = 1.0 / 3.0;
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
@@ -79,6 +77,7 @@ void Runtime::performSceneLoad() {
   const SceneEntry* entry = scenes_.at(pendingScene_);
   pendingScene_ = -1;
   if (!entry) return;
+  if (frameObserver_ && activeSceneIndex_ >= 0) frameObserver_->sceneLeaving();
   auto roots = roots_;
   for (Object* root : roots) {
     if (!root->persistent_ && objectAt(root->id_) == root) destroy(*root);
@@ -87,6 +86,7 @@ void Runtime::performSceneLoad() {
   activeSceneIndex_ = entry->index;
   activeSceneName_ = entry->name;
   ui_->reset();
+  if (frameObserver_) frameObserver_->sceneBuilding(entry->name);
   build([&] { entry->build(*this); });
 }
 
@@ -95,6 +95,10 @@ void Runtime::performSceneLoad() {
 void Runtime::frame(double unscaledDelta) {
   ENGINE_CHECK(!std::isnan(unscaledDelta), log_, "A frame time that is not a number; the frame is skipped");
   unscaledDelta = std::clamp(unscaledDelta, 0.0, kMaxFrameTime);
+  if (frameObserver_)
+    unscaledDelta = std::clamp(frameObserver_->frameBegins(unscaledDelta), 0.0, kMaxFrameTime);
+  inFrame_ = true;
+  input_.beginFrame();
   ++frameCount_;
   unscaledDeltaTime_ = unscaledDelta;
   unscaledTime_ += unscaledDelta;
@@ -117,6 +121,21 @@ void Runtime::frame(double unscaledDelta) {
     flushDestroyed();
   }
   input_.endFrame();
+  inFrame_ = false;
+}
+
+Runtime::Clocks Runtime::clocks() const {
+  return {time_, unscaledTime_, fixedAccumulator_, timeScale_, fixedDeltaTime_, frameCount_};
+}
+
+void Runtime::setClocks(const Clocks& clocks) {
+  time_ = clocks.time;
+  unscaledTime_ = clocks.unscaledTime;
+  fixedAccumulator_ = clocks.fixedAccumulator;
+  timeScale_ = clocks.timeScale;
+  fixedDeltaTime_ = clocks.fixedDeltaTime;
+  frameCount_ = clocks.frameCount;
+  mainQueue_.setNow(unscaledTime_);
 }
 
 void Runtime::startPending() {

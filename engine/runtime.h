@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "base/main_queue.h"
 #include "base/settings.h"
+#include "engine/frame_observer.h"
 #include "engine/input.h"
 #include "engine/live_components.h"
 #include "engine/object.h"
@@ -118,10 +119,25 @@ class Runtime {
   static constexpr double kMinFixedStep = 1.0 / 1000.0;
   static constexpr double kMaxFixedStep = 1.0;
   static constexpr double kMaxTimeScale = 100.0;
+  // The longest frame time the game sees (a stall in the window must not teleport things).
+  static constexpr double kMaxFrameTime = 1.0 / 3.0;
   std::uint64_t frameCount() const { return frameCount_; }
+  // The clocks in one piece, so a replayed run starts where its recording started.
+  struct Clocks {
+    double time = 0, unscaledTime = 0, fixedAccumulator = 0, timeScale = 1, fixedDeltaTime = 1.0 / 50.0;
+    std::uint64_t frameCount = 0;
+  };
+  Clocks clocks() const;
+  void setClocks(const Clocks& clocks);
+  // True between the start and the end of frame().
+  bool inFrame() const { return inFrame_; }
 
   // --- Facilities -----------------------------------------------------------------------
   Random& random() { return random_; }
+  const Random& random() const { return random_; }
+  // The recorder or replay player watching this runtime, if any (not owned).
+  FrameObserver* frameObserver() const { return frameObserver_; }
+  void setFrameObserver(FrameObserver* observer) { frameObserver_ = observer; }
   Input& input() { return input_; }
   base::Log& log() { return log_; }
   base::MainQueue& mainQueue() { return mainQueue_; }
@@ -219,6 +235,8 @@ class Runtime {
   double fixedAccumulator_ = 0;
   double timeScale_ = 1;
   bool inFixedStep_ = false;
+  bool inFrame_ = false;
+  FrameObserver* frameObserver_ = nullptr;
   std::uint64_t frameCount_ = 0;
 
   Random random_;

@@ -351,11 +351,14 @@ void LanedashBot::steer(GameManager_Lanedash& manager, CharacterMovement& moveme
     }
   }
   if (bestTurn == turn_) return;
-  if (turn_ > 0) movement.leftButtonPointerUp();
-  if (turn_ < 0) movement.rightButtonPointerUp();
+  // The bot turns with the arrow keys, as a player at a keyboard does, so its runs are recorded
+  // like a player's.
+  engine::Input& input = rt.input();
+  if (turn_ > 0) input.releaseKey(engine::Key::Left);
+  if (turn_ < 0) input.releaseKey(engine::Key::Right);
   turn_ = bestTurn;
-  if (turn_ > 0) movement.leftButtonPointerDown();
-  if (turn_ < 0) movement.rightButtonPointerDown();
+  if (turn_ > 0) input.pressKey(engine::Key::Left);
+  if (turn_ < 0) input.pressKey(engine::Key::Right);
 }
 
 }  // namespace lanedash

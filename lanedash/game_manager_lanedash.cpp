@@ -8,6 +8,7 @@
 #include "account/fire_store_manager.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail.h"
+#include "engine/run_report.h"
 #include "engine/runtime.h"
 #include "hub/settings_keys.h"
 #include "hub/single_instance.h"
@@ -156,6 +157,7 @@ void GameManager_Lanedash::gameOver() {
   if (gameOverScreen) gameOverScreen->Toggle();
   setText(gameoverScoreText, std::to_string(score));
   setText(elapsedTimeText, formatPlayTime(elapsedTime));
+  engine::reportGameOver(rt, score);
 }
 
 void GameManager_Lanedash::runDifficultyLadder() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "account/fire_store_manager.h"
+#include "engine/run_report.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -100,6 +101,7 @@ void AdController::keepBest() {
   auto* move = ball ? ball->get<BallMove>() : nullptr;
   if (!move) return;
   engine::Runtime& rt = runtime();
+  engine::reportGameOver(rt, move->score);
   if (rt.settings().getInt(hub::keys::kSkyhoopHighscore) >= move->score) return;
   rt.settings().setInt(hub::keys::kSkyhoopHighscore, move->score);
   if (auto* store = account::FireStoreManager::Instance(rt)) {

@@ -7,6 +7,7 @@
 #include "account/fire_store_manager.h"
 #include "account/time_manager.h"
 #include "engine/render/curved_world.h"
+#include "engine/run_report.h"
 #include "engine/runtime.h"
 #include "hub/settings_keys.h"
 #include "splashrun/audio_manager.h"
@@ -225,6 +226,7 @@ void Level_Manager_Script::Restart() {
 }
 
 void Level_Manager_Script::commitBestScore() {
+  engine::reportGameOver(runtime(), High_Score_Count);
   if (High_Score_Count <= High_Score_Index) return;
   engine::Runtime& rt = runtime();
   rt.settings().setInt(hub::keys::kSplashrunHighscore, High_Score_Count);

@@ -7,6 +7,7 @@ namespace engine {
 
 bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
+  if (FrameObserver* observer = runtime().frameObserver()) observer->buttonPressedByCode(*this);
   runtime().ui().select(this);
   runtime().ui().noteClick();
   if (onClick) onClick();

@@ -91,6 +91,11 @@ TEST_F(ScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
       {"frames 2147483647\n",
        "script line 1: 'frames' needs a whole number of frames from 0 to 5184000 (one day "
        "of play), not '2147483647'"},
+      // A frame of no time would make every run of seconds endless; one over 1/3 s is not played.
+      {"frame-time 0\n",
+       "script line 1: 'frame-time' needs a number of seconds above 0 and at most 1/3, not '0'"},
+      {"frame-time 0.5\n",
+       "script line 1: 'frame-time' needs a number of seconds above 0 and at most 1/3, not '0.5'"},
       {"wait-until-scene Game nan\n",
        "script line 1: 'wait-until-scene' needs a number of seconds from 0 to "
        "86400 (one day of play), not 'nan'"},

@@ -173,13 +173,17 @@ TEST(TypedText, LettersTypedIntoAFieldAreNotGameKeys) {
   ASSERT_NE(field, nullptr);
   click(hub, router, engine::screenRectOf(field->object()).center());
   ASSERT_EQ(hub.runtime().ui().focused(), field);
-  const engine::Input& input = hub.runtime().input();
+  // What the router wrote, which the game sees in the next frame.
+  const engine::InputState& input = hub.runtime().input().next();
+  auto written = [](const engine::InputState::Keys& keys, engine::Key key) {
+    return keys[static_cast<std::size_t>(key)];
+  };
 
   for (auto [code, gameKey, text] :
        {std::tuple{SDLK_b, engine::Key::B, "b"}, std::tuple{SDLK_SPACE, engine::Key::Space, " "}}) {
     router.handle(key(SDL_KEYDOWN, code));
     router.handle(typed(text));
-    EXPECT_FALSE(input.keyDown(gameKey) || input.keyHeld(gameKey)) << text;
+    EXPECT_FALSE(written(input.keysDown, gameKey) || written(input.keysHeld, gameKey)) << text;
     hub.frames(1);
     router.handle(key(SDL_KEYUP, code));
   }
@@ -187,14 +191,14 @@ TEST(TypedText, LettersTypedIntoAFieldAreNotGameKeys) {
 
   // Backspace is an editing key, not typing: it still reaches the field.
   router.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE));
-  EXPECT_TRUE(input.keyDown(engine::Key::Backspace));
+  EXPECT_TRUE(written(input.keysDown, engine::Key::Backspace));
   hub.frames(1);
   router.handle(key(SDL_KEYUP, SDLK_BACKSPACE));
   EXPECT_EQ(field->text(), "b");
 
   hub.runtime().ui().focus(nullptr);
   router.handle(key(SDL_KEYDOWN, SDLK_b));
-  EXPECT_TRUE(input.keyDown(engine::Key::B));
+  EXPECT_TRUE(written(input.keysDown, engine::Key::B));
 }
 
 // Losing the window's focus pauses a running game through its own pause control, once, and

@@ -1,0 +1,99 @@
+#include "app/best_runs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "base/log.h"
+#include "engine/replay/replay_format.h"
+
+namespace app {
+
+namespace {
+
+// Writes, flushes to the disk and renames over the old file, then flushes the folder so the
+// rename itself survives a crash.
+bool writeAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+  const std::filesystem::path temporary = path.string() + ".part";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot write " + temporary.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "cannot write " + temporary.string() + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = "cannot put " + path.string() + " in place: " + std::strerror(errno);
+    return false;
+  }
+  if (const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  bytes = std::move(all).str();
+  return true;
+}
+
+BestRuns::BestRuns(std::filesystem::path dataFolder, base::Log& log,
+                   std::function<int(const std::string&)> storedBest)
+    : folder_(std::move(dataFolder) / "replays"), log_(log), storedBest_(std::move(storedBest)) {}
+
+std::filesystem::path BestRuns::pathFor(const std::string& game) const {
+  return folder_ / (game + ".replay");
+}
+
+std::optional<engine::replay::Replay> BestRuns::best(const std::string& game) const {
+  const std::filesystem::path path = pathFor(game);
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) return std::nullopt;
+  std::string bytes, error;
+  std::optional<engine::replay::Replay> run;
+  if (readWholeFile(path, bytes, error)) run = engine::replay::decode(bytes, error);
+  if (!run) log_.warning("The best run's replay " + path.string() + " cannot be read: " + error);
+  return run;
+}
+
+void BestRuns::offer(const engine::replay::Replay& run) {
+  if (!run.end.gameOver || run.end.score < storedBest_(run.game)) return;
+  if (auto kept = best(run.game); kept && kept->end.score >= run.end.score) return;
+  std::error_code failure;
+  std::filesystem::create_directories(folder_, failure);
+  std::string error;
+  if (failure) {
+    error = "cannot make " + folder_.string() + ": " + failure.message();
+  } else if (writeAtomically(pathFor(run.game), engine::replay::encode(run), error)) {
+    return;
+  }
+  log_.error("The replay of the new best of " + run.game + " is not kept: " + error);
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/replay/replay.h"
+
+namespace engine {
+class Log;
+}
+
+namespace app {
+
+// The replay of each game's best run, kept in the data folder beside the best
+// (replays/GAME.replay). A run that ended in a game over with the game's stored best (so it made
+// that best) and beats the kept one replaces it; a best from before replays were kept has none
+// until a run beats it. The file is written whole to a temporary name and renamed over, so a crash
+// leaves the old one or the new one.
+class BestRuns {
+ public:
+  // `storedBest` reads a game's best score as the device stores it.
+  BestRuns(std::filesystem::path dataFolder, base::Log& log,
+           std::function<int(const std::string&)> storedBest);
+
+  // Keeps the run if it made its game's best and beats the kept run of its game.
+  void offer(const engine::replay::Replay& run);
+  // The kept run of a game; nothing when there is none (or it cannot be read: then logged).
+  std::optional<engine::replay::Replay> best(const std::string& game) const;
+  std::filesystem::path pathFor(const std::string& game) const;
+
+ private:
+  std::filesystem::path folder_;
+  base::Log& log_;
+  std::function<int(const std::string&)> storedBest_;
+};
+
+// Reads a whole file; false (with the reason) when it cannot.
+bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
+
+}  // namespace app

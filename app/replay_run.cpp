@@ -1,0 +1,104 @@
+#include "app/replay_run.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/bot_run.h"
+#include "app/hub_process.h"
+#include "app/replayed_advertising.h"
+#include "app/scenes.h"
+#include "engine/harness.h"
+#include "engine/replay/replay_format.h"
+#include "engine/replay/replay_player.h"
+
+namespace app {
+
+namespace {
+
+ReplayVerdict refused(std::string why) {
+  ReplayVerdict verdict;
+  verdict.error = std::move(why);
+  return verdict;
+}
+
+}  // namespace
+
+void startReplay(HubProcess& hub, const engine::replay::Replay& run) {
+  engine::Runtime& runtime = hub.runtime();
+  runtime.start();
+  engine::replay::addReplayDriver(runtime);
+  // The first scene hands over to the menu in its first frames, as when the hub starts.
+  engine::Harness harness(runtime);
+  harness.frames(2);
+  runtime.loadScene(run.scene);
+  harness.frames(1);
+}
+
+std::optional<std::string> replayRefusal(const engine::replay::Replay& run, const hub::Config& config) {
+  if (run.appVersion != config.appVersion) {
+    return "the run was recorded by version " + run.appVersion + "; this is version " + config.appVersion;
+  }
+  if (!playScenes().contains(run.scene)) return "'" + run.scene + "' is not a play scene of this build";
+  return std::nullopt;
+}
+
+ReplayVerdict replayRun(const engine::replay::Replay& run, const hub::Config& config,
+                        const std::function<void(HubProcess&)>& afterRun) {
+  if (auto why = replayRefusal(run, config)) return refused(*why);
+  // The run plays on throwaway settings and cloud, as a bot does: nothing of it reaches the player.
+  BotSandbox sandbox(config);
+  if (!sandbox.ok()) return refused(sandbox.error());
+  hub::Config quiet = sandbox.config();
+  quiet.cloudLatencySeconds = 0;
+  // The run brings its own seed; the hub needs none drawn (nor a line saying it drew one).
+  quiet.seed = run.seed;
+  HubProcess hub(quiet, true);
+  engine::Runtime& runtime = hub.runtime();
+  runtime.log().setEcho(false);
+  engine::replay::ReplayPlayer player(runtime, run);
+  runtime.provide<platform::Advertising>(std::make_shared<ReplayedAdvertising>(player));
+  startReplay(hub, run);
+  engine::Harness harness(runtime);
+  // The time of each frame comes from the recording.
+  while (player.started() && !player.finished() && !player.leftEarly()) harness.frames(1);
+  if (afterRun) afterRun(hub);
+  ReplayVerdict verdict;
+  if (!player.started()) return refused("the run's scene '" + run.scene + "' could not be reached");
+  verdict.played = true;
+  verdict.end = player.conclude();
+  verdict.claimed = run.end;
+  verdict.matches = !player.leftEarly() && verdict.end == run.end;
+  return verdict;
+}
+
+ReplayVerdict replayStored(std::string_view bytes, const hub::Config& config,
+                           const std::function<void(HubProcess&)>& afterRun) {
+  std::string error;
+  auto run = engine::replay::decode(bytes, error);
+  if (!run) return refused(error);
+  return replayRun(*run, config, afterRun);
+}
+
+std::string verdictJson(const ReplayVerdict& verdict) {
+  nlohmann::json line;
+  line["played"] = verdict.played;
+  if (!verdict.played) {
+    line["error"] = verdict.error;
+  } else {
+    line["game_over"] = verdict.end.gameOver;
+    line["score"] = verdict.end.score;
+    line["frame"] = verdict.end.frame;
+    line["end_hash"] = fmt::format("{:016x}", verdict.end.endHash);
+    line["matches"] = verdict.matches;
+    if (!verdict.matches) {
+      line["claimed"] = {{"game_over", verdict.claimed.gameOver},
+                         {"score", verdict.claimed.score},
+                         {"frame", verdict.claimed.frame},
+                         {"end_hash", fmt::format("{:016x}", verdict.claimed.endHash)}};
+    }
+  }
+  return line.dump();
+}
+
+}  // namespace app

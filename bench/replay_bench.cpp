@@ -1,0 +1,103 @@
+// Re-playing recorded runs, as the competition server verifies them: one minute of each game's
+// bot, recorded once outside the timing, then played again headless from its stored form by a
+// fresh hub each iteration (what a verifier does per run). The counters give the stored size of
+// the run per minute of play, at the fixed frame time of the bots and at a window's uneven one.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "app/hub_process.h"
+#include "app/replay_run.h"
+#include "engine/harness.h"
+#include "engine/replay/replay_format.h"
+#include "engine/replay/run_recorder.h"
+#include "lanedash/bot.h"
+#include "skyhoop/bot.h"
+#include "splashrun/bot.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr double kPlaySeconds = 62;
+
+hub::Config benchConfig(const testing_support::TempFolder& folder) {
+  hub::Config config;
+  config.dataDir = folder.path();
+  config.cloudLatencySeconds = 0;
+  config.seed = 1;
+  return config;
+}
+
+// Adds the game's bot and brings the hub to where it starts from.
+void addBot(engine::Runtime& runtime, const std::string& game) {
+  if (game == "lanedash") lanedash::addLanedashBot(runtime);
+  if (game == "skyhoop") {
+    skyhoop::addSkyhoopBot(runtime);
+    runtime.loadScene("Start");
+  }
+  if (game == "splashrun") splashrun::addSplashrunBot(runtime);
+}
+
+// The longest run of the bot's play; `frameTime` gives each frame's time.
+engine::replay::Replay recordRun(const std::string& game, const hub::Config& config,
+                                 const std::function<double()>& frameTime) {
+  app::HubProcess hub(config, true);
+  hub.runtime().log().setEcho(false);
+  engine::Harness harness(hub.runtime());
+  hub.runtime().start();
+  addBot(hub.runtime(), game);
+  engine::replay::Replay longest;
+  hub.services().recorder().addListener([&longest](const engine::replay::Replay& run) {
+    if (run.frames.size() > longest.frames.size()) longest = run;
+  });
+  for (double played = 0; played < kPlaySeconds;) {
+    harness.setFrameTime(frameTime());
+    harness.frames(1);
+    played += harness.frameTime();
+  }
+  hub.services().recorder().finish();
+  return longest;
+}
+
+double playedSeconds(const engine::replay::Replay& run) {
+  double seconds = 0;
+  for (const auto& frame : run.frames) seconds += frame.time;
+  return seconds;
+}
+
+double bytesPerMinute(const engine::replay::Replay& run) {
+  return static_cast<double>(engine::replay::encode(run).size()) * 60 / playedSeconds(run);
+}
+
+void verifyMinute(benchmark::State& state, const std::string& game) {
+  testing_support::TempFolder folder;
+  const hub::Config config = benchConfig(folder);
+  const engine::replay::Replay run = recordRun(game, config, [] { return 1.0 / 60; });
+  // A window's frames: around 60 a second, never two alike.
+  std::mt19937 jitter(7);
+  std::uniform_real_distribution<double> window(1.0 / 75, 1.0 / 48);
+  const engine::replay::Replay windowRun = recordRun(game, config, [&] { return window(jitter); });
+  const std::string stored = engine::replay::encode(run);
+  bool matched = true;
+  for (auto _ : state) {
+    const app::ReplayVerdict verdict = app::replayStored(stored, config);
+    matched = matched && verdict.matches;
+    benchmark::DoNotOptimize(verdict.end.endHash);
+  }
+  if (!matched) state.SkipWithError("a replay did not reach the end it was recorded with");
+  // The time of an iteration is that of re-playing this many seconds of play.
+  state.counters["run_seconds"] = playedSeconds(run);
+  state.counters["bytes_per_minute"] = bytesPerMinute(run);
+  state.counters["window_bytes_per_minute"] = bytesPerMinute(windowRun);
+}
+
+void BM_VerifyMinute(benchmark::State& state, const char* game) {
+  verifyMinute(state, game);
+}
+BENCHMARK_CAPTURE(BM_VerifyMinute, lanedash, "lanedash")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VerifyMinute, skyhoop, "skyhoop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VerifyMinute, splashrun, "splashrun")->Unit(benchmark::kMillisecond);
+
+}  // namespace
