@@ -51,14 +51,7 @@ int main(int argc, char** argv) {
       ->excludes(store);
   hubcloud::addOperatorCommands(hubcloud, chosen);
   hubcloud::addServeCommand(hubcloud, chosen);
-  auto* load = hubcloud.add_subcommand("load", "Load a server with simulated devices (see README).");
-  load->prefix_command();
-  load->fallthrough(false);
-  load->callback([&chosen, load] {
-    chosen.run = [load](std::ostream& out, std::ostream& err) {
-      return hubcloud::load(load->remaining(), out, err);
-    };
-  });
+  hubcloud::addLoadCommand(hubcloud, chosen);
   hubcloud.footer(
       "--store and --cloud-dir may also follow the command. hubcloud COMMAND --help: its arguments.");
   try {
