@@ -1,8 +1,5 @@
 #include "hubcloud/commands.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -27,32 +24,6 @@ using platform::Fields;
 
 // The collections hold one document each, always under this id, so a new value replaces the old.
 constexpr const char* kCurrentDocument = "current";
-constexpr std::array<const char*, 3> kGames = {"skyhoop", "lanedash", "splashrun2"};
-
-bool wrongCount(std::span<const std::string> args, std::size_t expected, const char* usage,
-                std::ostream& err) {
-  if (args.size() == expected) return false;
-  err << "hubcloud: expected " << usage << '\n';
-  return true;
-}
-
-// Digits, optionally a point and more digits: "1.5", "2", "1.10". Kept as typed, so "1.10" is not
-// turned into 1.1 on the way.
-bool isDecimalVersion(const std::string& text) {
-  const auto point = text.find('.');
-  const auto digits = [](std::string_view part) {
-    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  const std::string_view view(text);
-  if (point == std::string::npos) return digits(view);
-  return digits(view.substr(0, point)) && digits(view.substr(point + 1));
-}
-
-bool parseInt(const std::string& text, int& value) {
-  const auto* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && stop == end;
-}
 
 // The store (a cloud.db folder or a PostgreSQL address), or nothing (and the reason on `err`) when
 // it cannot be opened. `mustExist` keeps a reading command from creating an empty cloud where there
@@ -112,52 +83,18 @@ std::unique_ptr<server::Store> openCompetitionStore(const std::filesystem::path&
   return store;
 }
 
-int setVersion(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+int setVersion(const std::filesystem::path& cloudDir, const std::string& version, std::ostream& out,
                std::ostream& err) {
-  if (wrongCount(args, 1, "set-version VERSION", err)) return kUsage;
-  if (!isDecimalVersion(args[0])) {
-    err << "hubcloud: version \"" << args[0] << "\" is not a decimal number such as 1.5\n";
-    return kUsage;
-  }
-  return write(cloudDir, "forceupdate", {{"version", args[0]}}, "published version " + args[0], out, err);
+  return write(cloudDir, "forceupdate", {{"version", version}}, "published version " + version, out, err);
 }
 
-int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+int setPeriod(const std::filesystem::path& cloudDir, const PeriodEnd& end, std::ostream& out,
               std::ostream& err) {
-  constexpr const char* kUsageText = "set-period YEAR MONTH DAY HOUR [--game first|second]";
-  auto game = platform::PeriodGame::Second;
-  std::vector<std::string> parts;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--game") {
-      parts.push_back(args[i]);
-      continue;
-    }
-    const auto* which = i + 1 < args.size() ? &args[++i] : nullptr;
-    if (!which || (*which != "first" && *which != "second")) {
-      err << "hubcloud: --game takes first or second\n";
-      return kUsage;
-    }
-    if (*which == "first") game = platform::PeriodGame::First;
-  }
-  if (wrongCount(parts, 4, kUsageText, err)) return kUsage;
-  constexpr std::array<const char*, 4> kNames = {"year", "month", "day", "hour"};
-  std::array<int, 4> values{};
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!parseInt(parts[i], values[i])) {
-      err << "hubcloud: " << kNames[i] << " \"" << parts[i] << "\" is not a whole number\n";
-      return kUsage;
-    }
-  }
-  const auto [year, month, day, hour] = values;
-  const std::chrono::year_month_day date{std::chrono::year(year),
-                                         std::chrono::month(static_cast<unsigned>(month)),
-                                         std::chrono::day(static_cast<unsigned>(day))};
-  if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) {
-    err << "hubcloud: " << parts[0] << "-" << parts[1] << "-" << parts[2] << " is not a calendar date\n";
-    return kUsage;
-  }
-  if (hour < 0 || hour > 23) {
-    err << "hubcloud: hour " << hour << " is not between 0 and 23\n";
+  const std::chrono::year_month_day date{std::chrono::year(end.year),
+                                         std::chrono::month(static_cast<unsigned>(end.month)),
+                                         std::chrono::day(static_cast<unsigned>(end.day))};
+  if (!date.ok()) {
+    err << "hubcloud: " << end.year << "-" << end.month << "-" << end.day << " is not a calendar date\n";
     return kUsage;
   }
   auto store = openCompetitionStore(cloudDir, false, err);
@@ -168,9 +105,10 @@ int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string
     err << "hubcloud: " << *stored.error << '\n';
     return kStoreFailed;
   }
-  const auto end = std::chrono::local_days{date} + std::chrono::hours{hour};
+  const auto game = end.game;
+  const auto endsAt = std::chrono::local_days{date} + std::chrono::hours{end.hour};
   auto fields = platform::withPeriodEnd(stored.documents.empty() ? Fields{} : stored.documents.front().fields,
-                                        game, end);
+                                        game, endsAt);
   const auto written = store->write(platform::kPeriodCollection, platform::kPeriodDocument, std::move(fields),
                                     [](const platform::Document*) { return std::nullopt; });
   if (!written.ok()) {
@@ -178,23 +116,17 @@ int setPeriod(const std::filesystem::path& cloudDir, std::span<const std::string
     return kStoreFailed;
   }
   const char* whose = game == platform::PeriodGame::First ? "first game" : "second game";
-  const auto when = platform::wallClockText(end);
+  const auto when = platform::wallClockText(endsAt);
   if (auto error = store->recordAudit({platform::timestampNow(), "set-period", whose, when}))
     err << "hubcloud: the change is made but not recorded in the audit: " << *error << '\n';
   server::streamLog(err)->info("period change: the {}'s period ends {}", whose, when);
   out << (game == platform::PeriodGame::First ? "the first game's period ends " : "the period ends ")
-      << parts[0] << "-" << parts[1] << "-" << parts[2] << " at " << parts[3] << ":00\n";
+      << end.year << "-" << end.month << "-" << end.day << " at " << end.hour << ":00\n";
   return kOk;
 }
 
-int top(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+int top(const std::filesystem::path& cloudDir, const std::string& game, std::ostream& out,
         std::ostream& err) {
-  if (wrongCount(args, 1, "top GAME", err)) return kUsage;
-  const auto& game = args[0];
-  if (std::find(kGames.begin(), kGames.end(), game) == kGames.end()) {
-    err << "hubcloud: unknown game \"" << game << "\"; use skyhoop, lanedash or splashrun2\n";
-    return kUsage;
-  }
   auto store = openStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
   const auto result = store->query({.collection = game, .orderByDescending = "score", .limit = 10});
@@ -213,9 +145,7 @@ int top(const std::filesystem::path& cloudDir, std::span<const std::string> args
   return kOk;
 }
 
-int users(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-          std::ostream& err) {
-  if (wrongCount(args, 0, "users with no arguments", err)) return kUsage;
+int users(const std::filesystem::path& cloudDir, std::ostream& out, std::ostream& err) {
   auto store = openStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
   const auto result = store->query({.collection = "users"});
@@ -233,9 +163,7 @@ int users(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   return kOk;
 }
 
-int check(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-          std::ostream& err) {
-  if (wrongCount(args, 0, "check with no arguments", err)) return kUsage;
+int check(const std::filesystem::path& cloudDir, std::ostream& out, std::ostream& err) {
   if (server::isPostgresAddress(cloudDir.string())) {
     server::PostgresStore store(cloudDir.string(), 1);
     if (auto problem = store.unavailable()) {
@@ -267,11 +195,11 @@ int check(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   return kOk;
 }
 
-int setPrizes(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-              std::ostream& err) {
-  const platform::Prizes prizes{{args.begin(), args.end()}};
+int setPrizes(const std::filesystem::path& cloudDir, const std::vector<std::string>& places,
+              std::ostream& out, std::ostream& err) {
+  const platform::Prizes prizes{places};
   if (auto problem = platform::checkPrizes(prizes)) {
-    err << "hubcloud: " << *problem << "; expected set-prizes PRIZE-OF-PLACE-1 [PRIZE-OF-PLACE-2 ...]\n";
+    err << "hubcloud: " << *problem << " (see hubcloud set-prizes --help)\n";
     return kUsage;
   }
   std::ostringstream done;
@@ -280,14 +208,8 @@ int setPrizes(const std::filesystem::path& cloudDir, std::span<const std::string
   return write(cloudDir, platform::kPrizesCollection, platform::prizeFields(prizes), done.str(), out, err);
 }
 
-int resetPassword(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+int resetPassword(const std::filesystem::path& cloudDir, const std::string& email, std::ostream& out,
                   std::ostream& err) {
-  if (wrongCount(args, 1, "reset-password EMAIL", err)) return kUsage;
-  const auto& email = args[0];
-  if (!platform::isEmailAddress(email)) {
-    err << "hubcloud: \"" << email << "\" is not an e-mail address\n";
-    return kUsage;
-  }
   const bool postgres = server::isPostgresAddress(cloudDir.string());
   if (!postgres && !std::filesystem::exists(platform::cloudDatabaseFile(cloudDir))) {
     err << "hubcloud: there is no cloud in " << cloudDir.string() << '\n';

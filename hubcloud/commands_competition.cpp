@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -13,42 +11,6 @@
 namespace hubcloud {
 
 namespace {
-
-// The command's words apart from its options, and the value of each option it takes.
-struct Arguments {
-  std::vector<std::string> words;
-  std::map<std::string, std::string, std::less<>> options;
-};
-
-std::optional<Arguments> readArguments(std::span<const std::string> args,
-                                       std::initializer_list<std::string_view> allowed, std::ostream& err) {
-  Arguments read;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!args[i].starts_with("--")) {
-      read.words.push_back(args[i]);
-      continue;
-    }
-    if (std::find(allowed.begin(), allowed.end(), args[i]) == allowed.end()) {
-      err << "hubcloud: the command does not take \"" << args[i] << "\"\n";
-      return std::nullopt;
-    }
-    if (i + 1 == args.size()) {
-      err << "hubcloud: " << args[i] << " needs a value\n";
-      return std::nullopt;
-    }
-    read.options[args[i]] = args[i + 1];
-    ++i;
-  }
-  return read;
-}
-
-bool isGame(const std::string& game, std::ostream& err) {
-  if (std::any_of(std::begin(server::kScoreCollections), std::end(server::kScoreCollections),
-                  [&](const char* name) { return game == name; }))
-    return true;
-  err << "hubcloud: unknown game \"" << game << "\"; use skyhoop, lanedash or splashrun2\n";
-  return false;
-}
 
 // Prints what the action did, or why it did nothing, and logs it; the exit code.
 int report(const server::OperatorOutcome& outcome, spdlog::level::level_enum level, std::ostream& out,
@@ -123,53 +85,28 @@ void printJson(const std::vector<server::ClosedPeriod>& periods, std::ostream& o
 
 }  // namespace
 
-int removeScore(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-                std::ostream& err) {
-  const auto read = readArguments(args, {}, err);
-  if (!read) return kUsage;
-  if (read->words.size() != 2) {
-    err << "hubcloud: expected remove-score GAME NICK\n";
-    return kUsage;
-  }
-  if (!isGame(read->words[0], err)) return kUsage;
+int removeScore(const std::filesystem::path& cloudDir, const std::string& game, const std::string& nickname,
+                std::ostream& out, std::ostream& err) {
   auto store = openCompetitionStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
-  return report(store->removeScore(read->words[0], read->words[1]), spdlog::level::warn, out, err);
+  return report(store->removeScore(game, nickname), spdlog::level::warn, out, err);
 }
 
-int ban(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-        std::ostream& err) {
-  const auto read = readArguments(args, {"--reason"}, err);
-  if (!read) return kUsage;
-  if (read->words.size() != 1) {
-    err << "hubcloud: expected ban NICK [--reason TEXT]\n";
-    return kUsage;
-  }
-  const auto reason = read->options.contains("--reason") ? read->options.at("--reason") : "no reason given";
+int ban(const std::filesystem::path& cloudDir, const std::string& nickname, const std::string& reason,
+        std::ostream& out, std::ostream& err) {
   auto store = openCompetitionStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
-  return report(store->ban(read->words[0], reason), spdlog::level::warn, out, err);
+  return report(store->ban(nickname, reason), spdlog::level::warn, out, err);
 }
 
-int unban(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
+int unban(const std::filesystem::path& cloudDir, const std::string& nickname, std::ostream& out,
           std::ostream& err) {
-  const auto read = readArguments(args, {}, err);
-  if (!read) return kUsage;
-  if (read->words.size() != 1) {
-    err << "hubcloud: expected unban NICK\n";
-    return kUsage;
-  }
   auto store = openCompetitionStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
-  return report(store->unban(read->words[0]), spdlog::level::info, out, err);
+  return report(store->unban(nickname), spdlog::level::info, out, err);
 }
 
-int audit(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-          std::ostream& err) {
-  if (!args.empty()) {
-    err << "hubcloud: expected audit with no arguments\n";
-    return kUsage;
-  }
+int audit(const std::filesystem::path& cloudDir, std::ostream& out, std::ostream& err) {
   auto store = openCompetitionStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
   const auto result = store->audit();
@@ -186,12 +123,7 @@ int audit(const std::filesystem::path& cloudDir, std::span<const std::string> ar
   return kOk;
 }
 
-int closePeriod(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-                std::ostream& err) {
-  if (!args.empty()) {
-    err << "hubcloud: expected close-period with no arguments\n";
-    return kUsage;
-  }
+int closePeriod(const std::filesystem::path& cloudDir, std::ostream& out, std::ostream& err) {
   auto store = openCompetitionStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
   const auto result =
@@ -213,30 +145,8 @@ int closePeriod(const std::filesystem::path& cloudDir, std::span<const std::stri
   return kOk;
 }
 
-int standings(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-              std::ostream& err) {
-  const auto read = readArguments(args, {"--period", "--format"}, err);
-  if (!read) return kUsage;
-  if (!read->words.empty()) {
-    err << "hubcloud: expected standings [--period N] [--format text|csv|json]\n";
-    return kUsage;
-  }
-  const auto format = read->options.contains("--format") ? read->options.at("--format") : "text";
-  if (format != "text" && format != "csv" && format != "json") {
-    err << "hubcloud: --format takes text, csv or json\n";
-    return kUsage;
-  }
-  std::optional<int> number;
-  if (read->options.contains("--period")) {
-    const auto& text = read->options.at("--period");
-    int value = 0;
-    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || stop != text.data() + text.size() || value < 1) {
-      err << "hubcloud: --period \"" << text << "\" is not a period number\n";
-      return kUsage;
-    }
-    number = value;
-  }
+int standings(const std::filesystem::path& cloudDir, std::optional<int> number, StandingsFormat format,
+              std::ostream& out, std::ostream& err) {
   auto store = openCompetitionStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
   auto result = store->standings();
@@ -252,9 +162,9 @@ int standings(const std::filesystem::path& cloudDir, std::span<const std::string
       return kStoreFailed;
     }
   }
-  if (format == "csv") {
+  if (format == StandingsFormat::Csv) {
     printCsv(periods, out);
-  } else if (format == "json") {
+  } else if (format == StandingsFormat::Json) {
     printJson(periods, out);
   } else if (periods.empty()) {
     out << "no period has closed yet\n";

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -53,64 +52,38 @@ double percentile(std::vector<double>& values, double fraction) {
   return values[index];
 }
 
-bool parseCount(const std::string& text, unsigned limit, unsigned& value) {
-  const auto* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && stop == end && value <= limit;
-}
-
-struct Options {
-  std::string url;
-  unsigned clients = 8;
-  unsigned seconds = 10;
-  unsigned signInClients = 0;
-  std::string game = "lanedash";
-};
-
-std::optional<Options> parse(std::span<const std::string> args, std::ostream& err) {
-  Options options;
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    const auto& option = args[i];
-    if (i + 1 >= args.size()) {
-      err << "hubcloud: " << option << " needs a value\n";
-      return std::nullopt;
-    }
-    const auto& value = args[i + 1];
-    bool ok = true;
-    if (option == "--url") {
-      options.url = value;
-    } else if (option == "--clients") {
-      ok = parseCount(value, 1024, options.clients) && options.clients > 0;
-    } else if (option == "--seconds") {
-      ok = parseCount(value, 600, options.seconds) && options.seconds > 0;
-    } else if (option == "--sign-in-clients") {
-      ok = parseCount(value, 1024, options.signInClients);
-    } else if (option == "--game") {
-      ok = value == "skyhoop" || value == "lanedash" || value == "splashrun2";
-      options.game = value;
-    } else {
-      err << "hubcloud: load does not take \"" << option << "\"\n";
-      return std::nullopt;
-    }
-    if (!ok) {
-      err << "hubcloud: " << option << " \"" << value << "\" is out of range (see hubcloud --help)\n";
-      return std::nullopt;
-    }
-  }
-  if (options.url.empty()) {
-    err << "hubcloud: load needs --url\n";
-    return std::nullopt;
-  }
-  return options;
-}
-
 }  // namespace
 
-int load(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  const auto options = parse(args, err);
-  if (!options) return kUsage;
+void addLoadCommand(CLI::App& hubcloud, Chosen& chosen) {
+  const auto options = std::make_shared<LoadOptions>();
+  auto* command =
+      addCommand(hubcloud, chosen, "load",
+                 "Run simulated devices against a server: rates, latencies, and whether every "
+                 "acknowledged write is kept.",
+                 [options](std::ostream& out, std::ostream& err) { return load(*options, out, err); });
+  command->fallthrough(false);  // it uses no store
+  command->add_option("--url", options->url, "the server (a plain http:// one on loopback only)")
+      ->type_name("URL")
+      ->required();
+  command->add_option("--clients", options->clients, "devices that write and read (8)")
+      ->type_name("C")
+      ->transform(wholeNumber(1, 1024));
+  command->add_option("--seconds", options->seconds, "how long they do (10)")
+      ->type_name("S")
+      ->transform(wholeNumber(1, 600));
+  command
+      ->add_option("--sign-in-clients", options->signInClients, "more devices that sign in over and over (0)")
+      ->type_name("K")
+      ->transform(wholeNumber(0, 1024));
+  command->add_option("--game", options->game, "the game whose ranking they use (lanedash)")
+      ->type_name("GAME")
+      ->check(competitionGame());
+  refuseEmptyValues(*command);
+}
+
+int load(const LoadOptions& options, std::ostream& out, std::ostream& err) {
   std::string why;
-  const auto url = platform::parseCloudUrl(options->url, why);
+  const auto url = platform::parseCloudUrl(options.url, why);
   if (!url) {
     err << "hubcloud: " << why << '\n';
     return kUsage;
@@ -122,8 +95,8 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
   // Nicknames of this run: "L", six random hex digits and the device's number (at most 12 letters).
   const auto run = fmt::format("L{:06x}", randombytes_uniform(1u << 24));
 
-  const unsigned players = options->clients;
-  const unsigned total = players + options->signInClients;
+  const unsigned players = options.clients;
+  const unsigned total = players + options.signInClients;
   std::vector<std::unique_ptr<server::SimulatedDevice>> devices;
   for (unsigned i = 0; i < total; ++i)
     devices.push_back(std::make_unique<server::SimulatedDevice>(*url, kTimeout));
@@ -156,13 +129,13 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
           tally[kSignIn].add(device.signIn(kPassword));
           continue;
         }
-        const auto written = device.writeBest(options->game, ++score);
+        const auto written = device.writeBest(options.game, ++score);
         tally[kWrite].add(written);
         if (written.ok) {
           acknowledged[i] = score;
           timeline->add(LoadTimeline::kWrite, Clock::now(), written.seconds);
         }
-        const auto read = device.readTopTen(options->game);
+        const auto read = device.readTopTen(options.game);
         tally[kRead].add(read);
         if (read.ok) timeline->add(LoadTimeline::kRead, Clock::now(), read.seconds);
       }
@@ -172,17 +145,17 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
   const auto started = Clock::now();
   {
     std::lock_guard lock(gate);
-    deadline = started + std::chrono::seconds(options->seconds);
-    timeline = std::make_unique<LoadTimeline>(started, options->seconds);
+    deadline = started + std::chrono::seconds(options.seconds);
+    timeline = std::make_unique<LoadTimeline>(started, options.seconds);
     go = true;
   }
   opened.notify_all();
   // A progress line for each second gone, so a run of minutes shows how it goes while it runs.
-  for (unsigned second = 0; second + 1 < options->seconds; ++second) {
+  for (unsigned second = 0; second + 1 < options.seconds; ++second) {
     std::this_thread::sleep_until(started + std::chrono::seconds(second + 1));
     const auto done = timeline->second(second);
     err << fmt::format("hubcloud: load {} of {} s: {} writes, {} reads, p99 {:.3f} ms\n", second + 1,
-                       options->seconds, done.requests[LoadTimeline::kWrite],
+                       options.seconds, done.requests[LoadTimeline::kWrite],
                        done.requests[LoadTimeline::kRead], done.p99 * 1000)
         << std::flush;
   }
@@ -194,12 +167,12 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
     for (int kind = 0; kind < kKinds; ++kind) all[kind].merge(std::move(device[kind]));
   }
   out << fmt::format("{} devices writing and reading, {} signing in, {:.1f} s against {}\n", players,
-                     options->signInClients, elapsed, options->url);
+                     options.signInClients, elapsed, options.url);
   out << fmt::format("{:<14}{:>10}{:>12}{:>10}{:>10}{:>8}\n", "kind", "requests", "per second", "p50 ms",
                      "p99 ms", "errors");
   for (int kind = 0; kind < kKinds; ++kind) {
     auto& tally = all[kind];
-    const bool timed = kind == kWrite || kind == kRead || (kind == kSignIn && options->signInClients > 0);
+    const bool timed = kind == kWrite || kind == kRead || (kind == kSignIn && options.signInClients > 0);
     out << fmt::format(
         "{:<14}{:>10}{:>12}{:>10.3f}{:>10.3f}{:>8}\n", kKindNames[kind], tally.seconds.size(),
         timed ? fmt::format("{:.0f}", static_cast<double>(tally.seconds.size()) / elapsed) : "-",
@@ -219,7 +192,7 @@ int load(std::span<const std::string> args, std::ostream& out, std::ostream& err
   for (unsigned i = 0; i < players; ++i) {
     if (acknowledged[i] < 0) continue;
     std::string problem;
-    const auto stored = devices[i]->storedBest(options->game, problem);
+    const auto stored = devices[i]->storedBest(options.game, problem);
     if (!stored || *stored < acknowledged[i]) {
       ++missing;
       if (missing == 1)

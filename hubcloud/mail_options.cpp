@@ -5,16 +5,22 @@
 
 namespace hubcloud {
 
-bool isMailOption(const std::string& option) {
-  return option == "--smtp-url" || option == "--mail-from" || option == "--smtp-user" ||
-         option == "--smtp-password-file";
-}
-
-void applyMailOption(const std::string& option, const std::string& value, MailSettings& settings) {
-  if (option == "--smtp-url") settings.smtp.url = value;
-  if (option == "--mail-from") settings.smtp.from = value;
-  if (option == "--smtp-user") settings.smtp.user = value;
-  if (option == "--smtp-password-file") settings.passwordFile = value;
+void addMailOptions(CLI::App& serve, MailSettings& settings) {
+  const auto* group = "Mail of the reset codes";
+  serve.add_option("--smtp-url", settings.smtp.url, "the relay: smtp://HOST:PORT or smtps://HOST:PORT")
+      ->type_name("URL")
+      ->group(group);
+  serve.add_option("--mail-from", settings.smtp.from, "the sender of that mail (needed with a relay)")
+      ->type_name("ADDRESS")
+      ->group(group);
+  serve.add_option("--smtp-user", settings.smtp.user, "when the relay wants a sign-in")
+      ->type_name("USER")
+      ->group(group);
+  serve
+      .add_option("--smtp-password-file", settings.passwordFile,
+                  "the file that holds its password (kept out of the process list)")
+      ->type_name("FILE")
+      ->group(group);
 }
 
 bool openOutbox(MailSettings& settings, std::unique_ptr<server::MailOutbox>& outbox, std::ostream& err) {

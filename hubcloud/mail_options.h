@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -20,8 +21,8 @@ struct MailSettings {
   std::filesystem::path passwordFile;
 };
 
-bool isMailOption(const std::string& option);
-void applyMailOption(const std::string& option, const std::string& value, MailSettings& settings);
+// Adds the mail options to `serve`, which fill in `settings`.
+void addMailOptions(CLI::App& serve, MailSettings& settings);
 
 // The outbox for the settings in `outbox`, or none when no relay is given; false (with the
 // problem on `err`) when the settings cannot send mail. Mail that fails later is reported on `err`,

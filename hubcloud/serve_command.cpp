@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <cctype>
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -25,21 +24,6 @@ namespace {
 
 // How often the server looks whether the period's end has passed.
 constexpr std::chrono::seconds kPeriodCheck{5};
-
-bool parsePort(const std::string& text, unsigned short& port) {
-  unsigned value = 0;
-  const auto* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || value > 65535) return false;
-  port = static_cast<unsigned short>(value);
-  return true;
-}
-
-bool parseCount(const std::string& text, std::size_t& count) {
-  const auto* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, count);
-  return error == std::errc() && stop == end;
-}
 
 // Writes the port beside the file, then renames it into place, so a reader never sees half of it.
 bool writePortFile(const std::filesystem::path& file, unsigned short port) {
@@ -103,71 +87,63 @@ void logStart(spdlog::logger& log, const std::string& storeAt, const server::Ser
 
 }  // namespace
 
-int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-          std::ostream& err) {
-  std::string storeAt = cloudDir.string();
-  server::ServerOptions options;
-  server::ServiceOptions service;
-  std::filesystem::path portFile;
-  MailSettings mail;
-  server::TelemetryOptions telemetry;
-  auto logLevel = spdlog::level::info;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const auto& option = args[i];
-    if (option == "--access-log") {
-      telemetry.accessLog = true;
-      continue;
-    }
-    const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
-    if (option != "--store" && option != "--address" && option != "--port" && option != "--port-file" &&
-        option != "--tls-cert" && option != "--tls-key" && option != "--sign-ins-per-address" &&
-        option != "--connections-per-address" && option != "--spin-us" && !isMailOption(option) &&
-        option != "--log-level" && option != "--metrics-token-file") {
-      err << "hubcloud: serve does not take \"" << option << "\"\n";
-      return kUsage;
-    }
-    if (!hasValue) {
-      err << "hubcloud: " << option << " needs a value\n";
-      return kUsage;
-    }
-    const auto& value = args[++i];
-    applyMailOption(option, value, mail);
-    if (option == "--store") storeAt = value;
-    if (option == "--address") options.address = value;
-    if (option == "--port-file") portFile = value;
-    if (option == "--tls-cert") options.tlsCertificate = value;
-    if (option == "--tls-key") options.tlsKey = value;
-    if (option == "--sign-ins-per-address" && !parseCount(value, service.attemptsPerAddress)) {
-      err << "hubcloud: --sign-ins-per-address \"" << value << "\" is not a count\n";
-      return kUsage;
-    }
-    if (option == "--connections-per-address" &&
-        (!parseCount(value, options.maxConnectionsPerAddress) || options.maxConnectionsPerAddress == 0)) {
-      err << "hubcloud: --connections-per-address \"" << value << "\" is not a count above 0\n";
-      return kUsage;
-    }
-    if (option == "--spin-us") {
-      std::size_t spin = 0;
-      if (!parseCount(value, spin) || spin > 1000) {
-        err << "hubcloud: --spin-us \"" << value << "\" is not between 0 and 1000\n";
-        return kUsage;
-      }
-      options.spinBeforeSleep = std::chrono::microseconds(spin);
-    }
-    if (option == "--port" && !parsePort(value, options.port)) {
-      err << "hubcloud: port \"" << value << "\" is not between 0 and 65535\n";
-      return kUsage;
-    }
-    if (option == "--log-level") {
-      logLevel = spdlog::level::from_str(value);
-      if (logLevel == spdlog::level::off && value != "off") {
-        err << "hubcloud: --log-level \"" << value << "\" is not trace, debug, info, warn, error or off\n";
-        return kUsage;
-      }
-    }
-    if (option == "--metrics-token-file" && !readMetricsToken(value, telemetry.metricsToken, err))
-      return kUsage;
-  }
+void addServeCommand(CLI::App& hubcloud, Chosen& chosen) {
+  const auto settings = std::make_shared<ServeSettings>();
+  auto* command =
+      addCommand(hubcloud, chosen, "serve",
+                 "Run the competition server on the store (--store or --cloud-dir) until SIGINT or "
+                 "SIGTERM.",
+                 [&chosen, settings](std::ostream& out, std::ostream& err) {
+                   return serve(chosen.store, *settings, out, err);
+                 });
+  auto& server = settings->server;
+  command->add_option("--address", server.address, "the address to listen on (127.0.0.1)")->type_name("IP");
+  command->add_option("--port", server.port, "the port to listen on (8787; 0: any free one)")
+      ->type_name("N")
+      ->transform(wholeNumber(0, 65535));
+  command->add_option("--port-file", settings->portFile, "write the port listened on to FILE once listening")
+      ->type_name("FILE");
+  command->add_option("--tls-cert", server.tlsCertificate, "serve HTTPS with this certificate")
+      ->type_name("FILE");
+  command->add_option("--tls-key", server.tlsKey, "and this key")->type_name("FILE");
+  command
+      ->add_option("--sign-ins-per-address", settings->service.attemptsPerAddress,
+                   "sign-ups and sign-ins one address may make in ten minutes (60)")
+      ->type_name("N")
+      ->transform(wholeNumberFrom(0));
+  command
+      ->add_option("--connections-per-address", server.maxConnectionsPerAddress,
+                   "connections one address may hold open at once (128)")
+      ->type_name("N")
+      ->transform(wholeNumberFrom(1));
+  command
+      ->add_option("--spin-us", settings->spinMicroseconds,
+                   "microseconds an idle I/O thread looks for work before it sleeps (50)")
+      ->type_name("N")
+      ->transform(wholeNumber(0, 1000));
+  addMailOptions(*command, settings->mail);
+  command->add_option("--log-level", settings->logLevel, "the least level logged to standard error (info)")
+      ->type_name("LEVEL")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+  command->add_flag("--access-log", settings->telemetry.accessLog, "log a line for every request answered")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);  // a flag takes the last one otherwise
+  command
+      ->add_option(
+          "--metrics-token-file", settings->metricsTokenFile,
+          "the bearer token GET /metrics asks for (or HUBCLOUD_METRICS_TOKEN); without one, /metrics "
+          "is off")
+      ->type_name("FILE");
+  refuseEmptyValues(*command);
+}
+
+int serve(const std::string& storeAt, ServeSettings settings, std::ostream& out, std::ostream& err) {
+  auto& options = settings.server;
+  auto& service = settings.service;
+  auto& telemetry = settings.telemetry;
+  options.spinBeforeSleep = std::chrono::microseconds(settings.spinMicroseconds);
+  if (!settings.metricsTokenFile.empty() &&
+      !readMetricsToken(settings.metricsTokenFile, telemetry.metricsToken, err))
+    return kUsage;
   if (telemetry.metricsToken.empty()) {
     if (const char* token = std::getenv("HUBCLOUD_METRICS_TOKEN")) telemetry.metricsToken = token;
   }
@@ -177,10 +153,11 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     err << "hubcloud: the password hashing library failed to start\n";
     return kStoreFailed;
   }
-  service.telemetry = std::make_shared<server::Telemetry>(server::stderrLog(logLevel), telemetry);
+  service.telemetry = std::make_shared<server::Telemetry>(
+      server::stderrLog(spdlog::level::from_str(settings.logLevel)), telemetry);
   auto& log = service.telemetry->log();
   std::unique_ptr<server::MailOutbox> outbox;  // before the service, which posts to it
-  if (!openOutbox(mail, outbox, err)) return kUsage;
+  if (!openOutbox(settings.mail, outbox, err)) return kUsage;
   if (outbox) service.sendMail = [&outbox](platform::Mail message) { outbox->post(std::move(message)); };
   std::string why;
   auto store = server::openStore(storeAt, why);
@@ -210,8 +187,8 @@ int serve(const std::filesystem::path& cloudDir, std::span<const std::string> ar
     err << "hubcloud: " << *problem << '\n';
     return kStoreFailed;
   }
-  if (!portFile.empty() && !writePortFile(portFile, http.port())) {
-    err << "hubcloud: cannot write the port to " << portFile.string() << '\n';
+  if (!settings.portFile.empty() && !writePortFile(settings.portFile, http.port())) {
+    err << "hubcloud: cannot write the port to " << settings.portFile.string() << '\n';
     return kStoreFailed;
   }
   out << "hubcloud: serving the competition on " << (options.tlsCertificate.empty() ? "http" : "https")

@@ -2,13 +2,30 @@
 
 #include <filesystem>
 #include <ostream>
-#include <span>
 #include <string>
+
+#include "hubcloud/command_line.h"
+#include "hubcloud/mail_options.h"
+#include "server/competition_service.h"
+#include "server/http_server.h"
+#include "server/telemetry.h"
 
 namespace hubcloud {
 
-// `hubcloud serve [OPTIONS]`: runs the competition server until SIGINT or SIGTERM.
-//   --store FOLDER|postgresql://...  where the competition is kept (default: the cloud folder)
+// The settings of `hubcloud serve`, as its options give them (see addServeCommand for each).
+struct ServeSettings {
+  server::ServerOptions server;
+  server::ServiceOptions service;
+  unsigned spinMicroseconds = 50;
+  std::filesystem::path portFile;
+  MailSettings mail;
+  server::TelemetryOptions telemetry;
+  std::filesystem::path metricsTokenFile;
+  std::string logLevel = "info";
+};
+
+// `hubcloud serve [OPTIONS]`: runs the competition server on the store (a cloud.db folder or a
+// postgresql:// address; hubcloud's --store) until SIGINT or SIGTERM.
 //   --address IP --port N            where to listen (default 127.0.0.1:8787; port 0: any free one)
 //   --port-file FILE                 write the port listened on to FILE once listening
 //   --tls-cert FILE --tls-key FILE   serve HTTPS
@@ -21,7 +38,7 @@ namespace hubcloud {
 //   --access-log                     log a line for every request answered
 //   --metrics-token-file FILE        the bearer token GET /metrics asks for (or HUBCLOUD_METRICS_TOKEN);
 //                                    without one, /metrics is off
-int serve(const std::filesystem::path& cloudDir, std::span<const std::string> args, std::ostream& out,
-          std::ostream& err);
+void addServeCommand(CLI::App& hubcloud, Chosen& chosen);
+int serve(const std::string& storeAt, ServeSettings settings, std::ostream& out, std::ostream& err);
 
 }  // namespace hubcloud
