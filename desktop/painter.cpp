@@ -80,41 +80,53 @@ void Painter::fillShape(const engine::Sprite& sprite, Vec2 centre, Vec2 scale, f
 void Painter::fillConvex(std::span<const Vec2> rim, Color color) {
   SDL_Color c = toSdlColor(color);
   if (c.a == 0 || rim.size() < 3) return;
-  setBlended(c.a < 255);
-  vertices_.clear();
-  indices_.clear();
-  // The software renderer tests every pixel of each triangle's bounding box. A fan from the
-  // centre makes long thin triangles whose boxes overlap many times over; a strip that zig-zags
-  // down from the topmost point makes bands across the shape, whose boxes barely overlap.
-  const int n = static_cast<int>(rim.size());
-  int top = 0;
+  // The shape is filled as rectangles, one for each run of pixel rows that covers the same
+  // columns. The software renderer blends each triangle through a temporary picture of its
+  // bounding box, but blends rectangles straight into the frame; an upright rounded panel is
+  // then a few rectangles, a turned block one rectangle a row.
+  // SDL fills rectangles cut to whole pixels; the corners are put on the pixel grid, so that a
+  // shape meets a rectangle beside it without a seam. A pixel belongs to the shape when its
+  // centre does.
+  corners_.clear();
+  for (Vec2 p : rim) corners_.push_back({std::round(p.x + shift_.x), std::round(p.y + shift_.y)});
+  const int n = static_cast<int>(corners_.size());
+  auto corner = [&](int i) { return corners_[static_cast<std::size_t>(i)]; };
+  int top = 0, bottom = 0;
   for (int i = 1; i < n; ++i) {
-    if (rim[static_cast<std::size_t>(i)].y < rim[static_cast<std::size_t>(top)].y) top = i;
+    if (corner(i).y < corner(top).y) top = i;
+    if (corner(i).y > corner(bottom).y) bottom = i;
   }
-  // SDL fills a pair of triangles that forms an upright rectangle as a rectangle, cut to whole
-  // pixels its own way, which leaves a seam of one row against the triangles beside it. On
-  // pixel corners both ways of filling agree.
-  for (Vec2 p : rim) {
-    vertices_.push_back({{std::round(p.x + shift_.x), std::round(p.y + shift_.y)}, c, {0, 0}});
-  }
-  auto at = [&](int offset) { return (top + offset % n + n) % n; };
-  int forward = 1, backward = -1;
-  int previous = at(0), last = at(forward);
-  bool fromForward = true;
-  while (forward - backward < n) {
-    const int next = fromForward ? at(backward) : at(forward + 1);
-    indices_.insert(indices_.end(), {previous, last, next});
-    if (fromForward) {
-      --backward;
-    } else {
-      ++forward;
+  // The rim's two sides run from the top corner down to the bottom one, one each way round;
+  // each side keeps the edge that crosses the current row's centre.
+  const int steps[2] = {1, n - 1};
+  int edge[2] = {top, top};
+  auto after = [&](int i, int side) { return (i + steps[side]) % n; };
+  rects_.clear();
+  const int firstRow = static_cast<int>(corner(top).y), endRow = static_cast<int>(corner(bottom).y);
+  for (int row = firstRow; row < endRow; ++row) {
+    const float y = static_cast<float>(row) + 0.5f;
+    float x[2];
+    for (int side = 0; side < 2; ++side) {
+      while (edge[side] != bottom && corner(after(edge[side], side)).y < y)
+        edge[side] = after(edge[side], side);
+      const Vec2 a = corner(edge[side]), b = corner(after(edge[side], side));
+      x[side] = b.y > a.y ? a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y) : a.x;
     }
-    previous = last;
-    last = next;
-    fromForward = !fromForward;
+    const float from = std::ceil(std::min(x[0], x[1]) - 0.5f), to = std::ceil(std::max(x[0], x[1]) - 0.5f);
+    if (to <= from) continue;
+    if (!rects_.empty()) {
+      SDL_FRect& last = rects_.back();
+      if (last.x == from && last.w == to - from && last.y + last.h == static_cast<float>(row)) {
+        last.h += 1;
+        continue;
+      }
+    }
+    rects_.push_back({from, static_cast<float>(row), to - from, 1});
   }
-  SDL_RenderGeometry(&renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
+  if (rects_.empty()) return;
+  SDL_SetRenderDrawColor(&renderer_, c.r, c.g, c.b, c.a);
+  setBlended(c.a < 255);
+  SDL_RenderFillRectsF(&renderer_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 void Painter::fillFan(Vec2 centre, std::span<const Vec2> rim, Color color, bool closed) {

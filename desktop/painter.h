@@ -13,8 +13,8 @@ namespace desktop {
 SDL_Color toSdlColor(engine::Color color);
 engine::Color multiply(engine::Color a, engine::Color b);
 
-// Filled shapes on an SDL renderer, in window pixels. Everything is drawn as triangles
-// (SDL_RenderGeometry) or plain rectangles, which the software renderer does quickly.
+// Filled shapes on an SDL renderer, in window pixels. Everything is drawn as plain rectangles
+// or triangles (SDL_RenderGeometry), which the software renderer does quickly.
 // A shift moves everything drawn (the screen shake).
 class Painter {
  public:
@@ -49,6 +49,8 @@ class Painter {
   SDL_Renderer& renderer_;
   engine::Vec2 shift_;
   std::vector<engine::Vec2> outline_;
+  std::vector<engine::Vec2> corners_;
+  std::vector<SDL_FRect> rects_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };
