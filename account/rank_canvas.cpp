@@ -1,7 +1,6 @@
 #include "account/rank_canvas.h"
 
 #include "engine/runtime.h"
-#include "hub/game_manager.h"
 #include "hub/settings_keys.h"
 #include "hub/single_instance.h"
 
@@ -30,11 +29,7 @@ void RankCanvas::Refresh() {
     playerText->text = settings.hasKey(hub::keys::kUsername) ? settings.getString(hub::keys::kUsername)
                                                              : hub::keys::kDefaultNickname;
   }
-  if (scoreText) {
-    const hub::GameManager* manager = hub::GameManager::Instance(rt);
-    const int best = manager ? settings.getInt(manager->currentHighScorePlayerPrefsName, 0) : 0;
-    scoreText->text = std::to_string(best);
-  }
+  if (scoreText) scoreText->text = std::to_string(settings.getInt(highScoreKey, 0));
 }
 
 }  // namespace account

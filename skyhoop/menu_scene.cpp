@@ -232,6 +232,7 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, UIController& men
   constexpr float kPlacesLeft = 50, kPlacesWidth = 110, kNamesLeft = 170, kNamesWidth = 500;
   constexpr float kScoresLeft = 690, kScoresWidth = 230;
   auto& rank = panel.add<account::RankCanvas>();
+  rank.highScoreKey = hub::keys::kSkyhoopHighscore;
   auto& rows = panel.add<account::RankingRows>();
   rows.source = rank;
   for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
