@@ -34,7 +34,8 @@ constexpr const char* kLockedLabel = "İZLE";
 // An item in use cannot be pressed again; its entry then glows green instead of greying out.
 constexpr Color kInUseTint{0.55f, 1, 0.62f, 1};
 constexpr Color kEntryColor{0.86f, 0.9f, 1, 1};
-// Captions drawn straight on the sky: dark enough to read on its light blue.
+// Texts drawn straight on the sky (captions, the nickname, the best score): dark enough to read
+// on its light blue, where white or the sun colour would not.
 constexpr Color kDeepText{0.08f, 0.16f, 0.36f, 1};
 
 using Operation = void (UIController::*)();
@@ -315,7 +316,7 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
   engine::Object& main = *shopRow.parent();
   Ref<UIController> self(menu);
   menu.nicknameText = ui::label(rt, "NicknameText", main, {{0, 0}, {290, 90}, {500, 70}},
-                                hub::keys::kDefaultNickname, 44, colors::kText, true);
+                                hub::keys::kDefaultNickname, 44, kDeepText, true);
   engine::Object& soundOff = ui::button(rt, "SoundOffButton", main, {{1, 0}, {-160, 90}, {240, 100}},
                                         "SES: AÇIK", colors::kPlain, {}, 34)
                                  .object();
@@ -336,12 +337,12 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
   };
   ui::label(rt, "Title", main, {{0.5f, 0}, {0, 330}, {1000, 200}}, "SKYHOOP", 160, colors::kSun, true);
   ui::label(rt, "Subtitle", main, {{0.5f, 0}, {0, 440}, {1000, 60}},
-            "Kanatlı topu engellerin arasından uçur!", 40, colors::kText);
+            "Kanatlı topu engellerin arasından uçur!", 40, kDeepText);
   buildPreview(rt, main);
   ui::label(rt, "HighscoreCaption", main, {{0.5f, 0}, {0, 830}, {800, 60}}, "EN YÜKSEK SKOR", 44, kDeepText,
             true);
   menu.highscoreText =
-      ui::label(rt, "HighscoreText", main, {{0.5f, 0}, {0, 910}, {800, 110}}, "0", 100, colors::kSun, true)
+      ui::label(rt, "HighscoreText", main, {{0.5f, 0}, {0, 910}, {800, 110}}, "0", 100, kDeepText, true)
           .object();
   ui::button(rt, "PlayButton", main, {{0.5f, 0}, {0, 1060}, {640, 180}}, "OYNA", colors::kGo,
              calling(self, &UIController::StartGame), 96);
