@@ -363,8 +363,31 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
         if (loaderRef) loaderRef->goToScene("MainMenu");
       },
       40);
+  // It opens the question built with the panels (buildResetQuestion), drawn over the menu.
   ui::button(rt, "ResetButton", main, {{0.5f, 1}, {0, -(ui::kBannerHeight + 80)}, {400, 80}},
-             "AYARLARI SIFIRLA", colors::kHot, calling(self, &UIController::ResetPerfs), 30);
+             "AYARLARI SIFIRLA", colors::kHot, {}, 30);
+}
+
+// The reset erases the bests, every unlocked item and the sign-in of the device, so a stray tap
+// on its button only asks; once confirmed, the menu is loaded again and shows the fresh install.
+void buildResetQuestion(engine::Runtime& rt, engine::Object& canvas, engine::Object& main,
+                        UIController& menu) {
+  engine::Object& question =
+      notice(rt, canvas, "ResetPanel", "Her şey silinsin mi?",
+             "Rekorların, açtığın toplar, kanatlar ve haritalar ile bu cihazdaki girişin silinir.",
+             "ResetCancelButton", "VAZGEÇ", {});
+  engine::Object& card = *question.findChild("Card");
+  card.findChild("ResetCancelButton")->get<engine::Button>()->onClick = ui::hiding(question);
+  Ref<UIController> self(menu);
+  ui::button(
+      rt, "ResetConfirmButton", card, {{0.5f, 1}, {0, -280}, {500, 140}}, "SIFIRLA", colors::kHot,
+      [&rt, self] {
+        if (!self) return;
+        self->ResetPerfs();
+        rt.reloadScene();
+      },
+      52);
+  main.findChild("ResetButton")->get<engine::Button>()->onClick = ui::showing(question);
 }
 }  // namespace
 
@@ -400,6 +423,7 @@ void buildMenuScene(engine::Runtime& rt) {
       rt, "SignOutButton", *signedIn.findChild("Card"), {{0.5f, 1}, {0, -280}, {500, 140}}, "ÇIKIŞ YAP",
       colors::kSky, [&rt] { account::signOutAndReload(rt); }, 52);
   menu.zatenGirisYaptinPanel = signedIn;
+  buildResetQuestion(rt, canvas, main, menu);
   menu.popUpMenu =
       notice(rt, canvas, "PopUpMenu", "Hoş geldin!",
              "Ekrana dokunarak topu uçur. Yıldızlar puan, kalkan engelleri kırar, elmas puanları "

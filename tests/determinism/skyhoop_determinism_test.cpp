@@ -10,7 +10,7 @@ namespace {
 // with `arcadehub --headless --bot skyhoop --seconds 60 --seed 2024`) and put the hash the failure
 // prints in place of the golden value below.
 TEST(DeterminismTest, SkyhoopBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("skyhoop", 0x16c1630be5af32c3ull);
+  expectGoldenMinute("skyhoop", 0x4db8440bbc253754ull);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST(LayoutTest, NoControlOnAnySkyhoopScreenReachesIntoTheBanner) {
                                                              {"ShopPanel", "AccessoriesPanel"},
                                                              {"RankingPanel"},
                                                              {"RewardsPanel"},
-                                                             {"ZatenGirisYaptinPanel"}};
+                                                             {"ZatenGirisYaptinPanel"},
+                                                             {"ResetPanel"}};
   for (const auto& panels : menuScreens) {
     SCOPED_TRACE(panels.empty() ? "menu" : panels.back());
     for (const char* panel : panels) setShown(p, panel, true);
