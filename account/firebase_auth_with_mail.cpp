@@ -48,6 +48,9 @@ std::string registerFailureText(int errorCode) {
       return "Email Zaten Kullanılıyor";
     case platform::AuthErrorCode::WeakPassword:
       return "Güçsüz Şifre";
+    // A mistyped address is the commonest failed sign-up; the form says so, as sign-in does.
+    case platform::AuthErrorCode::InvalidEmail:
+      return "Geçersiz Email";
     case platform::AuthErrorCode::MissingEmail:
       return "Email Giriniz";
     case platform::AuthErrorCode::MissingPassword:

@@ -1,7 +1,6 @@
 #include "account/rank_canvas.h"
 
 #include "engine/runtime.h"
-#include "hub/game_manager.h"
 #include "hub/settings_keys.h"
 #include "hub/single_instance.h"
 
@@ -35,9 +34,7 @@ void RankCanvas::Refresh() {
 }
 
 std::int32_t RankCanvas::playerBest() const {
-  engine::Runtime& rt = runtime();
-  const hub::GameManager* manager = hub::GameManager::Instance(rt);
-  return manager ? rt.settings().getInt(manager->currentHighScorePlayerPrefsName, 0) : 0;
+  return runtime().settings().getInt(highScoreKey, 0);
 }
 
 std::string placeLine(std::size_t place) {

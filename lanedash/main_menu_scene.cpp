@@ -6,6 +6,7 @@
 #include "account/sign_out.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
+#include "hub/settings_keys.h"
 #include "lanedash/scenes.h"
 #include "lanedash/shop_controller.h"
 #include "lanedash/shop_keys.h"
@@ -198,6 +199,7 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
   // Sixteen letters, the longest nickname sign-up takes, fit the name column at this size.
   constexpr float kTextSize = 40;
   auto& rank = panel.add<account::RankCanvas>();
+  rank.highScoreKey = hub::keys::kLanedashHighscore;
   auto& rows = panel.add<account::RankingRows>();
   rows.source = rank;
   for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {

@@ -34,7 +34,8 @@ constexpr const char* kLockedLabel = "İZLE";
 // An item in use cannot be pressed again; its entry then glows green instead of greying out.
 constexpr Color kInUseTint{0.55f, 1, 0.62f, 1};
 constexpr Color kEntryColor{0.86f, 0.9f, 1, 1};
-// Captions drawn straight on the sky: dark enough to read on its light blue.
+// Texts drawn straight on the sky (captions, the nickname, the best score): dark enough to read
+// on its light blue, where white or the sun colour would not.
 constexpr Color kDeepText{0.08f, 0.16f, 0.36f, 1};
 
 using Operation = void (UIController::*)();
@@ -232,6 +233,7 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, UIController& men
   constexpr float kPlacesLeft = 50, kPlacesWidth = 110, kNamesLeft = 170, kNamesWidth = 500;
   constexpr float kScoresLeft = 690, kScoresWidth = 230;
   auto& rank = panel.add<account::RankCanvas>();
+  rank.highScoreKey = hub::keys::kSkyhoopHighscore;
   auto& rows = panel.add<account::RankingRows>();
   rows.source = rank;
   for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
@@ -314,7 +316,7 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
   engine::Object& main = *shopRow.parent();
   Ref<UIController> self(menu);
   menu.nicknameText = ui::label(rt, "NicknameText", main, {{0, 0}, {290, 90}, {500, 70}},
-                                hub::keys::kDefaultNickname, 44, colors::kText, true);
+                                hub::keys::kDefaultNickname, 44, kDeepText, true);
   engine::Object& soundOff = ui::button(rt, "SoundOffButton", main, {{1, 0}, {-160, 90}, {240, 100}},
                                         "SES: AÇIK", colors::kPlain, {}, 34)
                                  .object();
@@ -335,12 +337,12 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
   };
   ui::label(rt, "Title", main, {{0.5f, 0}, {0, 330}, {1000, 200}}, "SKYHOOP", 160, colors::kSun, true);
   ui::label(rt, "Subtitle", main, {{0.5f, 0}, {0, 440}, {1000, 60}},
-            "Kanatlı topu engellerin arasından uçur!", 40, colors::kText);
+            "Kanatlı topu engellerin arasından uçur!", 40, kDeepText);
   buildPreview(rt, main);
   ui::label(rt, "HighscoreCaption", main, {{0.5f, 0}, {0, 830}, {800, 60}}, "EN YÜKSEK SKOR", 44, kDeepText,
             true);
   menu.highscoreText =
-      ui::label(rt, "HighscoreText", main, {{0.5f, 0}, {0, 910}, {800, 110}}, "0", 100, colors::kSun, true)
+      ui::label(rt, "HighscoreText", main, {{0.5f, 0}, {0, 910}, {800, 110}}, "0", 100, kDeepText, true)
           .object();
   ui::button(rt, "PlayButton", main, {{0.5f, 0}, {0, 1060}, {640, 180}}, "OYNA", colors::kGo,
              calling(self, &UIController::StartGame), 96);
@@ -361,8 +363,31 @@ void buildMainMenu(engine::Runtime& rt, UIController& menu, engine::Object& shop
         if (loaderRef) loaderRef->goToScene("MainMenu");
       },
       40);
+  // It opens the question built with the panels (buildResetQuestion), drawn over the menu.
   ui::button(rt, "ResetButton", main, {{0.5f, 1}, {0, -(ui::kBannerHeight + 80)}, {400, 80}},
-             "AYARLARI SIFIRLA", colors::kHot, calling(self, &UIController::ResetPerfs), 30);
+             "AYARLARI SIFIRLA", colors::kHot, {}, 30);
+}
+
+// The reset erases the bests, every unlocked item and the sign-in of the device, so a stray tap
+// on its button only asks; once confirmed, the menu is loaded again and shows the fresh install.
+void buildResetQuestion(engine::Runtime& rt, engine::Object& canvas, engine::Object& main,
+                        UIController& menu) {
+  engine::Object& question =
+      notice(rt, canvas, "ResetPanel", "Her şey silinsin mi?",
+             "Rekorların, açtığın toplar, kanatlar ve haritalar ile bu cihazdaki girişin silinir.",
+             "ResetCancelButton", "VAZGEÇ", {});
+  engine::Object& card = *question.findChild("Card");
+  card.findChild("ResetCancelButton")->get<engine::Button>()->onClick = ui::hiding(question);
+  Ref<UIController> self(menu);
+  ui::button(
+      rt, "ResetConfirmButton", card, {{0.5f, 1}, {0, -280}, {500, 140}}, "SIFIRLA", colors::kHot,
+      [&rt, self] {
+        if (!self) return;
+        self->ResetPerfs();
+        rt.reloadScene();
+      },
+      52);
+  main.findChild("ResetButton")->get<engine::Button>()->onClick = ui::showing(question);
 }
 }  // namespace
 
@@ -398,6 +423,7 @@ void buildMenuScene(engine::Runtime& rt) {
       rt, "SignOutButton", *signedIn.findChild("Card"), {{0.5f, 1}, {0, -280}, {500, 140}}, "ÇIKIŞ YAP",
       colors::kSky, [&rt] { account::signOutAndReload(rt); }, 52);
   menu.zatenGirisYaptinPanel = signedIn;
+  buildResetQuestion(rt, canvas, main, menu);
   menu.popUpMenu =
       notice(rt, canvas, "PopUpMenu", "Hoş geldin!",
              "Ekrana dokunarak topu uçur. Yıldızlar puan, kalkan engelleri kırar, elmas puanları "

@@ -207,6 +207,7 @@ void buildRanking(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) 
   constexpr float kPlacesLeft = 60, kPlacesWidth = 90, kNamesLeft = 160, kNamesWidth = 500;
   constexpr float kScoresLeft = 680, kScoresWidth = 220;
   auto& rank = card.add<account::RankCanvas>();
+  rank.highScoreKey = hub::keys::kSplashrunHighscore;
   auto& rows = card.add<account::RankingRows>();
   rows.source = rank;
   for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {

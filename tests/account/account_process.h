@@ -20,6 +20,7 @@
 #include "hub/config.h"
 #include "hub/game_manager.h"
 #include "hub/scene_loader.h"
+#include "hub/settings_keys.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/local_cloud_platform.h"
 #include "platform/cloud/local_document_store.h"
@@ -196,6 +197,7 @@ class AppProcess {
     ranking.scoreTexts = &rt.createObject("ScoreTexts", &panel).add<engine::Label>();
     ranking.playerText = &rt.createObject("PlayerText", &panel).add<engine::Label>();
     ranking.scoreText = &rt.createObject("ScoreText", &panel).add<engine::Label>();
+    ranking.highScoreKey = hub::keys::kLanedashHighscore;
     panel.setActive(false);
   }
 

@@ -38,7 +38,7 @@ TEST_F(AuthErrorTest, EachFailureShowsTheMessageOfItsForm) {
       {"empty password", Form::SignUp, "yeni@example.org", "", "Şifre Giriniz"},
       {"short password", Form::SignUp, "yeni@example.org", "abc12", "Güçsüz Şifre"},
       {"e-mail taken", Form::SignUp, "kartal@example.org", kPlayerPassword, "Email Zaten Kullanılıyor"},
-      {"not an address", Form::SignUp, "yeni.example.org", kPlayerPassword, "Kayıt Başarısız!"},
+      {"not an address", Form::SignUp, "yeni.example.org", kPlayerPassword, "Geçersiz Email"},
       {"empty e-mail", Form::SignIn, "", kPlayerPassword, "Email Giriniz"},
       {"empty password", Form::SignIn, "kartal@example.org", "", "Şifre Giriniz"},
       {"not an address", Form::SignIn, "kartal.example.org", kPlayerPassword, "Geçersiz Email"},
@@ -74,8 +74,7 @@ TEST_F(AuthErrorTest, EachFailureShowsTheMessageOfItsForm) {
 }
 
 TEST(AuthErrorText, CodesWithoutAMessageOfTheirOwnGetTheGeneralOne) {
-  // 11 (invalid e-mail) has a sign-in message but none at sign-up; 8 and 23 only at sign-up.
-  EXPECT_EQ(registerFailureText(11), "Kayıt Başarısız!");
+  // 8 and 23 have messages only at sign-up.
   EXPECT_EQ(registerFailureText(1), "Kayıt Başarısız!");
   EXPECT_EQ(loginFailureText(8), "Giriş Başarısız!");
   EXPECT_EQ(loginFailureText(23), "Giriş Başarısız!");

@@ -95,7 +95,7 @@ TEST_F(RankingTest, ThePlayersOwnLineComesFromTheDevice) {
     auto app = showRanking(2, [&](AppProcess& process) {
       base::Settings& settings = process.runtime.settings();
       if (c.nickname) settings.setString("username", *c.nickname);
-      // The current game (0, Lanedash) decides whose best is shown; another game's best is not.
+      // The panel's own game (Lanedash here) decides whose best is shown; another game's is not.
       if (c.best) settings.setInt("Lanedash_Highscore", *c.best);
       settings.setInt("Highscore", 999);
     });

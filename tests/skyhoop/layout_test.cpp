@@ -57,7 +57,8 @@ TEST(LayoutTest, NoControlOnAnySkyhoopScreenReachesIntoTheBanner) {
                                                              {"ShopPanel", "AccessoriesPanel"},
                                                              {"RankingPanel"},
                                                              {"RewardsPanel"},
-                                                             {"ZatenGirisYaptinPanel"}};
+                                                             {"ZatenGirisYaptinPanel"},
+                                                             {"ResetPanel"}};
   for (const auto& panels : menuScreens) {
     SCOPED_TRACE(panels.empty() ? "menu" : panels.back());
     for (const char* panel : panels) setShown(p, panel, true);
@@ -131,6 +132,24 @@ TEST(LayoutTest, EveryHudTextReadsAtThreeToOneAndNoTwoOverlapOnEveryMap) {
         EXPECT_TRUE(apart) << what << " overlaps " << hud[j]->text;
       }
     }
+  }
+}
+
+// The menu's texts stand on its plain sky: the nickname, the line under the title and the best
+// score each read at 3:1 or more against it (the title is the game's sign, drawn large).
+TEST(LayoutTest, TheMenuTextsOnTheSkyReadAtThreeToOne) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  p.open("Start");
+  setShown(p, "PopUpMenu", false);
+  const engine::Camera* camera = engine::Camera::main(p.runtime);
+  ASSERT_TRUE(camera);
+  const double sky = testing_support::relativeLuminance(camera->backgroundColor);
+  for (const char* name : {"NicknameText", "Subtitle", "HighscoreCaption", "HighscoreText"}) {
+    engine::Object* object = anyObject(p, name);
+    ASSERT_TRUE(object) << name;
+    const engine::Color ink = object->get<engine::Label>()->color;
+    EXPECT_GE(testing_support::contrastRatio(testing_support::relativeLuminance(ink), sky), 3.0) << name;
   }
 }
 

@@ -254,12 +254,40 @@ TEST(MenuTest, ResetErasesTheStoreAndTheNextMenuStoresTheDefaultsAgain) {
   p.open("Start");
   EXPECT_EQ(p.labelOn("HighscoreText"), "55");
   ASSERT_TRUE(p.harness.press("ResetButton"));
+  ASSERT_TRUE(p.harness.press("ResetConfirmButton"));
   EXPECT_FALSE(f.store.hasKey("Highscore"));
   EXPECT_FALSE(f.store.hasKey("firstOpen"));
   p.open("Start");
   EXPECT_EQ(f.store.getInt("firstOpen"), 1);
   EXPECT_EQ(f.store.getInt("WatchedAdCharacter2"), 1);
   EXPECT_EQ(p.labelOn("HighscoreText"), "0");
+}
+
+// The reset erases everything the player has on the device, so one stray tap must not do it: it
+// asks first, and once done the menu shows the fresh install at once.
+TEST(MenuTest, TheResetAsksFirstAndTheMenuThenShowsTheFreshInstall) {
+  FreshProcess f;
+  SkyhoopProcess& p = f.p;
+  f.store.setInt("Highscore", 55);
+  f.store.setString("username", "Kartal");
+  p.open("Start");
+  ASSERT_TRUE(p.harness.press("PopUpCloseButton"));
+  ASSERT_TRUE(p.harness.press("ResetButton"));
+  p.harness.frames(1);
+  EXPECT_EQ(f.store.getInt("Highscore"), 55) << "nothing erased before the player confirms";
+  ASSERT_TRUE(p.harness.press("ResetCancelButton"));
+  p.harness.frames(1);
+  EXPECT_FALSE(p.runtime.find("ResetPanel")) << "the question is gone";
+  EXPECT_EQ(f.store.getInt("Highscore"), 55);
+
+  ASSERT_TRUE(p.harness.press("ResetButton"));
+  ASSERT_TRUE(p.harness.press("ResetConfirmButton"));
+  p.harness.frames(2);
+  EXPECT_FALSE(f.store.hasKey("Highscore"));
+  EXPECT_EQ(p.runtime.activeSceneName(), "Start");
+  EXPECT_EQ(p.labelOn("HighscoreText"), "0");
+  EXPECT_EQ(p.labelOn("NicknameText"), "PLAYER");
+  EXPECT_EQ(f.store.getInt("WatchedAdCharacter2"), 1) << "the first-run defaults are stored again";
 }
 
 TEST(MenuTest, SignUpRankingSoundAndThePagesGoWhereTheyShould) {
