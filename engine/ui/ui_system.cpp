@@ -110,13 +110,17 @@ void UiSystem::noteClick() {
 }
 
 bool UiSystem::settled(const Component& control) const {
+  const double now = runtime_.unscaledTime();
   const double shown = control.object().shownSince();
-  const bool justAppeared = runtime_.unscaledTime() - shown < kPressGuardSeconds;
+  const bool justAppeared = now - shown < kPressGuardSeconds;
   // Read before this press joins the run: the last press and where its run began.
   const bool tappingWhenItAppeared =
       lastPressAt_ <= shown ? lastPressAt_ >= shown - kTapRunGapSeconds : tapRunSince_ <= shown;
+  // A run of taps that began before the control appeared is the finger still tapping at the game:
+  // none of it presses the control, however long it goes on; the first tap after a pause does.
+  const bool runFromBefore = now - lastPressAt_ <= kTapRunGapSeconds && tapRunSince_ <= shown;
   const bool answeredAPress = shown == lastClickAt_;
-  return !(justAppeared && tappingWhenItAppeared) || answeredAPress;
+  return !((justAppeared && tappingWhenItAppeared) || runFromBefore) || answeredAPress;
 }
 
 void UiSystem::handleTyping() {

@@ -17,10 +17,12 @@ class TextField;
 // control. The last pressed control is the selected one.
 //
 // A control that appears on its own (made, or shown with its panel) while the player is tapping
-// away takes no press for kPressGuardSeconds of real time: a finger tapping at the game when a
-// panel comes up under it does not press the panel's buttons by accident. Tapping away means the
+// away takes no press for kPressGuardSeconds of real time, nor any tap of the run of taps that was
+// going on when it appeared: a finger tapping at the game when a panel comes up under it does not
+// press the panel's buttons by accident, however long it keeps tapping. Tapping away means the
 // pointer went down at most kTapRunGapSeconds before the control appeared, or in a run of taps
-// (each at most that long after the one before) that began before then. A control that appeared
+// (each at most that long after the one before) that began before then; the first tap after a
+// pause longer than that is taken. A control that appeared
 // in answer to a press (in the frame a button was clicked), and the taps of a run begun after it
 // appeared, are taken at once. A held-back tap still lands on the control (it reaches nothing
 // under it). A script's or a test's click() is not held back.

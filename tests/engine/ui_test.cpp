@@ -109,7 +109,7 @@ TEST_F(UiTest, FocusedFieldTakesTypedTextAndBackspaceRemovesWholeLetters) {
 // A panel that comes up on its own under a finger that is tapping away holds its buttons back for a
 // short moment of real time (also while the game's clock stands still); one that answers a press,
 // and a run of taps begun after it appeared, are taken at once.
-TEST_F(UiTest, APanelThatAppearsUnderATappingFingerIgnoresItsPressesForAMoment) {
+TEST_F(UiTest, APanelThatAppearsUnderATappingFingerIgnoresThatRunOfTaps) {
   struct Case {
     const char* what;
     double tapGap;       // seconds between the taps before the panel shows (< 0: none)
@@ -120,7 +120,8 @@ TEST_F(UiTest, APanelThatAppearsUnderATappingFingerIgnoresItsPressesForAMoment) 
   const Case cases[] = {
       {"tapping fast, the next tap at once", 0.1, false, 0, false},
       {"tapping fast, the next tap soon after", 0.1, false, 0.2, false},
-      {"tapping fast, the next tap once the moment has passed", 0.1, false, 0.35, true},
+      {"tapping fast, the next tap of the same run once the moment has passed", 0.1, false, 0.35, false},
+      {"tapping fast, the next tap after the finger paused", 0.1, false, 0.7, true},
       {"tapping slowly, the next tap soon after", 0.5, false, 0.1, false},
       {"not tapping before it showed", -1, false, 0.1, true},
       {"after a pause in the tapping", 1.0, false, 0.1, true},

@@ -72,11 +72,16 @@ TEST(GameOverTest, TapsMeantForTheBallSpendNoContinueWhenThePanelComesUpUnderThe
   ASSERT_TRUE(p.shown("AdScreen"));
   const engine::Vec2 onContinue = engine::screenRectOf(*p.runtime.find("ContinueButton")).center();
   for (int i = 0; i < 2; ++i) tapAt(onContinue);
+  // The finger goes on tapping at the game's pace for seconds after the panel came up.
+  for (int i = 0; i < 10; ++i) {
+    p.harness.tap(onContinue);
+    p.harness.seconds(0.35);
+  }
   EXPECT_EQ(p.labelOn("ContinueButton"), "3/3") << "taps meant for the ball";
   EXPECT_EQ(p.ads.rewardedOnScreen(), 0u);
-  p.harness.seconds(0.5);
+  p.harness.seconds(0.8);
   p.harness.tap(onContinue);
-  EXPECT_EQ(p.labelOn("ContinueButton"), "2/3") << "a tap on the settled panel";
+  EXPECT_EQ(p.labelOn("ContinueButton"), "2/3") << "a tap after the finger paused";
   EXPECT_EQ(p.ads.rewardedOnScreen(), 1u);
 }
 
