@@ -2,7 +2,7 @@
 
 #include "account/prize_label.h"
 #include "account/rank_canvas.h"
-#include "account/ranking_rows.h"
+#include "account/ranking_table.h"
 #include "account/sign_out.h"
 #include "engine/runtime.h"
 #include "hub/scene_loader.h"
@@ -181,46 +181,19 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, engine::Object& b
       ui::panel(rt, "RankingCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1500}}, colors::kCard).object();
   ui::label(rt, "RankingTitle", card, {{0.5f, 0}, {0, 100}, {900, 110}}, "SIRALAMA", 80, colors::kAccent,
             true);
-  // One row an entry: place, name and score on one line.
-  constexpr float kRowHeight = 90;
-  constexpr float kTop = 200;
-  // Columns are placed by their left edge inside the card (960 wide): places, names, scores.
-  auto cell = [&](std::string name, float left, float width, float top, float height, std::string text,
-                  Color color, float fontSize) {
-    engine::Label& l =
-        ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + height / 2}, {width, height}},
-                  std::move(text), fontSize, color, false);
-    l.align = engine::TextAlign::Left;
-    return Ref<engine::Label>(l);
-  };
-  constexpr float kPlacesLeft = 50, kPlacesWidth = 110;
-  constexpr float kNamesLeft = 170, kNamesWidth = 500;
-  constexpr float kScoresLeft = 690, kScoresWidth = 230;
-  // Sixteen letters, the longest nickname sign-up takes, fit the name column at this size.
-  constexpr float kTextSize = 40;
-  auto& rank = panel.add<account::RankCanvas>();
-  rank.highScoreKey = hub::keys::kLanedashHighscore;
-  auto& rows = panel.add<account::RankingRows>();
-  rows.source = rank;
-  for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
-    const float top = kTop + static_cast<float>(row) * kRowHeight;
-    const std::string place = std::to_string(row + 1);
-    const Color nameColor = row == 0 ? colors::kGold : row < 3 ? colors::kText : colors::kDim;
-    cell("Place" + place, kPlacesLeft, kPlacesWidth, top, kRowHeight, place + ".", colors::kDim, kTextSize);
-    rows.names[row] =
-        cell("Name" + place, kNamesLeft, kNamesWidth, top, kRowHeight, "", nameColor, kTextSize);
-    rows.scores[row] =
-        cell("Score" + place, kScoresLeft, kScoresWidth, top, kRowHeight, "", colors::kText, kTextSize);
-  }
-  // The store fills these; RankingRows shows their entries row by row, so they draw no ink.
-  auto source = [&](std::string name) {
-    return cell(std::move(name), 0, 0, 0, 0, "", Color::clear(), kTextSize);
-  };
-  rank.rankingTexts[0] = source("FirstPlaceText");
-  rank.rankingTexts[1] = source("SecondPlaceText");
-  rank.rankingTexts[2] = source("ThirdPlaceText");
-  rank.rankingTexts[3] = source("OtherPlacesText");
-  rank.scoreTexts = source("ScoresText");
+  // One row an entry: place, name and score on one line. Sixteen letters, the longest nickname
+  // sign-up takes, fit the name column at this size.
+  account::RankingTableLook look;
+  look.top = 200;
+  look.rowHeight = 90;
+  look.textSize = 40;
+  look.leader = colors::kGold;
+  look.podium = colors::kText;
+  look.others = colors::kDim;
+  look.places = colors::kDim;
+  look.scores = colors::kText;
+  account::RankCanvas& rank =
+      account::buildRankingTable(rt, panel, card, look, hub::keys::kLanedashHighscore);
   ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -300}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kDim);
   rank.playerText =

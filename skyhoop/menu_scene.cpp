@@ -5,7 +5,7 @@
 
 #include "account/prize_label.h"
 #include "account/rank_canvas.h"
-#include "account/ranking_rows.h"
+#include "account/ranking_table.h"
 #include "account/sign_out.h"
 #include "engine/render/camera.h"
 #include "engine/runtime.h"
@@ -222,39 +222,16 @@ void buildRanking(engine::Runtime& rt, engine::Object& canvas, UIController& men
       ui::card(rt, "RankingCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1500}}, colors::kCard);
   ui::label(rt, "RankingTitle", card, {{0.5f, 0}, {0, 100}, {900, 110}}, "SIRALAMA", 80, colors::kSun, true);
   // One row an entry: place, name and score on one line, columns placed by their left edge.
-  constexpr float kRow = 90, kTop = 210, kTextSize = 40;
-  auto cell = [&](std::string name, float left, float width, float top, std::string text, Color color) {
-    engine::Label& l =
-        ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + kRow / 2}, {width, kRow}},
-                  std::move(text), kTextSize, color);
-    l.align = engine::TextAlign::Left;
-    return Ref<engine::Label>(l);
-  };
-  constexpr float kPlacesLeft = 50, kPlacesWidth = 110, kNamesLeft = 170, kNamesWidth = 500;
-  constexpr float kScoresLeft = 690, kScoresWidth = 230;
-  auto& rank = panel.add<account::RankCanvas>();
-  rank.highScoreKey = hub::keys::kSkyhoopHighscore;
-  auto& rows = panel.add<account::RankingRows>();
-  rows.source = rank;
-  for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
-    const float top = kTop + static_cast<float>(row) * kRow;
-    const std::string place = std::to_string(row + 1);
-    const Color nameColor = row == 0 ? colors::kSun : row < 3 ? colors::kText : colors::kSoft;
-    cell("Place" + place, kPlacesLeft, kPlacesWidth, top, place + ".", colors::kSoft);
-    rows.names[row] = cell("Name" + place, kNamesLeft, kNamesWidth, top, "", nameColor);
-    rows.scores[row] = cell("Score" + place, kScoresLeft, kScoresWidth, top, "", colors::kText);
-  }
-  // The store fills these; the rows above show their entries, so they draw no ink themselves.
-  auto source = [&](std::string name) {
-    engine::Label& l =
-        ui::label(rt, std::move(name), card, {{0, 0}, {0, 0}, {0, 0}}, "", kTextSize, Color::clear());
-    return Ref<engine::Label>(l);
-  };
-  rank.rankingTexts[0] = source("FirstPlaceText");
-  rank.rankingTexts[1] = source("SecondPlaceText");
-  rank.rankingTexts[2] = source("ThirdPlaceText");
-  rank.rankingTexts[3] = source("OtherPlacesText");
-  rank.scoreTexts = source("ScoresText");
+  account::RankingTableLook look;
+  look.top = 210;
+  look.rowHeight = 90;
+  look.textSize = 40;
+  look.leader = colors::kSun;
+  look.podium = colors::kText;
+  look.others = colors::kSoft;
+  look.places = colors::kSoft;
+  look.scores = colors::kText;
+  account::RankCanvas& rank = account::buildRankingTable(rt, panel, card, look, hub::keys::kSkyhoopHighscore);
   ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kSoft);
   rank.playerText =

@@ -4,7 +4,7 @@
 
 #include "account/prize_label.h"
 #include "account/rank_canvas.h"
-#include "account/ranking_rows.h"
+#include "account/ranking_table.h"
 #include "account/sign_out.h"
 #include "engine/render/animator.h"
 #include "engine/runtime.h"
@@ -196,39 +196,22 @@ void buildRanking(engine::Runtime& rt, Object& canvas, Level_Manager_Script& m) 
       ui::panel(rt, "RankCard", panel, {{0.5f, 0.5f}, {0, 0}, {960, 1400}}, colors::kCard).object();
   ui::label(rt, "RankTitle", card, {{0.5f, 0}, {0, 100}, {900, 100}}, "SIRALAMA", 80, colors::kSun, true);
   // One row an entry: place, name and score on one line, columns placed by their left edge.
-  constexpr float kTop = 200, kRow = 80, kTextSize = 42;
-  auto cell = [&](std::string name, float left, float width, float top, std::string text, Color color) {
-    engine::Label& l =
-        ui::label(rt, std::move(name), card, {{0, 0}, {left + width / 2, top + kRow / 2}, {width, kRow}},
-                  std::move(text), kTextSize, color);
-    l.align = engine::TextAlign::Left;
-    return Ref<engine::Label>(l);
-  };
-  constexpr float kPlacesLeft = 60, kPlacesWidth = 90, kNamesLeft = 160, kNamesWidth = 500;
-  constexpr float kScoresLeft = 680, kScoresWidth = 220;
-  auto& rank = card.add<account::RankCanvas>();
-  rank.highScoreKey = hub::keys::kSplashrunHighscore;
-  auto& rows = card.add<account::RankingRows>();
-  rows.source = rank;
-  for (std::size_t row = 0; row < account::RankingRows::kRows; ++row) {
-    const float top = kTop + static_cast<float>(row) * kRow;
-    const std::string place = std::to_string(row + 1);
-    const Color nameColor = row == 0 ? colors::kSun : row < 3 ? colors::kText : colors::kDim;
-    cell("Place" + place, kPlacesLeft, kPlacesWidth, top, place + ".", colors::kDim);
-    rows.names[row] = cell("Name" + place, kNamesLeft, kNamesWidth, top, "", nameColor);
-    rows.scores[row] = cell("Score" + place, kScoresLeft, kScoresWidth, top, "", colors::kText);
-  }
-  // The store fills these; the rows above show their entries, so they draw no ink themselves.
-  auto source = [&](std::string name) {
-    engine::Label& l =
-        ui::label(rt, std::move(name), card, {{0, 0}, {0, 0}, {0, 0}}, "", kTextSize, Color::clear());
-    return Ref<engine::Label>(l);
-  };
-  rank.rankingTexts[0] = source("FirstPlaceText");
-  rank.rankingTexts[1] = source("SecondPlaceText");
-  rank.rankingTexts[2] = source("ThirdPlaceText");
-  rank.rankingTexts[3] = source("OtherPlacesText");
-  rank.scoreTexts = source("ScoresText");
+  account::RankingTableLook look;
+  look.top = 200;
+  look.rowHeight = 80;
+  look.textSize = 42;
+  look.placesLeft = 60;
+  look.placesWidth = 90;
+  look.namesLeft = 160;
+  look.scoresLeft = 680;
+  look.scoresWidth = 220;
+  look.leader = colors::kSun;
+  look.podium = colors::kText;
+  look.others = colors::kDim;
+  look.places = colors::kDim;
+  look.scores = colors::kText;
+  account::RankCanvas& rank =
+      account::buildRankingTable(rt, card, card, look, hub::keys::kSplashrunHighscore);
   ui::label(rt, "OwnLineCaption", card, {{0.5f, 1}, {0, -330}, {860, 50}}, "SENİN EN İYİ SKORUN", 36,
             colors::kDim);
   rank.playerText =
