@@ -48,20 +48,24 @@ void TimeManager::update() {
   const LocalClockTime now = source.now ? source.now() : deviceLocalNow();
   hub::GameManager* manager = gameManager ? gameManager.get() : hub::GameManager::Instance(rt);
   const int game = manager ? manager->currentGame : 0;
-  // Truncated toward zero, so seconds are dropped rather than rounded, on either side of the end.
-  if (game == 1) {
+  if (!endTimeKnown) {
+    remainTimeText.clear();
+  } else if (game == 1) {
+    // Truncated toward zero, so seconds are dropped rather than rounded, on either side of the end.
     remainTime = duration_cast<seconds>(newSecondGame - now);
   } else if (game == 0) {
     remainTime = duration_cast<seconds>(newFirstGame - now);
   }
-  remainTimeText = countdownText(remainTime);
+  if (endTimeKnown) remainTimeText = countdownText(remainTime);
   if (hub::config(rt).developerKeys && rt.input().keyDown(engine::Key::T)) CreateDatabaseDate();
 }
 
 bool TimeManager::CreateDatabaseDate() {
   const auto end = endTimeOf(year, month, day, hour);
-  if (end) newSecondGame = *end;
-  return end.has_value();
+  if (!end) return false;
+  newSecondGame = *end;
+  endTimeKnown = true;
+  return true;
 }
 
 bool TimeManager::CreateFirstGameDate() {

@@ -50,6 +50,9 @@ class TimeManager : public engine::Component {
   int firstHour = 0;
   std::chrono::seconds remainTime{0};
   std::string remainTimeText;
+  // Whether an end time has been built (from the cloud's period, or by the developer key): until
+  // then the countdown shows nothing rather than a count to the built-in 2020 end, years past.
+  bool endTimeKnown = false;
   engine::Ref<hub::GameManager> gameManager;
 
   TimeManager();

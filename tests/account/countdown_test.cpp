@@ -125,6 +125,7 @@ TEST_F(CountdownTest, AFreshCloudCountsDownToAnEndInTheFuture) {
     app->harness.seconds(1.5);
     app->harness.frames(1);
     const auto& clock = *TimeManager::Instance(app->runtime);
+    EXPECT_TRUE(clock.remainTimeText.starts_with("Kalan Zaman :")) << clock.remainTimeText;
     EXPECT_GT(clock.remainTime.count(), 0) << clock.remainTimeText;
     EXPECT_LE(clock.remainTime, hours{24 * 62});
   }
@@ -146,6 +147,25 @@ TEST_F(CountdownTest, TheFirstGameTakesItsEndFromTheCloudWhenItGivesOne) {
   EXPECT_EQ(TimeManager::Instance(app->runtime)->newFirstGame, local_days{2027y / February / 28} + hours{20});
   now = at(2027y / February / 27, hours{17}, minutes{56}, seconds{1});
   EXPECT_EQ(textAfterAFrame(*app), "Kalan Zaman :1 Gün 2 Saat 3 Dk");
+}
+
+// Until an end time is built (the cloud's answer comes a second after start), no countdown is shown:
+// not one to the built-in end of 2020, years past.
+TEST(CountdownText, NothingIsShownUntilAnEndTimeIsKnown) {
+  engine::RuntimeOptions options;
+  options.echoLog = false;
+  engine::Runtime runtime(options);
+  engine::Harness harness(runtime);
+  runtime.scenes().add("Menu",
+                       [](engine::Runtime& rt) { rt.createObject("TimeManager").add<TimeManager>(); });
+  runtime.start();
+  harness.frames(2);
+  TimeManager& clock = *TimeManager::Instance(runtime);
+  EXPECT_EQ(clock.remainTimeText, "");
+  clock.year = 2999;
+  ASSERT_TRUE(clock.CreateDatabaseDate());
+  harness.frames(1);
+  EXPECT_TRUE(clock.remainTimeText.starts_with("Kalan Zaman :")) << clock.remainTimeText;
 }
 
 TEST(CountdownText, InvalidEndDatesKeepThePreviousOne) {
