@@ -164,7 +164,8 @@ Reply CompetitionService::signIn(const Json& body, std::string_view address) {
   return openSession(*lookup.account);
 }
 
-void CompetitionService::renewOutdatedHash(const platform::StoredAccount& account, std::string_view password) {
+void CompetitionService::renewOutdatedHash(const platform::StoredAccount& account,
+                                           std::string_view password) {
   if (!platform::needsRehash(account.passwordHash, options_.hashCost)) return;
   // The sign-in stands either way: the old hash still verifies, and the next sign-in tries again.
   const auto hash = platform::hashPassword(password, options_.hashCost);
@@ -322,13 +323,22 @@ Reply CompetitionService::query(std::string_view bearer, const Json& body) {
   return {200, {{"documents", std::move(documents)}}};
 }
 
-Reply CompetitionService::rank(const Json& body) {
+namespace {
+
+// {"place": N}, rendered at once: the answer is small and asked often.
+Reply placeReply(std::size_t place) {
+  return {200, {}, std::make_shared<const std::string>(fmt::format(R"({{"place":{}}})", place))};
+}
+
+}  // namespace
+
+std::variant<CompetitionService::RankAsked, Reply> CompetitionService::readRank(const Json& body) {
   const auto collection = body.is_object() ? body.find("collection") : body.end();
   const auto score = body.is_object() ? body.find("score") : body.end();
   if (!body.is_object() || collection == body.end() || !collection->is_string() || score == body.end() ||
       !score->is_number_integer())
     return failed(400, "a rank needs a \"collection\" text and a \"score\" integer");
-  const auto name = collection->get<std::string>();
+  auto name = collection->get<std::string>();
   if (!platform::isScoreCollection(name))
     return failed(400, fmt::format("rank refused: \"{}\" is not a score collection", name));
   const bool inRange = score->is_number_unsigned()
@@ -336,11 +346,23 @@ Reply CompetitionService::rank(const Json& body) {
                            : score->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                                  score->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
   if (!inRange) return failed(400, "rank refused: the score is out of range");
-  const auto value = score->get<std::int64_t>();
-  const auto place = ranks_.placeOf(name, static_cast<std::int32_t>(value),
+  return RankAsked{std::move(name), static_cast<std::int32_t>(score->get<std::int64_t>())};
+}
+
+std::optional<Reply> CompetitionService::rankFromMemory(const RankAsked& asked) {
+  const auto place = ranks_.placeFromMemory(asked.collection, asked.score);
+  if (!place) return std::nullopt;
+  return placeReply(*place);
+}
+
+Reply CompetitionService::rank(const Json& body) {
+  auto read = readRank(body);
+  if (auto* refusal = std::get_if<Reply>(&read)) return std::move(*refusal);
+  const auto& asked = std::get<RankAsked>(read);
+  const auto place = ranks_.placeOf(asked.collection, asked.score,
                                     [this](const std::string& c) { return store_.scores(c); });
   if (place.error) return failed(500, *place.error);
-  return {200, {{"place", place.place}}};
+  return placeReply(place.place);
 }
 
 Reply CompetitionService::read(std::string_view bearer, const std::string& collection,

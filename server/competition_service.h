@@ -1,11 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/cloud/password_hash.h"
 #include "platform/mail/mailer.h"
@@ -99,6 +101,15 @@ class CompetitionService {
   // The place a score has in its game's ranking ({"collection", "score"} -> {"place"}): one more
   // than the number of higher scores. The same for everyone, so it needs no session.
   Reply rank(const platform::wire::Json& body);
+  // What a rank body asks, or the reply that refuses it.
+  struct RankAsked {
+    std::string collection;
+    std::int32_t score = 0;
+  };
+  static std::variant<RankAsked, Reply> readRank(const platform::wire::Json& body);
+  // The place when memory alone gives it (the game's scores are loaded), so the caller may answer
+  // at once instead of queueing it for a thread that may wait for the store.
+  std::optional<Reply> rankFromMemory(const RankAsked& asked);
 
  private:
   struct Caller {

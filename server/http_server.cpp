@@ -163,7 +163,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   // Parses what has arrived, and answers once a whole request is there; reads more until then.
   void readRequest() {
     if (!parser_) {
-      if (answerRepeatedRanking()) return;
+      if (answerRepeatedRequest()) return;
       parser_.emplace();
       parser_->eager(true);
       parser_->body_limit(dispatcher_.options.maxBodyBytes);
@@ -186,15 +186,15 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     waitForBytes();
   }
 
-  // A device that watches the ranking sends the same bytes each time. When the next request is
-  // byte for byte the ranking answered from memory last, it is the same request, and is answered
-  // again without being parsed, as long as memory still holds the answer.
-  bool answerRepeatedRanking() {
-    const auto& bytes = repeatedRanking_.bytes;
+  // A device that watches the ranking (or its own place in it) sends the same bytes each time.
+  // When the next request is byte for byte the one answered from memory last, it is the same
+  // request, and is answered again without being parsed, as long as memory still holds the answer.
+  bool answerRepeatedRequest() {
+    const auto& bytes = repeated_.bytes;
     if (bytes.empty() || buffer_.size() < bytes.size() ||
         std::memcmp(buffer_.data().data(), bytes.data(), bytes.size()) != 0)
       return false;
-    auto reply = dispatcher_.service.queryFromMemory(repeatedRanking_.ranking);
+    auto reply = answerFromMemory(dispatcher_.service, repeated_.asked);
     if (!reply) return false;
     buffer_.consume(bytes.size());
     answerStarted_ = Clock::now();  // the method and path are the last request's, repeated
@@ -240,8 +240,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     requestPath_ = request.target;
 
     if (auto fromMemory = routeFromMemory(dispatcher_.service, request)) {
-      if (keepAlive_ && repeatable_)
-        repeatedRanking_ = {std::move(requestBytes_), std::move(fromMemory->ranking)};
+      if (keepAlive_ && repeatable_) repeated_ = {std::move(requestBytes_), std::move(fromMemory->asked)};
       respond(std::move(fromMemory->reply));
       return;
     }
@@ -368,8 +367,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   bool repeatable_ = true;    // they are few enough to be kept
   struct {
     std::string bytes;
-    platform::Query ranking;
-  } repeatedRanking_;
+    MemoryAsk asked;
+  } repeated_;  // the request answered from memory last, kept while its bytes are few
 };
 
 }  // namespace

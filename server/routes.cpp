@@ -51,15 +51,30 @@ Lane laneOf(const Request& request) {
 }
 
 std::optional<MemoryAnswer> routeFromMemory(CompetitionService& service, const Request& request) {
-  if (request.method != "POST" || pathOf(request) != "/v1/queries") return std::nullopt;
+  if (request.method != "POST") return std::nullopt;
+  const auto path = pathOf(request);
+  const bool ranking = path == "/v1/queries";
+  if (!ranking && path != "/v1/ranks") return std::nullopt;
   const auto body = platform::wire::parse(request.body);
   if (!body) return std::nullopt;
-  std::string why;
-  auto query = platform::wire::readQuery(*body, why);
-  if (!query) return std::nullopt;
-  auto reply = service.queryFromMemory(*query);
+  std::optional<MemoryAsk> asked;
+  if (ranking) {
+    std::string why;
+    if (auto query = platform::wire::readQuery(*body, why)) asked.emplace(std::move(*query));
+  } else if (auto read = CompetitionService::readRank(*body);
+             auto* rank = std::get_if<CompetitionService::RankAsked>(&read)) {
+    asked.emplace(std::move(*rank));
+  }
+  if (!asked) return std::nullopt;
+  auto reply = answerFromMemory(service, *asked);
   if (!reply) return std::nullopt;
-  return MemoryAnswer{std::move(*reply), std::move(*query)};
+  return MemoryAnswer{std::move(*reply), std::move(*asked)};
+}
+
+std::optional<Reply> answerFromMemory(CompetitionService& service, const MemoryAsk& asked) {
+  if (const auto* rank = std::get_if<CompetitionService::RankAsked>(&asked))
+    return service.rankFromMemory(*rank);
+  return service.queryFromMemory(std::get<platform::Query>(asked));
 }
 
 bool routeWithoutWaiting(CompetitionService& service, const Request& request,

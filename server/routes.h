@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "server/competition_service.h"
 
@@ -39,15 +41,20 @@ Lane laneOf(const Request& request);
 // Collection and id are percent-encoded path segments. Failures carry {"error": {"code", "message"}}.
 Reply route(CompetitionService& service, const Request& request);
 
-// An answer from memory, with the ranking it answers.
+// What memory may answer: a ranking (the top ten) or the place of a score.
+using MemoryAsk = std::variant<platform::Query, CompetitionService::RankAsked>;
+
+// An answer from memory, with what it answers.
 struct MemoryAnswer {
   Reply reply;
-  platform::Query ranking;
+  MemoryAsk asked;
 };
 
-// The answer when it needs nothing but memory (see CompetitionService::queryFromMemory): the I/O
-// thread may give it at once.
+// The answer when it needs nothing but memory (see CompetitionService::queryFromMemory and
+// rankFromMemory): the I/O thread may give it at once.
 std::optional<MemoryAnswer> routeFromMemory(CompetitionService& service, const Request& request);
+// The same question answered from memory again, when memory still holds the answer.
+std::optional<Reply> answerFromMemory(CompetitionService& service, const MemoryAsk& asked);
 
 // Starts a request that no thread needs to wait for (a document write the store queues, see
 // CompetitionService::startWrite): the I/O thread may start it, and `respond` gets the reply later.

@@ -30,6 +30,13 @@ ScoreRanks::Place ScoreRanks::placeOf(const std::string& collection, std::int32_
   return {place, std::nullopt};
 }
 
+std::optional<std::size_t> ScoreRanks::placeFromMemory(std::string_view collection, std::int32_t score) {
+  std::lock_guard lock(mutex_);
+  const auto it = entries_.find(collection);
+  if (it == entries_.end() || !it->second.board) return std::nullopt;
+  return it->second.board->higherThan(score) + 1;
+}
+
 void ScoreRanks::keepForLoad(Entry& entry, const ScoreChange& change) {
   // A load that takes so long that this many scores land meanwhile is not kept: the next asks again.
   if (entry.whileLoading.size() >= kMaxWhileLoading) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/score_board.h"
@@ -29,6 +30,9 @@ class ScoreRanks {
 
   Place placeOf(const std::string& collection, std::int32_t score,
                 const std::function<ScoreList(const std::string& collection)>& load);
+  // The place from memory alone: nothing while the collection's scores are not loaded (or are
+  // loading), when placeOf() would have to wait for the store.
+  std::optional<std::size_t> placeFromMemory(std::string_view collection, std::int32_t score);
   void written(const std::string& collection, const std::string& id, std::int32_t score);
   void changed(const CollectionChange& change);
 

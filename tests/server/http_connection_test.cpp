@@ -1,5 +1,5 @@
 // The server's connections as a client's bytes meet them: requests split across reads or sent
-// together, the same ranking asked again after it changed, oversized and malformed requests,
+// together, the same ranking or place asked again after it changed, oversized and malformed requests,
 // connections left idle, and one address dripping bytes on many connections.
 
 #include <fcntl.h>
@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/remote/asio.h"
 #include "platform/remote/wire.h"
+#include "server/routes.h"
 #include "server/sqlite_store.h"
 #include "tests/server/captured_log.h"
 #include "tests/server/served_cloud.h"
@@ -145,6 +147,47 @@ TEST_F(HttpConnectionTest, TheSameRankingAskedAgainShowsTheScoresWrittenMeanwhil
   EXPECT_EQ(topNickname(last), "Bobby");
   EXPECT_FALSE(last.keep_alive());
   EXPECT_TRUE(client.closedByServer());
+}
+
+std::size_t placeIn(const http::response<http::string_body>& answer) {
+  const auto body = platform::wire::parse(answer.body());
+  if (answer.result_int() != 200 || !body || !body->contains("place")) return 0;
+  return (*body)["place"].get<std::size_t>();
+}
+
+// The place is answered from memory once the game's scores are loaded, and the same bytes asked
+// again on one connection show each score written meanwhile, while the writes go on.
+TEST_F(HttpConnectionTest, TheSamePlaceAskedAgainFollowsTheWritesAsTheyLand) {
+  Device ada(cloud.url(), folder.path() / "ada");
+  ada.signUp("Adaline");
+  ASSERT_TRUE(ada.write("lanedash", "Adaline", scoreFields("Adaline", 300)).ok());
+  const auto rank = request("POST", "/v1/ranks", R"({"collection":"lanedash","score":100})");
+  const Request asked{"POST", "/v1/ranks", "", R"({"collection":"lanedash","score":100})", "127.0.0.1"};
+  EXPECT_FALSE(routeFromMemory(cloud.service(), asked));  // not loaded yet: a thread that may wait loads it
+  RawClient client(port());
+  client.send(rank);
+  EXPECT_EQ(placeIn(client.answer()), 2u);
+  const auto fromMemory = routeFromMemory(cloud.service(), asked);
+  ASSERT_TRUE(fromMemory && fromMemory->reply.rendered);
+  EXPECT_EQ(*fromMemory->reply.rendered, R"({"place":2})");
+
+  Device bobby(cloud.url(), folder.path() / "bobby");
+  bobby.signUp("Bobby");
+  std::thread writer([&] {
+    for (std::int32_t score = 1; score <= 150; score += 7)
+      EXPECT_TRUE(bobby.write("lanedash", "Bobby", scoreFields("Bobby", score)).ok());
+  });
+  std::size_t last = 2;
+  for (int ask = 0; ask < 200; ++ask) {
+    client.send(rank);
+    const auto place = placeIn(client.answer());
+    EXPECT_GE(place, last);  // scores only rise: a place never comes back
+    EXPECT_LE(place, 3u);
+    last = place;
+  }
+  writer.join();
+  client.send(rank);
+  EXPECT_EQ(placeIn(client.answer()), 3u);
 }
 
 TEST_F(HttpConnectionTest, OversizedAndMalformedRequestsEndTheConnection) {

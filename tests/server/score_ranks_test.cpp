@@ -70,6 +70,20 @@ TEST_F(ScoreRanksTest, PlacesFollowWritesAndOtherServersScoresWithoutLoading) {
   EXPECT_EQ(loads, 2);
 }
 
+TEST_F(ScoreRanksTest, MemoryAloneAnswersOnlyWhileTheScoresAreLoaded) {
+  EXPECT_FALSE(ranks.placeFromMemory("lanedash", 45));  // never asked: not loaded
+  duringLoad = [this] { EXPECT_FALSE(ranks.placeFromMemory("lanedash", 45)); };
+  EXPECT_EQ(placeOf(45), 2u);
+  EXPECT_EQ(ranks.placeFromMemory("lanedash", 45), 2u);
+  ranks.written("lanedash", "d", 60);
+  ranks.changed({"lanedash", std::vector<ScoreChange>{{"e", 55}}});
+  EXPECT_EQ(ranks.placeFromMemory("lanedash", 45), 4u);
+  EXPECT_FALSE(ranks.placeFromMemory("skyhoop", 45));
+  ranks.changed({"lanedash", std::nullopt});
+  EXPECT_FALSE(ranks.placeFromMemory("lanedash", 45));
+  EXPECT_EQ(loads, 1);
+}
+
 TEST_F(ScoreRanksTest, WhatArrivesWhileLoadingIsKept) {
   duringLoad = [this] {
     ranks.written("lanedash", "new", 100);
