@@ -12,19 +12,6 @@
 
 namespace {
 
-// The best score a minute of play shows: of the games that ended, or of the one still in play when
-// the minute ends (a good bot's Lanedash or Skyhoop game outlasts the minute).
-int bestShown(const lanedash::BotStats& stats) {
-  return std::max(stats.best, stats.scoreInPlay);
-}
-int bestShown(const skyhoop::BotStats& stats) {
-  return std::max(stats.best, stats.scoreInPlay);
-}
-// Splashrun's bot counts the game in play in its best already.
-int bestShown(const splashrun::BotStats& stats) {
-  return stats.best;
-}
-
 // `play(harness, seconds)` is one of the app's bot runs; its `stats` say the games that ended and
 // the scores reached.
 template <class Play>
@@ -47,7 +34,7 @@ void botMinute(benchmark::State& state, Play play) {
 
     const auto minute = play(harness, 60);
     games += minute.stats.games;
-    best = bestShown(minute.stats);
+    best = minute.stats.best;
     benchmark::DoNotOptimize(best);
 
     state.PauseTiming();

@@ -173,12 +173,11 @@ void LanedashBot::playGame() {
       counted_ = manager;
       ++stats_.games;
       stats_.best = std::max(stats_.best, manager->score);
-      stats_.scoreInPlay = 0;
     }
     if (rt.find("GameOverPanel")) hub::pressControl(runtime(), "RestartButton");
     return;
   }
-  stats_.scoreInPlay = manager->score;
+  stats_.best = std::max(stats_.best, manager->score);
   engine::Object* body = manager->character.get();
   auto* movement = body ? body->get<CharacterMovement>() : nullptr;
   if (movement) steer(*manager, *movement);

@@ -35,8 +35,7 @@ struct BotHazard {
 // What a bot's run of Lanedash came to.
 struct BotStats {
   int games = 0;
-  int best = 0;         // the best final score of a game
-  int scoreInPlay = 0;  // the score of the game still in play, 0 between games
+  int best = 0;  // the best score reached, the game still in play included
   std::size_t maxLiveObjects = 0;
 };
 

@@ -75,7 +75,7 @@ void SkyhoopBot::update() {
   }
   // Read before a pending load is skipped: a tripled score arrives in the frame that ends the round.
   if (ball) lastScore_ = ball->score;
-  stats_.scoreInPlay = inRound_ ? lastScore_ : 0;
+  if (inRound_) stats_.best = std::max(stats_.best, lastScore_);
   if (rt.sceneLoadPending()) return;
   if (ball) {
     playRound(*ball);

@@ -15,9 +15,8 @@ class BallMove;
 
 // What a bot's run of Skyhoop came to.
 struct BotStats {
-  int games = 0;        // rounds that ended (back to the menu)
-  int best = 0;         // the best final score of a round
-  int scoreInPlay = 0;  // the score of the round still in play, 0 between rounds
+  int games = 0;  // rounds that ended (back to the menu)
+  int best = 0;   // the best score reached, the round still in play included
   std::size_t maxLiveObjects = 0;
 };
 
