@@ -1,5 +1,11 @@
 #include "server/store.h"
 
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "server/store_failure.h"
+
 namespace server {
 
 ScoreList Store::scores(const std::string& collection) {
@@ -12,6 +18,21 @@ ScoreList Store::scores(const std::string& collection) {
       list.scores.push_back({std::move(document.id), *score});
   }
   return list;
+}
+
+void Store::logFailuresTo(std::function<void(std::string_view cause)> log) {
+  std::lock_guard lock(failureLogMutex_);
+  failureLog_ = std::move(log);
+}
+
+std::string Store::reportFailure(std::string_view cause) const {
+  std::lock_guard lock(failureLogMutex_);
+  if (failureLog_) {
+    failureLog_(cause);
+  } else {
+    fmt::print(stderr, "hubcloud: store failure: {}\n", cause);
+  }
+  return std::string(kStoreFailure);
 }
 
 }  // namespace server
