@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "platform/cloud/password_hash.h"
+#include "platform/cloud/run_verifier.h"
 #include "platform/mail/mailer.h"
 #include "platform/remote/wire.h"
 #include "server/attempt_limiter.h"
@@ -44,6 +45,11 @@ struct ServiceOptions {
   std::size_t resetCodesPerEmail = 3;
   // Where the service and its HTTP server log and count; none: a quiet one of the service's own.
   std::shared_ptr<Telemetry> telemetry;
+  // Plays the runs that scores are sent with again; only a run it verifies is ranked. None: no
+  // run can be verified, so scores stay pending.
+  std::shared_ptr<const platform::RunVerifier> runVerifier;
+  // Threads that play runs again (each plays one run at a time).
+  std::size_t verifierThreads = 2;
 };
 
 // The authentication service and the document store of the competition, as the server offers

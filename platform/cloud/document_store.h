@@ -24,6 +24,8 @@ struct Query {
 struct WriteResult {
   std::string documentId;
   std::optional<std::string> error;  // why nothing was written
+  // A score kept as the player's claim but not ranked: only a verified run of it is (see submitRun).
+  bool pending = false;
 
   bool ok() const { return !error; }
 };
@@ -42,9 +44,35 @@ struct RankResult {
   bool ok() const { return !error; }
 };
 
+// Where a run sent to be verified stands.
+enum class RunState {
+  Verified,  // played again to the end it claims; its score is ranked
+  Refused,   // it does not reproduce, is of another app version, or is not the player's to send
+  Pending,   // kept, and still waiting to be played again
+};
+
+struct RunResult {
+  std::string documentId;
+  RunState state = RunState::Pending;
+  std::int32_t score = 0;            // the score the run reached, when verified
+  std::string reason;                // why it was refused
+  std::optional<std::string> error;  // why the run could not be sent or kept
+
+  bool ok() const { return !error; }
+};
+
+struct ReplayResult {
+  std::string replay;                // the stored run (engine/replay's stored form)
+  std::optional<std::string> error;  // why there is none to give
+
+  bool ok() const { return !error; }
+};
+
 using WriteCallback = std::function<void(const WriteResult&)>;
 using QueryCallback = std::function<void(const QueryResult&)>;
 using RankCallback = std::function<void(const RankResult&)>;
+using RunCallback = std::function<void(const RunResult&)>;
+using ReplayCallback = std::function<void(const ReplayResult&)>;
 
 // The cloud document store as a client sees it. Every request is answered later, by posting its
 // completion to the main queue the store was given, in the order the requests were made; never on
