@@ -6,13 +6,8 @@
 #include <iostream>
 #include <optional>
 
-#include "app/best_runs.h"
-#include "app/bot_run.h"
 #include "app/config_loader.h"
 #include "app/data_folder_lock.h"
-#include "app/hub_process.h"
-#include "app/replay_run.h"
-#include "app/replayed_advertising.h"
 #include "app/script_runner.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/screenshot.h"
@@ -21,6 +16,11 @@
 #include "engine/replay/replay_format.h"
 #include "engine/replay/replay_player.h"
 #include "platform/device/local_device.h"
+#include "runcheck/best_runs.h"
+#include "runcheck/bot_run.h"
+#include "runcheck/hub_process.h"
+#include "runcheck/replay_run.h"
+#include "runcheck/replayed_advertising.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int runScript(engine::Harness& harness, const std::string& path) {
 }
 
 int runHeadless(const hub::Config& config, const app::CommandLine& line) {
-  app::HubProcess hub(config, true);
+  runcheck::HubProcess hub(config, true);
   if (line.scene && !hub.hasScene(*line.scene)) return unknownScene(*line.scene);
   engine::Harness harness(hub.runtime());
   if (line.scene) {
@@ -54,7 +54,8 @@ int runHeadless(const hub::Config& config, const app::CommandLine& line) {
   if (line.script) return runScript(harness, *line.script);
   if (line.bot) {
     std::string report;
-    if (!app::playBot(harness, *line.bot, *line.seconds, report)) return fail("no bot plays " + *line.bot);
+    if (!runcheck::playBot(harness, *line.bot, *line.seconds, report))
+      return fail("no bot plays " + *line.bot);
     std::cout << report << '\n';
     return 0;
   }
@@ -65,14 +66,15 @@ int runHeadless(const hub::Config& config, const app::CommandLine& line) {
 // Starts the hub (its first scene carries the persistent components), moves to the asked
 // scene, plays the asked frames or lets the bot play, then draws one frame into a PNG.
 int runScreenshot(const hub::Config& config, const app::CommandLine& line) {
-  app::HubProcess hub(config, true);
+  runcheck::HubProcess hub(config, true);
   engine::Runtime& runtime = hub.runtime();
   if (!hub.hasScene(*line.scene)) return unknownScene(*line.scene);
   engine::Harness harness(runtime);
   hub.startAt(harness, *line.scene);
   if (line.bot) {
     std::string report;
-    if (!app::playBot(harness, *line.bot, *line.seconds, report)) return fail("no bot plays " + *line.bot);
+    if (!runcheck::playBot(harness, *line.bot, *line.seconds, report))
+      return fail("no bot plays " + *line.bot);
   }
   harness.frames(line.frames.value_or(30));
   if (!desktop::renderScreenshot(runtime, *line.screenshot)) {
@@ -88,7 +90,7 @@ int runWindow(const hub::Config& config, const std::optional<std::string>& scene
   auto overlay = std::make_unique<desktop::AdOverlay>(
       [&clockSource] { return clockSource ? clockSource->unscaledTime() : 0.0; });
   desktop::AdOverlay& ads = *overlay;
-  app::HubProcess hub(config, false, std::move(overlay));
+  runcheck::HubProcess hub(config, false, std::move(overlay));
   clockSource = &hub.runtime();
   if (scene && !hub.hasScene(*scene)) return unknownScene(*scene);
   std::string reason;
@@ -108,11 +110,11 @@ int runWindow(const hub::Config& config, const std::optional<std::string>& scene
 // it could not be played or did not end as it claims.
 int runReplayHeadless(const hub::Config& config, const std::string& bytes, const app::CommandLine& line) {
   bool drawn = true;
-  auto draw = [&](app::HubProcess& hub) {
+  auto draw = [&](runcheck::HubProcess& hub) {
     if (line.screenshot) drawn = desktop::renderScreenshot(hub.runtime(), *line.screenshot);
   };
-  const app::ReplayVerdict verdict = app::replayStored(bytes, config, draw);
-  std::cout << app::verdictJson(verdict) << '\n';
+  const runcheck::ReplayVerdict verdict = runcheck::replayStored(bytes, config, draw);
+  std::cout << runcheck::verdictJson(verdict) << '\n';
   if (!verdict.played) return fail("cannot play " + *line.replay + ": " + verdict.error, 1);
   if (!drawn) return fail("could not write " + *line.screenshot + " (the reason is logged above)", 1);
   return verdict.matches ? 0 : 1;
@@ -124,12 +126,12 @@ int runReplayWindow(const hub::Config& config, const std::string& bytes, const s
   std::string error;
   auto run = engine::replay::decode(bytes, error);
   if (!run) return fail("cannot play " + path + ": " + error, 1);
-  if (auto why = app::replayRefusal(*run, config)) return fail("cannot play " + path + ": " + *why, 1);
+  if (auto why = runcheck::replayRefusal(*run, config)) return fail("cannot play " + path + ": " + *why, 1);
   engine::Runtime* clockSource = nullptr;
   auto overlay = std::make_unique<desktop::AdOverlay>(
       [&clockSource] { return clockSource ? clockSource->unscaledTime() : 0.0; });
   desktop::AdOverlay& ads = *overlay;
-  app::HubProcess hub(config, false, std::move(overlay));
+  runcheck::HubProcess hub(config, false, std::move(overlay));
   clockSource = &hub.runtime();
   std::string reason;
   if (!desktop::displayAvailable(reason)) {
@@ -137,14 +139,14 @@ int runReplayWindow(const hub::Config& config, const std::string& bytes, const s
                 1);
   }
   engine::replay::ReplayPlayer player(hub.runtime(), *run);
-  hub.runtime().provide<platform::Advertising>(std::make_shared<app::ReplayedAdvertising>(player));
-  app::startReplay(hub, *run);
+  hub.runtime().provide<platform::Advertising>(std::make_shared<runcheck::ReplayedAdvertising>(player));
+  runcheck::startReplay(hub, *run);
   return desktop::runWindow(hub.runtime(), ads, &hub.services().device(), desktop::WindowOptions{});
 }
 
 int runReplay(const hub::Config& config, const app::CommandLine& line) {
   std::string bytes, error;
-  if (!app::readWholeFile(*line.replay, bytes, error)) return fail(error, 1);
+  if (!runcheck::readWholeFile(*line.replay, bytes, error)) return fail(error, 1);
   if (line.headless || line.screenshot) return runReplayHeadless(config, bytes, line);
   return runReplayWindow(config, bytes, *line.replay);
 }
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
   if (!config) return fail(error);
   // A bot, or a stored run played again, plays in a sandbox of its own, never in the player's
   // folder or cloud.
-  std::optional<app::BotSandbox> botSandbox;
+  std::optional<runcheck::BotSandbox> botSandbox;
   if (line->replay) {
     botSandbox.emplace(*config);
     if (!botSandbox->ok()) return fail(botSandbox->error(), 1);
@@ -178,7 +180,7 @@ int main(int argc, char** argv) {
     botSandbox.emplace(*config);
     if (!botSandbox->ok()) return fail(botSandbox->error(), 1);
     config = botSandbox->config();
-    std::fprintf(stderr, "arcadehub: %s\n", app::BotSandbox::kNotice);
+    std::fprintf(stderr, "arcadehub: %s\n", runcheck::BotSandbox::kNotice);
   }
   const app::DataFolderLock dataFolderLock(config->dataDir);
   if (dataFolderLock.refusal()) return fail(*dataFolderLock.refusal());

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app/bot_run.h"
-#include "app/hub_process.h"
 #include "engine/harness.h"
+#include "runcheck/bot_run.h"
+#include "runcheck/hub_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -26,7 +26,7 @@ void botMinute(benchmark::State& state, Play play) {
     config.dataDir = folder.path() / std::to_string(run++);
     config.cloudLatencySeconds = 0;
     config.seed = 1;
-    auto hub = std::make_unique<app::HubProcess>(config, true);
+    auto hub = std::make_unique<runcheck::HubProcess>(config, true);
     hub->runtime().log().setEcho(false);
     engine::Harness harness(hub->runtime());
     hub->runtime().start();
@@ -46,13 +46,13 @@ void botMinute(benchmark::State& state, Play play) {
 }
 
 void BM_LanedashBotMinute(benchmark::State& state) {
-  botMinute(state, app::playLanedash);
+  botMinute(state, runcheck::playLanedash);
 }
 void BM_SkyhoopBotMinute(benchmark::State& state) {
-  botMinute(state, app::playSkyhoop);
+  botMinute(state, runcheck::playSkyhoop);
 }
 void BM_SplashrunBotMinute(benchmark::State& state) {
-  botMinute(state, app::playSplashrun);
+  botMinute(state, runcheck::playSplashrun);
 }
 BENCHMARK(BM_LanedashBotMinute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkyhoopBotMinute)->Unit(benchmark::kMillisecond);

@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "app/bot_run.h"
-#include "app/hub_process.h"
 #include "bench/software_target.h"
 #include "desktop/renderer.h"
 #include "desktop/screenshot.h"
@@ -19,6 +17,8 @@
 #include "lanedash/game_manager_lanedash.h"
 #include "lanedash/spawner.h"
 #include "lanedash/tags.h"
+#include "runcheck/bot_run.h"
+#include "runcheck/hub_process.h"
 #include "skyhoop/ball_move.h"
 #include "splashrun/level_manager_script.h"
 #include "tests/support/temp_folder.h"
@@ -48,7 +48,7 @@ struct StartedHub {
     hub.runtime().start();
   }
   testing_support::TempFolder folder;
-  app::HubProcess hub;
+  runcheck::HubProcess hub;
   engine::Harness harness;
 };
 
@@ -102,7 +102,7 @@ void BM_DrawSkyhoopFrame(benchmark::State& state) {
   StartedHub started;
   engine::Runtime& runtime = started.hub.runtime();
   started.harness.frames(2);
-  app::playSkyhoop(started.harness, 8);
+  runcheck::playSkyhoop(started.harness, 8);
   skyhoop::BallMove* ball = skyhoop::BallMove::Instance(runtime);
   SoftwareTarget target;
   if (!ball || !ball->started || !target.ok()) {
@@ -125,7 +125,7 @@ void BM_DrawSplashrunFrame(benchmark::State& state) {
   StartedHub started;
   engine::Runtime& runtime = started.hub.runtime();
   started.harness.frames(2);
-  app::playSplashrun(started.harness, 14);
+  runcheck::playSplashrun(started.harness, 14);
   const auto inPlay = [&runtime] {
     const auto* manager = splashrun::Level_Manager_Script::instance(runtime);
     const engine::Vec2 bend = engine::CurvedWorld::current(runtime);
@@ -180,7 +180,7 @@ void BM_HubStartToFirstDrawnFrame(benchmark::State& state) {
     std::filesystem::path data = folder.path() / std::to_string(run++);
     state.ResumeTiming();
 
-    auto hub = std::make_unique<app::HubProcess>(benchConfig(data), false);
+    auto hub = std::make_unique<runcheck::HubProcess>(benchConfig(data), false);
     engine::Runtime& runtime = hub->runtime();
     runtime.log().setEcho(false);
     auto target = std::make_unique<SoftwareTarget>();

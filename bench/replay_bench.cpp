@@ -8,12 +8,12 @@
 #include <random>
 #include <string>
 
-#include "app/hub_process.h"
-#include "app/replay_run.h"
 #include "engine/harness.h"
 #include "engine/replay/replay_format.h"
 #include "engine/replay/run_recorder.h"
 #include "lanedash/bot.h"
+#include "runcheck/hub_process.h"
+#include "runcheck/replay_run.h"
 #include "skyhoop/bot.h"
 #include "splashrun/bot.h"
 #include "tests/support/temp_folder.h"
@@ -43,7 +43,7 @@ void addBot(engine::Runtime& runtime, const std::string& game) {
 // The longest run of the bot's play; `frameTime` gives each frame's time.
 engine::replay::Replay recordRun(const std::string& game, const hub::Config& config,
                                  const std::function<double()>& frameTime) {
-  app::HubProcess hub(config, true);
+  runcheck::HubProcess hub(config, true);
   hub.runtime().log().setEcho(false);
   engine::Harness harness(hub.runtime());
   hub.runtime().start();
@@ -82,7 +82,7 @@ void verifyMinute(benchmark::State& state, const std::string& game) {
   const std::string stored = engine::replay::encode(run);
   bool matched = true;
   for (auto _ : state) {
-    const app::ReplayVerdict verdict = app::replayStored(stored, config);
+    const runcheck::ReplayVerdict verdict = runcheck::replayStored(stored, config);
     matched = matched && verdict.matches;
     benchmark::DoNotOptimize(verdict.end.endHash);
   }

@@ -2,10 +2,10 @@
 // the bent road with its houses, trees and the solids raining onto it, two seconds in.
 #include <benchmark/benchmark.h>
 
-#include "app/world3d_scene.h"
 #include "bench/software_target.h"
 #include "engine/harness.h"
 #include "engine/runtime.h"
+#include "runcheck/world3d_scene.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void BM_DrawWorld3DFrame(benchmark::State& state) {
   options.echoLog = false;
   options.seed = 1;
   engine::Runtime runtime(options);
-  runtime.scenes().add("World3D", app::buildWorld3DScene);
+  runtime.scenes().add("World3D", runcheck::buildWorld3DScene);
   runtime.start();
   engine::Harness harness(runtime);
   harness.frames(120);

@@ -1,15 +1,15 @@
-#include "app/bot_run.h"
+#include "runcheck/bot_run.h"
 
 #include <gtest/gtest.h>
 
-#include "app/hub_process.h"
 #include "engine/harness.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/store_operator.h"
 #include "platform/settings/sqlite_settings.h"
+#include "runcheck/hub_process.h"
 #include "tests/support/temp_folder.h"
 
-namespace app {
+namespace runcheck {
 namespace {
 
 hub::Config deviceConfig(const std::filesystem::path& folder, std::uint32_t seed) {
@@ -148,4 +148,4 @@ TEST(BotSandboxTest, TheThrowawayFolderIsGoneAfterTheRun) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace runcheck

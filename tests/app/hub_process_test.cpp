@@ -1,11 +1,11 @@
-#include "app/hub_process.h"
+#include "runcheck/hub_process.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/harness.h"
 #include "tests/support/temp_folder.h"
 
-namespace app {
+namespace runcheck {
 namespace {
 
 hub::Config configIn(const std::filesystem::path& folder, std::optional<std::uint32_t> seed) {
@@ -54,4 +54,4 @@ TEST(HubProcessTest, StartsAtTheAskedSceneAfterTheNormalStart) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace runcheck

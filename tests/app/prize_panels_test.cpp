@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "account/prize_label.h"
-#include "app/hub_process.h"
 #include "engine/harness.h"
 #include "engine/ui/label.h"
 #include "platform/cloud/store_operator.h"
+#include "runcheck/hub_process.h"
 #include "tests/support/scene_search.h"
 #include "tests/support/temp_folder.h"
 
@@ -38,7 +38,7 @@ PanelTexts panelTexts(const std::optional<platform::Prizes>& setting) {
         cloud.set(platform::kPrizesCollection, platform::kPrizesDocument, platform::prizeFields(*setting))
             .ok());
   }
-  HubProcess hub(config, true);
+  runcheck::HubProcess hub(config, true);
   hub.runtime().log().setEcho(false);
   engine::Harness harness(hub.runtime());
   engine::Runtime& rt = hub.runtime();

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/hub_process.h"
 #include "engine/harness.h"
 #include "engine/ui/label.h"
 #include "hub/settings_keys.h"
+#include "runcheck/hub_process.h"
 #include "tests/support/scene_search.h"
 #include "tests/support/temp_folder.h"
 
@@ -18,7 +18,7 @@ TEST(RankingOwnLineTest, EachGamesPanelShowsThatGamesBest) {
   config.dataDir = folder.path();
   config.cloudLatencySeconds = 0;
   config.seed = 1;
-  HubProcess hub(config, true);
+  runcheck::HubProcess hub(config, true);
   hub.runtime().log().setEcho(false);
   engine::Harness harness(hub.runtime());
   engine::Runtime& rt = hub.runtime();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/hub_process.h"
 #include "engine/harness.h"
 #include "platform/cloud/auth.h"
+#include "runcheck/hub_process.h"
 #include "tests/support/scene_search.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,7 +24,7 @@ TEST(SignOutControlTest, EachGamesSignedInPanelSignsOutAndKeepsTheBests) {
     config.dataDir = folder.path();
     config.cloudLatencySeconds = 0;
     config.seed = 1;
-    HubProcess hub(config, true);
+    runcheck::HubProcess hub(config, true);
     engine::Runtime& rt = hub.runtime();
     rt.log().setEcho(false);
     engine::Harness harness(rt);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/bot_run.h"
-#include "app/hub_process.h"
 #include "app/script_runner.h"
 #include "engine/harness.h"
 #include "engine/physics2d/rigidbody2d.h"
+#include "runcheck/bot_run.h"
+#include "runcheck/hub_process.h"
 #include "skyhoop/ball_move.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,7 +29,7 @@ struct Device {
     c.seed = seed;
     return c;
   }
-  HubProcess hub;
+  runcheck::HubProcess hub;
   engine::Harness harness{hub.runtime()};
 };
 
@@ -51,7 +51,7 @@ pointer up 540 1150
 TEST(SkyhoopPlayTest, HalfAnHourOfBotPlayEndsRoundsAndKeepsTheLiveObjectsBounded) {
   testing_support::TempFolder folder;
   Device device(folder.path(), 1);
-  SkyhoopBotRun run = playSkyhoop(device.harness, 30 * 60);
+  runcheck::SkyhoopBotRun run = runcheck::playSkyhoop(device.harness, 30 * 60);
   EXPECT_GE(run.stats.games, 5);
   EXPECT_GT(run.stats.best, 100);
   EXPECT_LT(run.stats.maxLiveObjects, 400u);
@@ -65,7 +65,7 @@ TEST(SkyhoopPlayTest, TheSameSeedPlaysTheSameRounds) {
     testing_support::TempFolder folder;
     Device device(folder.path(), seed);
     std::string line;
-    EXPECT_TRUE(playBot(device.harness, "skyhoop", 90, line));
+    EXPECT_TRUE(runcheck::playBot(device.harness, "skyhoop", 90, line));
     return line;
   };
   const std::string first = report(4);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/hub_process.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/event_router.h"
 #include "desktop/letterbox.h"
@@ -19,6 +18,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/ui_rect.h"
 #include "platform/services/local_advertising.h"
+#include "runcheck/hub_process.h"
 #include "tests/support/scene_search.h"
 #include "tests/support/temp_folder.h"
 
@@ -122,13 +122,13 @@ class HubWithOverlay {
     config.dataDir = folder_.path();
     config.cloudLatencySeconds = 0;
     config.seed = 3;
-    hub_ = std::make_unique<app::HubProcess>(config, true, std::move(overlay));
+    hub_ = std::make_unique<runcheck::HubProcess>(config, true, std::move(overlay));
     runtime().log().setEcho(false);
     harness_ = std::make_unique<engine::Harness>(runtime());
   }
 
   engine::Runtime& runtime() { return hub_->runtime(); }
-  app::Services& services() { return hub_->services(); }
+  runcheck::Services& services() { return hub_->services(); }
   engine::Harness& harness() { return *harness_; }
   AdOverlay& ads() { return *ads_; }
 
@@ -158,7 +158,7 @@ class HubWithOverlay {
  private:
   testing_support::TempFolder folder_;
   AdOverlay* ads_ = nullptr;
-  std::unique_ptr<app::HubProcess> hub_;
+  std::unique_ptr<runcheck::HubProcess> hub_;
   std::unique_ptr<engine::Harness> harness_;
 };
 

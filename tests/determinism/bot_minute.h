@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/bot_run.h"
-#include "app/hub_process.h"
 #include "engine/harness.h"
+#include "runcheck/bot_run.h"
+#include "runcheck/hub_process.h"
 #include "tests/determinism/play_hash.h"
 #include "tests/support/temp_folder.h"
 
@@ -23,12 +23,12 @@ inline std::uint64_t botMinuteHash(const std::string& game) {
   config.dataDir = folder.path();
   config.cloudLatencySeconds = 0;
   config.seed = 2024;
-  app::HubProcess hub(config, true);
+  runcheck::HubProcess hub(config, true);
   hub.runtime().log().setEcho(false);
   hub.runtime().start();
   engine::Harness harness(hub.runtime());
   std::string report;
-  EXPECT_TRUE(app::playBot(harness, game, 60, report)) << game;
+  EXPECT_TRUE(runcheck::playBot(harness, game, 60, report)) << game;
   PlayHash hash;
   hash.add(report);
   hash.addObjects(hub.runtime());

@@ -5,11 +5,11 @@
 
 #include <sstream>
 
-#include "app/hub_process.h"
 #include "app/script_runner.h"
 #include "engine/harness.h"
 #include "lanedash/character_movement.h"
 #include "lanedash/game_manager_lanedash.h"
+#include "runcheck/hub_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace lanedash {
@@ -73,7 +73,7 @@ seconds 1
   }
 
   testing_support::TempFolder folder_;
-  app::HubProcess hub_;
+  runcheck::HubProcess hub_;
   engine::Harness harness_{hub_.runtime()};
 };
 

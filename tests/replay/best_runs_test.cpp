@@ -1,4 +1,4 @@
-#include "app/best_runs.h"
+#include "runcheck/best_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(BestRunsTest, KeepsTheRunThatMadeTheBest) {
   base::Log log;
   log.setEcho(false);
   std::map<std::string, int> stored{{"lanedash", 50}, {"skyhoop", 0}};
-  app::BestRuns bests(folder.path(), log, [&](const std::string& game) { return stored[game]; });
+  runcheck::BestRuns bests(folder.path(), log, [&](const std::string& game) { return stored[game]; });
 
   bests.offer(endedWith("lanedash", 40));  // below a best from before replays were kept
   EXPECT_FALSE(bests.best("lanedash"));
@@ -52,7 +52,7 @@ TEST(BestRunsTest, ADamagedKeptRunIsReportedAndReplaced) {
   testing_support::TempFolder folder;
   base::Log log;
   log.setEcho(false);
-  app::BestRuns bests(folder.path(), log, [](const std::string&) { return 0; });
+  runcheck::BestRuns bests(folder.path(), log, [](const std::string&) { return 0; });
   bests.offer(endedWith("splashrun", 5));
   std::filesystem::resize_file(bests.pathFor("splashrun"), 20);
   EXPECT_FALSE(bests.best("splashrun"));

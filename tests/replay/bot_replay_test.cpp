@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "app/replay_run.h"
 #include "engine/replay/replay_format.h"
+#include "runcheck/replay_run.h"
 #include "tests/replay/recorded_run.h"
 
 namespace replay_tests {
 namespace {
 
 void expectReplaysTo(const engine::replay::Replay& run, const hub::Config& config) {
-  const app::ReplayVerdict verdict = app::replayStored(engine::replay::encode(run), config);
+  const runcheck::ReplayVerdict verdict = runcheck::replayStored(engine::replay::encode(run), config);
   ASSERT_TRUE(verdict.played) << verdict.error;
   EXPECT_EQ(verdict.end.gameOver, run.end.gameOver);
   EXPECT_EQ(verdict.end.score, run.end.score);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/replay_run.h"
 #include "engine/replay/replay_format.h"
+#include "runcheck/replay_run.h"
 #include "tests/replay/recorded_run.h"
 
 namespace replay_tests {
@@ -20,15 +20,15 @@ TEST(ParallelReplayTest, RunsPlayedAgainOnThreadsAtOnceEachReachTheirEnd) {
   for (const char* game : {"lanedash", "skyhoop", "splashrun"}) {
     stored.push_back(engine::replay::encode(*recordBot(game, 20, config).lastRun));
   }
-  std::vector<std::future<app::ReplayVerdict>> verdicts;
+  std::vector<std::future<runcheck::ReplayVerdict>> verdicts;
   for (int round = 0; round < 2; ++round) {
     for (const std::string& run : stored) {
       verdicts.push_back(
-          std::async(std::launch::async, [&config, &run] { return app::replayStored(run, config); }));
+          std::async(std::launch::async, [&config, &run] { return runcheck::replayStored(run, config); }));
     }
   }
   for (auto& verdict : verdicts) {
-    const app::ReplayVerdict played = verdict.get();
+    const runcheck::ReplayVerdict played = verdict.get();
     EXPECT_TRUE(played.matches) << (played.played ? "played to another end" : played.error);
   }
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/best_runs.h"
-#include "app/bot_run.h"
-#include "app/hub_process.h"
 #include "engine/harness.h"
 #include "engine/replay/run_recorder.h"
+#include "runcheck/best_runs.h"
+#include "runcheck/bot_run.h"
+#include "runcheck/hub_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace replay_tests {
@@ -33,14 +33,14 @@ struct BotRecording {
 };
 
 inline BotRecording recordBot(const std::string& game, double seconds, const hub::Config& config) {
-  app::HubProcess hub(config, true);
+  runcheck::HubProcess hub(config, true);
   hub.runtime().log().setEcho(false);
   hub.runtime().start();
   std::vector<engine::replay::Replay> all;
   hub.services().recorder().addListener([&all](const engine::replay::Replay& run) { all.push_back(run); });
   engine::Harness harness(hub.runtime());
   std::string report;
-  EXPECT_TRUE(app::playBot(harness, game, seconds, report)) << game;
+  EXPECT_TRUE(runcheck::playBot(harness, game, seconds, report)) << game;
   hub.services().recorder().finish();
   return {hub.services().recorder().lastRun(), hub.services().bestRuns().best(game), std::move(all)};
 }

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "app/replay_run.h"
 #include "app/script_runner.h"
 #include "engine/replay/replay_format.h"
+#include "runcheck/replay_run.h"
 #include "tests/replay/recorded_run.h"
 
 namespace replay_tests {
@@ -32,7 +32,7 @@ TEST_P(RewardedVideoReplayTest, VideosEndInTheReplayAsTheyDidInTheRun) {
   ASSERT_FALSE(run.videos.empty()) << "the run asked for no rewarded video";
   for (const auto& video : run.videos) EXPECT_EQ(video.watched, c.watched);
 
-  const app::ReplayVerdict verdict = app::replayStored(engine::replay::encode(run), config);
+  const runcheck::ReplayVerdict verdict = runcheck::replayStored(engine::replay::encode(run), config);
   ASSERT_TRUE(verdict.played) << verdict.error;
   EXPECT_TRUE(verdict.matches);
   EXPECT_EQ(verdict.end.score, run.end.score);
@@ -42,7 +42,7 @@ TEST_P(RewardedVideoReplayTest, VideosEndInTheReplayAsTheyDidInTheRun) {
     // A video told as watched grants its reward in the frame after it was asked for.
     video = {!video.watched, 0, "reward", 1};
   }
-  EXPECT_FALSE(app::replayRun(otherEnding, config).matches);
+  EXPECT_FALSE(runcheck::replayRun(otherEnding, config).matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Continues, RewardedVideoReplayTest,
@@ -100,7 +100,7 @@ TEST_P(ScriptedVideoTest, TheVideoEndsInTheReplayAsItDidInTheRun) {
   config.adPolicy = c.policy;
   std::optional<engine::replay::Replay> run;
   {
-    app::HubProcess hub(config, true);
+    runcheck::HubProcess hub(config, true);
     hub.runtime().log().setEcho(false);
     engine::Harness harness(hub.runtime());
     hub.startAt(harness, c.scene);
@@ -114,7 +114,7 @@ TEST_P(ScriptedVideoTest, TheVideoEndsInTheReplayAsItDidInTheRun) {
   ASSERT_TRUE(run) << "no run with a game over was kept";
   ASSERT_EQ(run->videos.size(), 1u);
   EXPECT_EQ(run->videos[0].watched, c.watched);
-  const app::ReplayVerdict verdict = app::replayStored(engine::replay::encode(*run), config);
+  const runcheck::ReplayVerdict verdict = runcheck::replayStored(engine::replay::encode(*run), config);
   ASSERT_TRUE(verdict.played) << verdict.error;
   EXPECT_TRUE(verdict.matches);
   EXPECT_EQ(verdict.end.frame, run->end.frame);

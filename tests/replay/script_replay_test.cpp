@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/replay_run.h"
 #include "app/script_runner.h"
 #include "engine/replay/replay_format.h"
+#include "runcheck/replay_run.h"
 #include "tests/replay/recorded_run.h"
 
 namespace replay_tests {
@@ -45,7 +45,7 @@ TEST_P(ScriptReplayTest, AScriptedRunWithUnevenFramesPlaysAgainExactly) {
   const hub::Config config = deviceConfig(folder);
   std::optional<engine::replay::Replay> run;
   {
-    app::HubProcess hub(config, true);
+    runcheck::HubProcess hub(config, true);
     hub.runtime().log().setEcho(false);
     engine::Harness harness(hub.runtime());
     hub.startAt(harness, c.scene);
@@ -63,7 +63,7 @@ TEST_P(ScriptReplayTest, AScriptedRunWithUnevenFramesPlaysAgainExactly) {
   for (const auto& frame : run->frames) times.insert(frame.time);
   EXPECT_GE(times.size(), 4u);
 
-  const app::ReplayVerdict verdict = app::replayStored(engine::replay::encode(*run), config);
+  const runcheck::ReplayVerdict verdict = runcheck::replayStored(engine::replay::encode(*run), config);
   ASSERT_TRUE(verdict.played) << verdict.error;
   EXPECT_TRUE(verdict.matches);
   EXPECT_EQ(verdict.end.endHash, run->end.endHash);

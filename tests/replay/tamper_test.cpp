@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/replay_run.h"
 #include "engine/replay/replay_format.h"
+#include "runcheck/replay_run.h"
 #include "tests/replay/recorded_run.h"
 
 namespace replay_tests {
@@ -45,7 +45,7 @@ class TamperTest : public testing::TestWithParam<const char*> {
 };
 
 TEST_P(TamperTest, TheUntouchedRunMatches) {
-  EXPECT_TRUE(app::replayRun(run(), config()).matches);
+  EXPECT_TRUE(runcheck::replayRun(run(), config()).matches);
 }
 
 // Each change to what drove the run, or to what it claims, leaves a run that does not match.
@@ -64,7 +64,7 @@ TEST_P(TamperTest, AChangedRunDoesNotMatch) {
   for (const auto& [what, tamper] : cases) {
     Replay changed = run();
     tamper(changed);
-    const app::ReplayVerdict verdict = app::replayStored(engine::replay::encode(changed), config());
+    const runcheck::ReplayVerdict verdict = runcheck::replayStored(engine::replay::encode(changed), config());
     EXPECT_FALSE(verdict.matches) << what;
   }
 }
@@ -72,7 +72,7 @@ TEST_P(TamperTest, AChangedRunDoesNotMatch) {
 TEST_P(TamperTest, ARunOfAnotherVersionIsRefused) {
   Replay other = run();
   other.appVersion = "0.9";
-  const app::ReplayVerdict verdict = app::replayRun(other, config());
+  const runcheck::ReplayVerdict verdict = runcheck::replayRun(other, config());
   EXPECT_FALSE(verdict.played);
   EXPECT_NE(verdict.error.find("version 0.9"), std::string::npos) << verdict.error;
 }
@@ -92,7 +92,7 @@ TEST_P(TamperTest, ADamagedFileIsRefused) {
       {"not a replay", "hello"},
   };
   for (const auto& [what, bytes] : cases) {
-    const app::ReplayVerdict verdict = app::replayStored(bytes, config());
+    const runcheck::ReplayVerdict verdict = runcheck::replayStored(bytes, config());
     EXPECT_FALSE(verdict.played) << what;
     EXPECT_FALSE(verdict.error.empty()) << what;
   }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/hub_process.h"
 #include "app/script_runner.h"
+#include "runcheck/hub_process.h"
 #include "splashrun/templates.h"
 #include "splashrun_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -77,7 +77,7 @@ TEST(SplashrunStoppedInput, AScriptedPauseWithSixJumpsLeavesTheRunnerOnTheRoad) 
   hub::Config config;
   config.dataDir = folder.path();
   config.cloudLatencySeconds = 0;
-  app::HubProcess hub(config, true);
+  runcheck::HubProcess hub(config, true);
   hub.runtime().log().setEcho(false);
   hub.runtime().start();
   engine::Harness harness(hub.runtime());

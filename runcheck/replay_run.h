@@ -9,7 +9,7 @@
 #include "engine/replay/replay.h"
 #include "hub/config.h"
 
-namespace app {
+namespace runcheck {
 
 class HubProcess;
 
@@ -44,4 +44,4 @@ void startReplay(HubProcess& hub, const engine::replay::Replay& run);
 // The verdict as one JSON line.
 std::string verdictJson(const ReplayVerdict& verdict);
 
-}  // namespace app
+}  // namespace runcheck

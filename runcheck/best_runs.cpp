@@ -1,4 +1,4 @@
-#include "app/best_runs.h"
+#include "runcheck/best_runs.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "base/log.h"
 #include "engine/replay/replay_format.h"
 
-namespace app {
+namespace runcheck {
 
 namespace {
 
@@ -96,4 +96,4 @@ void BestRuns::offer(const engine::replay::Replay& run) {
   log_.error("The replay of the new best of " + run.game + " is not kept: " + error);
 }
 
-}  // namespace app
+}  // namespace runcheck

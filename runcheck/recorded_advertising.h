@@ -3,7 +3,7 @@
 #include "engine/replay/run_recorder.h"
 #include "platform/services/advertising.h"
 
-namespace app {
+namespace runcheck {
 
 // Advertising in front of the real one that tells the run recorder about every rewarded video
 // a recorded run asks for, and when its reward action runs (a closed one never does).
@@ -34,4 +34,4 @@ class RecordedAdvertising final : public platform::Advertising {
   engine::replay::RunRecorder& recorder_;
 };
 
-}  // namespace app
+}  // namespace runcheck

@@ -1,4 +1,4 @@
-#include "app/bot_run.h"
+#include "runcheck/bot_run.h"
 
 #include <stdlib.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/harness.h"
 
-namespace app {
+namespace runcheck {
 
 BotSandbox::BotSandbox(const hub::Config& player) : config_(player) {
   std::error_code failure;
@@ -75,4 +75,4 @@ bool playBot(engine::Harness& harness, const std::string& game, double seconds, 
   return false;
 }
 
-}  // namespace app
+}  // namespace runcheck

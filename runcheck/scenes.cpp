@@ -1,16 +1,16 @@
-#include "app/scenes.h"
+#include "runcheck/scenes.h"
 
 #include <string>
 
 #include "account/scenes.h"
-#include "app/world3d_scene.h"
 #include "engine/runtime.h"
 #include "hub/settings_keys.h"
 #include "lanedash/scenes.h"
+#include "runcheck/world3d_scene.h"
 #include "skyhoop/scenes.h"
 #include "splashrun/scene.h"
 
-namespace app {
+namespace runcheck {
 
 void registerScenes(engine::SceneList& scenes) {
   scenes.add("Login", [](engine::Runtime& rt) { account::buildLoginScene(rt); });
@@ -41,4 +41,4 @@ std::map<std::string, std::string> playScenes() {
           {"Splashrun", "splashrun"}};
 }
 
-}  // namespace app
+}  // namespace runcheck

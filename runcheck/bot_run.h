@@ -13,7 +13,7 @@ namespace engine {
 class Harness;
 }
 
-namespace app {
+namespace runcheck {
 
 // A bot never plays for the device's player. Its run keeps its settings and a local cloud of its
 // own in a throwaway folder, removed when the run ends, and never talks to a cloud server: the
@@ -73,4 +73,4 @@ SplashrunBotRun playSplashrun(engine::Harness& harness, double seconds);
 // Lets the bot of the named game play; returns its JSON report line. False for an unknown game.
 bool playBot(engine::Harness& harness, const std::string& game, double seconds, std::string& report);
 
-}  // namespace app
+}  // namespace runcheck

@@ -1,4 +1,4 @@
-#include "app/world3d_scene.h"
+#include "runcheck/world3d_scene.h"
 
 #include <array>
 #include <string>
@@ -13,7 +13,7 @@
 #include "engine/runtime.h"
 #include "engine/tween.h"
 
-namespace app {
+namespace runcheck {
 
 namespace {
 
@@ -177,4 +177,4 @@ void buildWorld3DScene(engine::Runtime& runtime) {
   runtime.createObject("Dropper").add<Dropper>().meshes = meshes;
 }
 
-}  // namespace app
+}  // namespace runcheck

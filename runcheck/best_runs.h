@@ -11,7 +11,7 @@ namespace engine {
 class Log;
 }
 
-namespace app {
+namespace runcheck {
 
 // The replay of each game's best run, kept in the data folder beside the best
 // (replays/GAME.replay). A run that ended in a game over with the game's stored best (so it made
@@ -39,4 +39,4 @@ class BestRuns {
 // Reads a whole file; false (with the reason) when it cannot.
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
 
-}  // namespace app
+}  // namespace runcheck

@@ -29,7 +29,7 @@ class LocalPush;
 class LocalTracking;
 }  // namespace platform
 
-namespace app {
+namespace runcheck {
 
 class BestRuns;
 class RecordedAdvertising;
@@ -68,4 +68,4 @@ class Services {
   engine::Runtime& runtime_;
 };
 
-}  // namespace app
+}  // namespace runcheck

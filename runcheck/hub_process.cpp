@@ -1,12 +1,12 @@
-#include "app/hub_process.h"
+#include "runcheck/hub_process.h"
 
 #include <random>
 
-#include "app/scenes.h"
 #include "engine/harness.h"
 #include "platform/services/advertising.h"
+#include "runcheck/scenes.h"
 
-namespace app {
+namespace runcheck {
 
 namespace {
 std::uint32_t seedFor(const hub::Config& config) {
@@ -48,4 +48,4 @@ void HubProcess::startAt(engine::Harness& harness, const std::string& scene) {
   }
 }
 
-}  // namespace app
+}  // namespace runcheck

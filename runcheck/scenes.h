@@ -7,7 +7,7 @@ namespace engine {
 class SceneList;
 }
 
-namespace app {
+namespace runcheck {
 
 // The build list of the hub, by index:
 //   0 "Login" (the sign-in scene; carries the persistent components), 1 "Start" (Skyhoop menu),
@@ -20,4 +20,4 @@ std::map<std::string, std::string> playScenes();
 // The settings key of a game's best score.
 const char* bestScoreKey(const std::string& game);
 
-}  // namespace app
+}  // namespace runcheck

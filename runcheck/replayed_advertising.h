@@ -3,7 +3,7 @@
 #include "engine/replay/replay_player.h"
 #include "platform/services/advertising.h"
 
-namespace app {
+namespace runcheck {
 
 // Advertising for a replayed run: nothing is shown, and every rewarded video ends as it did in
 // the recording (a watched one's reward action runs at its recorded frame). A video always
@@ -26,4 +26,4 @@ class ReplayedAdvertising final : public platform::Advertising {
   engine::replay::ReplayPlayer& player_;
 };
 
-}  // namespace app
+}  // namespace runcheck

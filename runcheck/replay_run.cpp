@@ -1,18 +1,18 @@
-#include "app/replay_run.h"
+#include "runcheck/replay_run.h"
 
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
-#include "app/bot_run.h"
-#include "app/hub_process.h"
-#include "app/replayed_advertising.h"
-#include "app/scenes.h"
+#include "runcheck/bot_run.h"
+#include "runcheck/hub_process.h"
+#include "runcheck/replayed_advertising.h"
+#include "runcheck/scenes.h"
 #include "engine/harness.h"
 #include "engine/replay/replay_format.h"
 #include "engine/replay/replay_player.h"
 
-namespace app {
+namespace runcheck {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string verdictJson(const ReplayVerdict& verdict) {
   return line.dump();
 }
 
-}  // namespace app
+}  // namespace runcheck

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/services.h"
 #include "engine/runtime.h"
 #include "hub/config.h"
+#include "runcheck/services.h"
 
 namespace engine {
 class Harness;
@@ -15,7 +15,7 @@ namespace platform {
 class AdPresenter;
 }
 
-namespace app {
+namespace runcheck {
 
 // One run of the hub as the executable makes it: a runtime with the configuration, the scene
 // list and the outside services. Tests, benchmarks and the front ends all start the hub through
@@ -44,4 +44,4 @@ class HubProcess {
   Services services_;
 };
 
-}  // namespace app
+}  // namespace runcheck

@@ -1,8 +1,5 @@
-#include "app/services.h"
+#include "runcheck/services.h"
 
-#include "app/best_runs.h"
-#include "app/recorded_advertising.h"
-#include "app/scenes.h"
 #include "engine/replay/run_recorder.h"
 #include "engine/runtime.h"
 #include "platform/cloud/local_auth.h"
@@ -17,8 +14,11 @@
 #include "platform/services/local_tracking.h"
 #include "platform/services/policy_ad_presenter.h"
 #include "platform/settings/sqlite_settings.h"
+#include "runcheck/best_runs.h"
+#include "runcheck/recorded_advertising.h"
+#include "runcheck/scenes.h"
 
-namespace app {
+namespace runcheck {
 
 namespace {
 // The runtime finds services through shared pointers; these do not own what they point at.
@@ -116,4 +116,4 @@ Services::~Services() {
   runtime_.setSettings(nullptr);
 }
 
-}  // namespace app
+}  // namespace runcheck
