@@ -346,6 +346,10 @@ std::unique_ptr<CLI::App> makeParser(CommandLine& line, TypedOptions& typed) {
                    "play a stored run again: in a window, with --headless print how it ended, with "
                    "--screenshot draw its last frame")
       ->type_name("FILE");
+  parser
+      ->add_option("--record", line.record,
+                   "with --headless --bot: write the longest run the bot played to FILE as a stored replay")
+      ->type_name("FILE");
   parser->add_option("--scene", line.scene, "move on to that scene after start-up")->type_name("NAME");
   parser->add_option("--config", line.configFile, "read settings from a JSON file")->type_name("FILE");
   const auto& specs = settingSpecs();
@@ -414,6 +418,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (line.replay && (line.bot || line.script || line.scene || line.frames)) {
     error = "--replay plays the stored run alone: it takes no --bot, --script, --scene or --frames";
+    return std::nullopt;
+  }
+  if (line.record && (!line.headless || !line.bot || line.script || line.screenshot)) {
+    error =
+        "--record writes a bot's run: it needs --headless --bot GAME --seconds S, and no --script or "
+        "--screenshot";
     return std::nullopt;
   }
   if (line.screenshot && !line.scene && !line.replay) {

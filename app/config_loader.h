@@ -20,6 +20,8 @@ struct CommandLine {
   std::optional<std::string> scene;
   // A stored run to play again (in a window; headless with --headless or --screenshot).
   std::optional<std::string> replay;
+  // Where a headless bot's run is written in its stored form (the run a device would send).
+  std::optional<std::string> record;
   std::optional<std::string> configFile;
   bool help = false;
   // Settings given on the command line, applied over the file and the environment.

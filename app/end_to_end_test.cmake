@@ -123,6 +123,10 @@ expect(0 "${ARCADEHUB}" ARGS --replay "${first}/replays/splashrun.replay" --scre
 if(NOT EXISTS "${WORK_DIR}/replay_end.png")
   message(FATAL_ERROR "--replay --screenshot wrote no picture")
 endif()
+# A bot's run written to a file as a device sends it (what operators verify) plays again to its end.
+expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --bot skyhoop --seconds 60
+       --record "${WORK_DIR}/bot.replay" MATCHES "\"game\":\"skyhoop\"")
+expect(0 "${ARCADEHUB}" ARGS --replay "${WORK_DIR}/bot.replay" --headless MATCHES "\"matches\":true")
 
 # A run without a window replays exactly: without a configured seed it plays with seed 0 and draws
 # none (a window draws a fresh one at every launch; tests/app/hub_process_test.cpp).

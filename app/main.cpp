@@ -21,6 +21,7 @@
 #include "runcheck/hub_process.h"
 #include "runcheck/replay_run.h"
 #include "runcheck/replayed_advertising.h"
+#include "runcheck/sample_runs.h"
 
 namespace {
 
@@ -42,6 +43,18 @@ int runScript(engine::Harness& harness, const std::string& path) {
   return 0;
 }
 
+// Lets the bot play and writes the longest run it played, as a device would send it.
+int recordBot(runcheck::HubProcess& hub, engine::Harness& harness, const app::CommandLine& line) {
+  engine::replay::Replay run;
+  std::string report, error;
+  if (!runcheck::recordBotRun(hub, harness, *line.bot, *line.seconds, run, report)) {
+    return fail("the " + *line.bot + " bot recorded no run");
+  }
+  if (!runcheck::writeWholeFile(*line.record, engine::replay::encode(run), error)) return fail(error, 1);
+  std::cout << report << '\n';
+  return 0;
+}
+
 int runHeadless(const hub::Config& config, const app::CommandLine& line) {
   runcheck::HubProcess hub(config, true);
   if (line.scene && !hub.hasScene(*line.scene)) return unknownScene(*line.scene);
@@ -52,6 +65,7 @@ int runHeadless(const hub::Config& config, const app::CommandLine& line) {
     hub.runtime().start();
   }
   if (line.script) return runScript(harness, *line.script);
+  if (line.bot && line.record) return recordBot(hub, harness, line);
   if (line.bot) {
     std::string report;
     if (!runcheck::playBot(harness, *line.bot, *line.seconds, report))

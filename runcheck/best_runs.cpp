@@ -13,11 +13,7 @@
 
 namespace runcheck {
 
-namespace {
-
-// Writes, flushes to the disk and renames over the old file, then flushes the folder so the
-// rename itself survives a crash.
-bool writeAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+bool writeWholeFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
   const std::filesystem::path temporary = path.string() + ".part";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
@@ -48,8 +44,6 @@ bool writeAtomically(const std::filesystem::path& path, const std::string& bytes
   }
   return true;
 }
-
-}  // namespace
 
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -90,7 +84,7 @@ void BestRuns::offer(const engine::replay::Replay& run) {
   std::string error;
   if (failure) {
     error = "cannot make " + folder_.string() + ": " + failure.message();
-  } else if (writeAtomically(pathFor(run.game), engine::replay::encode(run), error)) {
+  } else if (writeWholeFile(pathFor(run.game), engine::replay::encode(run), error)) {
     return;
   }
   log_.error("The replay of the new best of " + run.game + " is not kept: " + error);

@@ -38,5 +38,9 @@ class BestRuns {
 
 // Reads a whole file; false (with the reason) when it cannot.
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
+// Writes a whole file: to a temporary name beside it, flushed to the disk and renamed over the old
+// one, then the folder flushed, so a crash leaves the old file or the new one. False (with the
+// reason) when it cannot.
+bool writeWholeFile(const std::filesystem::path& path, const std::string& bytes, std::string& error);
 
 }  // namespace runcheck

@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/harness.h"
+#include "engine/replay/replay_format.h"
+#include "engine/replay/replay_player.h"
 #include "runcheck/bot_run.h"
 #include "runcheck/hub_process.h"
 #include "runcheck/replayed_advertising.h"
 #include "runcheck/scenes.h"
-#include "engine/harness.h"
-#include "engine/replay/replay_format.h"
-#include "engine/replay/replay_player.h"
 
 namespace runcheck {
 
@@ -35,11 +35,19 @@ void startReplay(HubProcess& hub, const engine::replay::Replay& run) {
   harness.frames(1);
 }
 
+std::optional<std::string> versionRefusal(const engine::replay::Replay& run, const std::string& appVersion) {
+  if (run.appVersion == appVersion) return std::nullopt;
+  return "the run was recorded by version " + run.appVersion + "; this is version " + appVersion;
+}
+
 std::optional<std::string> replayRefusal(const engine::replay::Replay& run, const hub::Config& config) {
-  if (run.appVersion != config.appVersion) {
-    return "the run was recorded by version " + run.appVersion + "; this is version " + config.appVersion;
-  }
-  if (!playScenes().contains(run.scene)) return "'" + run.scene + "' is not a play scene of this build";
+  if (auto why = versionRefusal(run, config.appVersion)) return why;
+  const auto scenes = playScenes();
+  const auto scene = scenes.find(run.scene);
+  if (scene == scenes.end()) return "'" + run.scene + "' is not a play scene of this build";
+  // The game a run names is the one its score counts for, so it must be the game of its scene.
+  if (scene->second != run.game)
+    return "'" + run.scene + "' is a scene of " + scene->second + ", not of " + run.game;
   return std::nullopt;
 }
 

@@ -24,6 +24,8 @@ struct ReplayVerdict {
   bool matches = false;
 };
 
+// Why a build of `appVersion` does not play the run, if it was recorded by another version.
+std::optional<std::string> versionRefusal(const engine::replay::Replay& run, const std::string& appVersion);
 // Why this build cannot play the run (another app version, or a scene it does not have), if so.
 std::optional<std::string> replayRefusal(const engine::replay::Replay& run, const hub::Config& config);
 

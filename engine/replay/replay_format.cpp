@@ -237,7 +237,7 @@ std::string plainBody(const Replay& replay) {
   return std::move(w.bytes());
 }
 
-Replay readBody(std::string_view plain) {
+Replay readBody(std::string_view plain, std::size_t maxFrames) {
   Reader r(plain);
   Replay replay;
   replay.appVersion = r.text();
@@ -273,6 +273,11 @@ Replay readBody(std::string_view plain) {
   replay.end.frame = static_cast<std::uint32_t>(r.varint());
   replay.end.endHash = r.u64();
   const std::size_t frames = r.count();
+  // Checked before the frames are read: a small file of unchanged frames can hold millions.
+  if (frames > maxFrames) {
+    throw std::runtime_error("the replay holds " + std::to_string(frames) + " frames, more than the " +
+                             std::to_string(maxFrames) + " a run may have");
+  }
   replay.frames.reserve(frames);
   Frame before;
   for (std::size_t i = 0; i < frames; ++i) {
@@ -305,7 +310,7 @@ std::string encode(const Replay& replay) {
   return out;
 }
 
-std::optional<Replay> decode(std::string_view bytes, std::string& error) {
+std::optional<Replay> decode(std::string_view bytes, std::string& error, std::size_t maxFrames) {
   if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     error = "not a replay file";
     return std::nullopt;
@@ -331,7 +336,7 @@ std::optional<Replay> decode(std::string_view bytes, std::string& error) {
     return std::nullopt;
   }
   try {
-    return readBody(plain);
+    return readBody(plain, maxFrames);
   } catch (const std::exception& damage) {
     error = damage.what();
     return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,9 @@ namespace engine::replay {
 // with a checksum holding the run. Inputs are stored as changes from the frame before.
 std::string encode(const Replay& replay);
 
-// Reads a stored run; on a damaged, truncated or foreign file returns nothing and says why.
-std::optional<Replay> decode(std::string_view bytes, std::string& error);
+// Reads a stored run; on a damaged, truncated or foreign file, or one of more than `maxFrames`
+// frames, returns nothing and says why.
+std::optional<Replay> decode(std::string_view bytes, std::string& error,
+                             std::size_t maxFrames = std::numeric_limits<std::size_t>::max());
 
 }  // namespace engine::replay

@@ -4,32 +4,42 @@
 #include <string>
 #include <vector>
 
-#include "engine/replay/replay_format.h"
-#include "runcheck/replay_run.h"
-#include "tests/replay/recorded_run.h"
+#include "runcheck/run_verifier.h"
+#include "runcheck/sample_runs.h"
 
 namespace replay_tests {
 namespace {
 
-// A server verifies runs on a pool of threads: runs of every game played again at the same time,
-// each in its own hub, reach the ends they were recorded with.
-TEST(ParallelReplayTest, RunsPlayedAgainOnThreadsAtOnceEachReachTheirEnd) {
-  testing_support::TempFolder folder;
-  const hub::Config config = deviceConfig(folder);
-  std::vector<std::string> stored;
+// A server verifies runs on a pool of threads with one verifier: runs of every game, good and
+// tampered, verified on three threads at once, each in its own hub, get the answers they get
+// alone. (Built with the thread sanitizer too: scripts/test runs it there.)
+TEST(ParallelVerifyTest, RunsVerifiedOnThreadsAtOnceGetTheirOwnAnswers) {
+  std::vector<runcheck::SampleRun> runs;
   for (const char* game : {"lanedash", "skyhoop", "splashrun"}) {
-    stored.push_back(engine::replay::encode(*recordBot(game, 20, config).lastRun));
+    auto samples = runcheck::recordSampleRuns({game, 1, 20, "1.0", 5});
+    ASSERT_FALSE(samples.empty()) << game;
+    runs.push_back(samples[0]);  // the run itself
+    runs.push_back(samples[1]);  // a tampered copy
   }
-  std::vector<std::future<runcheck::ReplayVerdict>> verdicts;
-  for (int round = 0; round < 2; ++round) {
-    for (const std::string& run : stored) {
-      verdicts.push_back(
-          std::async(std::launch::async, [&config, &run] { return runcheck::replayStored(run, config); }));
+  const runcheck::ReplayVerifier verifier("1.0");
+  std::vector<std::future<std::vector<platform::RunCheck>>> threads;
+  for (int thread = 0; thread < 3; ++thread) {
+    threads.push_back(std::async(std::launch::async, [&verifier, &runs, thread] {
+      std::vector<platform::RunCheck> checks(runs.size());
+      // Each thread takes the runs from another place, so different games play at once.
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::size_t at = (i + 2 * static_cast<std::size_t>(thread)) % runs.size();
+        checks[at] = verifier.verify(runs[at].replay);
+      }
+      return checks;
+    }));
+  }
+  for (auto& thread : threads) {
+    const std::vector<platform::RunCheck> checks = thread.get();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(checks[i].verified, runs[i].expect == runcheck::SampleRun::Expect::verified)
+          << runs[i].collection << " " << runs[i].what << ": " << checks[i].reason;
     }
-  }
-  for (auto& verdict : verdicts) {
-    const runcheck::ReplayVerdict played = verdict.get();
-    EXPECT_TRUE(played.matches) << (played.played ? "played to another end" : played.error);
   }
 }
 

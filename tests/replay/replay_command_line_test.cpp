@@ -26,5 +26,24 @@ TEST(ReplayCommandLineTest, AStoredRunPlaysAloneAndAScreenshotOfItNeedsNoScene) 
   }
 }
 
+// A bot's run is written only from a headless bot run, with nothing else to play.
+TEST(ReplayCommandLineTest, ARecordIsTheRunOfAHeadlessBot) {
+  std::string error;
+  auto line =
+      app::parseCommandLine({"--headless", "--bot", "skyhoop", "--seconds", "60", "--record", "r"}, error);
+  ASSERT_TRUE(line) << error;
+  EXPECT_EQ(line->record, "r");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bot", "skyhoop", "--seconds", "5", "--record", "r"},
+        std::vector<std::string>{"--headless", "--frames", "5", "--record", "r"},
+        std::vector<std::string>{"--headless", "--bot", "skyhoop", "--seconds", "5", "--script", "s",
+                                 "--record", "r"},
+        std::vector<std::string>{"--replay", "x", "--headless", "--record", "r"}}) {
+    error.clear();
+    EXPECT_FALSE(app::parseCommandLine(args, error)) << args[0] << " " << args[1];
+    EXPECT_NE(error.find("--re"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace replay_tests

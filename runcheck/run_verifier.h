@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/replay/replay.h"
+#include "platform/cloud/run_verifier.h"
+
+namespace runcheck {
+
+// The most frames a run may hold to be played again: an hour of play at 120 frames a second (a
+// fast phone screen). A stored run of a window's uneven frames takes about 2.5 bytes a frame, so
+// platform::kMaxReplayBytes honestly holds about as many; a run claiming more is refused before
+// it is read further, which bounds the time and memory one verification takes.
+inline constexpr std::size_t kMaxRunFrames = 60 * 60 * 120;
+
+// Verifies a stored run by playing it again headless with this build's game code: a fresh hub in
+// a throwaway folder for every call (nothing of it outlives the call), so any number of threads
+// may verify at once. It ranks nothing itself; it says what the run reached.
+class ReplayVerifier final : public platform::RunVerifier {
+ public:
+  // `appVersion`: the version of the game code linked in; a run of another one is refused.
+  explicit ReplayVerifier(std::string appVersion);
+
+  std::string appVersion() const override { return appVersion_; }
+  platform::RunCheck verify(std::string_view replay) const override;
+
+ private:
+  std::string appVersion_;
+};
+
+// The score collection a game's runs count for ("splashrun" scores go to "splashrun2"); empty for
+// a name that is not a game of the competition.
+std::string_view scoreCollection(std::string_view game);
+
+// The run's play time in whole seconds, as its score's "gametime": the time of its frames (as the
+// runtime plays them, at most a third of a second each) up to and with its last game over, or all
+// of them without one; rounded to the nearest second, halves to even.
+std::int32_t playSeconds(const engine::replay::Replay& run);
+
+}  // namespace runcheck
