@@ -1,7 +1,7 @@
-// Re-playing recorded runs, as the competition server verifies them: one minute of each game's
-// bot, recorded once outside the timing, then played again headless from its stored form by a
-// fresh hub each iteration (what a verifier does per run). The counters give the stored size of
-// the run per minute of play, at the fixed frame time of the bots and at a window's uneven one.
+// Verifying recorded runs, as the competition server does: one minute of each game's bot,
+// recorded once outside the timing, then verified from its stored form by the verifier (a fresh
+// hub in a throwaway folder each iteration, as for every run it is given). The counters give the stored size
+// of the run per minute of play, at the fixed frame time of the bots and at a window's uneven one.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -13,7 +13,7 @@
 #include "engine/replay/run_recorder.h"
 #include "lanedash/bot.h"
 #include "runcheck/hub_process.h"
-#include "runcheck/replay_run.h"
+#include "runcheck/run_verifier.h"
 #include "skyhoop/bot.h"
 #include "splashrun/bot.h"
 #include "tests/support/temp_folder.h"
@@ -80,13 +80,14 @@ void verifyMinute(benchmark::State& state, const std::string& game) {
   std::uniform_real_distribution<double> window(1.0 / 75, 1.0 / 48);
   const engine::replay::Replay windowRun = recordRun(game, config, [&] { return window(jitter); });
   const std::string stored = engine::replay::encode(run);
-  bool matched = true;
+  const runcheck::ReplayVerifier verifier(config.appVersion);
+  bool verified = true;
   for (auto _ : state) {
-    const runcheck::ReplayVerdict verdict = runcheck::replayStored(stored, config);
-    matched = matched && verdict.matches;
-    benchmark::DoNotOptimize(verdict.end.endHash);
+    const platform::RunCheck check = verifier.verify(stored);
+    verified = verified && check.verified;
+    benchmark::DoNotOptimize(check.score);
   }
-  if (!matched) state.SkipWithError("a replay did not reach the end it was recorded with");
+  if (!verified) state.SkipWithError("a recorded run was not verified");
   // The time of an iteration is that of re-playing this many seconds of play.
   state.counters["run_seconds"] = playedSeconds(run);
   state.counters["bytes_per_minute"] = bytesPerMinute(run);
