@@ -1,5 +1,8 @@
 #include "runcheck/sample_runs.h"
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/harness.h"
@@ -55,15 +58,17 @@ std::optional<std::size_t> pressThatMatters(const Replay& run) {
 
 bool recordBotRun(HubProcess& hub, engine::Harness& harness, const std::string& game, double seconds,
                   Replay& run, std::string& report) {
-  std::optional<Replay> longest;
+  // The listener stays with the recorder after this returns (a run the hub ends later lands here
+  // too), so what it fills is shared with it.
+  auto longest = std::make_shared<std::optional<Replay>>();
   engine::replay::RunRecorder& recorder = hub.services().recorder();
-  recorder.addListener([&longest](const Replay& ended) {
-    if (!longest || ended.frames.size() > longest->frames.size()) longest = ended;
+  recorder.addListener([longest](const Replay& ended) {
+    if (!*longest || ended.frames.size() > (*longest)->frames.size()) *longest = ended;
   });
   if (!playBot(harness, game, seconds, report)) return false;
   recorder.finish();
-  if (!longest) return false;
-  run = std::move(*longest);
+  if (!*longest) return false;
+  run = **longest;
   return true;
 }
 
