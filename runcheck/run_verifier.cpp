@@ -68,7 +68,8 @@ platform::RunCheck ReplayVerifier::verify(std::string_view replay) const {
                         " bytes, more than the " + grouped(platform::kMaxReplayBytes) + " a run may be");
   }
   std::string error;
-  const std::optional<engine::replay::Replay> run = engine::replay::decode(replay, error, kMaxRunFrames);
+  const std::optional<engine::replay::Replay> run =
+      engine::replay::decode(replay, error, {kMaxRunPlainBytes, kMaxRunFrames});
   if (!run) return refusedCheck("the run cannot be read: " + error);
   if (auto why = versionRefusal(*run, appVersion_)) {
     platform::RunCheck check = refusedCheck(*why);

@@ -10,11 +10,14 @@
 
 namespace runcheck {
 
-// The most frames a run may hold to be played again: an hour of play at 120 frames a second (a
-// fast phone screen). A stored run of a window's uneven frames takes about 2.5 bytes a frame, so
-// platform::kMaxReplayBytes honestly holds about as many; a run claiming more is refused before
-// it is read further, which bounds the time and memory one verification takes.
+// What a run may hold to be played again: an hour of play at 120 frames a second (a fast phone
+// screen), and what that unpacks to with room to spare. A stored run of a window's uneven frames
+// takes about 2.5 bytes a frame packed and 4 unpacked, so platform::kMaxReplayBytes honestly
+// holds about as many frames. A run over either is refused before its frames are read, which
+// bounds the time and memory one verification takes (a few kilobytes can unpack to millions of
+// unchanged frames or of presses).
 inline constexpr std::size_t kMaxRunFrames = 60 * 60 * 120;
+inline constexpr std::size_t kMaxRunPlainBytes = 4u << 20;
 
 // Verifies a stored run by playing it again headless with this build's game code: a fresh hub in
 // a throwaway folder for every call (nothing of it outlives the call), so any number of threads

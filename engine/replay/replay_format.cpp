@@ -13,8 +13,6 @@ namespace {
 
 constexpr char kMagic[4] = {'A', 'H', 'R', 'P'};
 constexpr std::size_t kHeaderSize = 8;
-// A stored run never unpacks to more than this (hours of play are far below it).
-constexpr std::size_t kMaxPlainSize = 64u << 20;
 constexpr int kLevel = 9;
 
 // What changed in a frame, one bit each.
@@ -310,7 +308,7 @@ std::string encode(const Replay& replay) {
   return out;
 }
 
-std::optional<Replay> decode(std::string_view bytes, std::string& error, std::size_t maxFrames) {
+std::optional<Replay> decode(std::string_view bytes, std::string& error, const DecodeLimits& limits) {
   if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     error = "not a replay file";
     return std::nullopt;
@@ -324,8 +322,13 @@ std::optional<Replay> decode(std::string_view bytes, std::string& error, std::si
   }
   const std::string_view packed = bytes.substr(kHeaderSize);
   const unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
-  if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > kMaxPlainSize) {
+  if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN) {
     error = "the replay's compressed data is damaged";
+    return std::nullopt;
+  }
+  if (size > limits.maxPlainBytes) {
+    error = "the replay unpacks to " + std::to_string(size) + " bytes, more than the " +
+            std::to_string(limits.maxPlainBytes) + " a run may";
     return std::nullopt;
   }
   std::string plain(static_cast<std::size_t>(size), '\0');
@@ -336,7 +339,7 @@ std::optional<Replay> decode(std::string_view bytes, std::string& error, std::si
     return std::nullopt;
   }
   try {
-    return readBody(plain, maxFrames);
+    return readBody(plain, limits.maxFrames);
   } catch (const std::exception& damage) {
     error = damage.what();
     return std::nullopt;

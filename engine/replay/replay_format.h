@@ -14,9 +14,16 @@ namespace engine::replay {
 // with a checksum holding the run. Inputs are stored as changes from the frame before.
 std::string encode(const Replay& replay);
 
-// Reads a stored run; on a damaged, truncated or foreign file, or one of more than `maxFrames`
-// frames, returns nothing and says why.
-std::optional<Replay> decode(std::string_view bytes, std::string& error,
-                             std::size_t maxFrames = std::numeric_limits<std::size_t>::max());
+// The most a stored run may unpack to, and the most frames it may hold, for it to be read. What
+// one reads of a file from outside is bounded by these: a small file of unchanged frames or of
+// presses can unpack to millions.
+struct DecodeLimits {
+  std::size_t maxPlainBytes = 64u << 20;
+  std::size_t maxFrames = std::numeric_limits<std::size_t>::max();
+};
+
+// Reads a stored run; on a damaged, truncated or foreign file, or one over the limits, returns
+// nothing and says why.
+std::optional<Replay> decode(std::string_view bytes, std::string& error, const DecodeLimits& limits = {});
 
 }  // namespace engine::replay

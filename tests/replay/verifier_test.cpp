@@ -144,6 +144,8 @@ TEST(VerifierRefusalTest, AnUnreadableOrUnboundedRunIsRefusedWithItsReason) {
   otherGame.game = "skyhoop";
   Replay notCompeting = handMadeRun(10);
   notCompeting.game = "world3d";
+  Replay typedALot = handMadeRun(10);
+  typedALot.frames[5].input.typedText = std::string(runcheck::kMaxRunPlainBytes, 'a');
   const struct {
     const char* what;
     std::string bytes;
@@ -161,6 +163,8 @@ TEST(VerifierRefusalTest, AnUnreadableOrUnboundedRunIsRefusedWithItsReason) {
       {"more frames than an hour at 120 a second",
        engine::replay::encode(handMadeRun(runcheck::kMaxRunFrames + 1)),
        "the run cannot be read: the replay holds 432001 frames, more than the 432000 a run may have"},
+      {"a few kilobytes that unpack past the bound", engine::replay::encode(typedALot),
+       "the run cannot be read: the replay unpacks to 4194"},
       {"a scene of another game", engine::replay::encode(otherGame),
        "the run cannot be played: 'Main' is a scene of lanedash, not of skyhoop"},
       {"no game of the competition", engine::replay::encode(notCompeting),
