@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Game {
   const char* name;
   const char* collection;
 };
+void PrintTo(const Game& game, std::ostream* out) {
+  *out << game.name;
+}
 
 Replay decoded(const std::string& stored) {
   std::string error;
