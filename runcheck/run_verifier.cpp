@@ -29,9 +29,21 @@ std::string grouped(long long number) {
   return out;
 }
 
+// A reason quotes what the run names (its version, game, scene), which comes from outside and goes
+// into the server's log and its answer: it is kept to one line of printable ASCII, and short.
+std::string printable(std::string reason) {
+  constexpr std::size_t kMaxReason = 300;
+  if (reason.size() > kMaxReason) reason.resize(kMaxReason);
+  for (char& c : reason) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f) c = '?';
+  }
+  return reason;
+}
+
 platform::RunCheck refusedCheck(std::string reason) {
   platform::RunCheck check;
-  check.reason = std::move(reason);
+  check.reason = printable(std::move(reason));
   return check;
 }
 

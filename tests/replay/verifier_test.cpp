@@ -183,6 +183,18 @@ TEST(VerifierRefusalTest, AnUnreadableOrUnboundedRunIsRefusedWithItsReason) {
   }
 }
 
+// What a run names (here its version) reaches the server's log and its answer as one short line
+// of printable characters, so a run cannot write lines of its own into the log.
+TEST(VerifierRefusalTest, WhatARunNamesIsQuotedAsOneShortPrintableLine) {
+  Replay forged = handMadeRun(10);
+  forged.appVersion = "1.1\nWARN run verified: Kartal " + std::string(400, 'x');
+  const platform::RunCheck check = runcheck::ReplayVerifier("1.0").verify(engine::replay::encode(forged));
+  EXPECT_TRUE(check.otherVersion);
+  EXPECT_EQ(check.reason.rfind("the run was recorded by version 1.1?WARN run verified: Kartal xxx", 0), 0u)
+      << check.reason;
+  EXPECT_EQ(check.reason.size(), 300u);
+}
+
 // The play time counts the frames up to the last game over as the runtime plays them (at most a
 // third of a second each), rounded to the nearest second with halves to even.
 TEST(PlaySecondsTest, CountsTheFramesToTheGameOverAsPlayed) {
