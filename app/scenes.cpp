@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "hub/settings_keys.h"
 #include "lanedash/scenes.h"
+#include "platform/cloud/competition_games.h"
 #include "skyhoop/scenes.h"
 #include "splashrun/scene.h"
 
@@ -31,6 +32,12 @@ const char* bestScoreKey(const std::string& game) {
   if (game == "skyhoop") return hub::keys::kSkyhoopHighscore;
   if (game == "lanedash") return hub::keys::kLanedashHighscore;
   return hub::keys::kSplashrunHighscore;
+}
+
+std::string scoreCollection(const std::string& game) {
+  if (game == "skyhoop") return std::string(platform::kSkyhoopScores);
+  if (game == "lanedash") return std::string(platform::kLanedashScores);
+  return std::string(platform::kSplashrunScores);
 }
 
 std::map<std::string, std::string> playScenes() {

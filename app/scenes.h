@@ -19,5 +19,7 @@ void registerScenes(engine::SceneList& scenes);
 std::map<std::string, std::string> playScenes();
 // The settings key of a game's best score.
 const char* bestScoreKey(const std::string& game);
+// The cloud collection of a game's scores (Splashrun's is "splashrun2").
+std::string scoreCollection(const std::string& game);
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #include "app/services.h"
 
+#include "account/fire_store_manager.h"
+#include "account/kept_runs.h"
 #include "app/best_runs.h"
 #include "app/recorded_advertising.h"
+#include "app/replay_verifier.h"
 #include "app/scenes.h"
 #include "engine/replay/run_recorder.h"
 #include "engine/runtime.h"
@@ -59,6 +62,8 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
     platform::LocalDocumentStoreOptions storeOptions;
     storeOptions.cloudFolder = cloudFolder;
     storeOptions.latency = latency;
+    // The local cloud plays the runs it is sent with this build's games, as the server does.
+    storeOptions.verifier = std::make_shared<ReplayVerifier>(config);
     documents_ = std::make_unique<platform::LocalDocumentStore>(storeOptions, queue, *auth);
     auth_ = std::move(auth);
   }
@@ -76,9 +81,14 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
   lend<platform::Auth>(runtime, *auth_);
   lend<platform::DocumentStore>(runtime, *documents_);
   lend<platform::CloudPlatform>(runtime, *cloudPlatform_);
-  bestRuns_ = std::make_unique<BestRuns>(config.dataDir, log, [&runtime](const std::string& game) {
-    return runtime.settings().getInt(bestScoreKey(game));
-  });
+  bestRuns_ = std::make_unique<BestRuns>(
+      config.dataDir, log,
+      [&runtime](const std::string& game) { return runtime.settings().getInt(bestScoreKey(game)); },
+      [&runtime](const std::string& game) {
+        // A kept run goes to the cloud once it is on disk, after the score it made.
+        if (auto* store = account::FireStoreManager::Instance(runtime)) store->runKept(scoreCollection(game));
+      });
+  lend<account::KeptRuns>(runtime, *bestRuns_);
   recorder_ = std::make_unique<engine::replay::RunRecorder>(
       runtime, config.appVersion, playScenes(),
       [&bests = *bestRuns_](const engine::replay::Replay& run) { bests.offer(run); });
@@ -106,6 +116,7 @@ Services::~Services() {
   recorder_->finish();
   recorder_.reset();
   // Nothing may reach a service once it is gone.
+  runtime_.provide<account::KeptRuns>(nullptr);
   runtime_.provide<platform::Tracking>(nullptr);
   runtime_.provide<platform::Push>(nullptr);
   runtime_.provide<platform::Advertising>(nullptr);
