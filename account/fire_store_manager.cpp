@@ -10,6 +10,7 @@
 #include "account/play_time_source.h"
 #include "account/prize_label.h"
 #include "account/rank_canvas.h"
+#include "account/run_viewer.h"
 #include "account/time_manager.h"
 #include "engine/runtime.h"
 #include "hub/config.h"
@@ -55,11 +56,13 @@ std::int32_t bestPlayTime(engine::Runtime& runtime, const char* bestScoreKey, Ti
 // key and the handle of its score collection.
 struct ScoreGame {
   const char* bestScoreKey;
+  std::string_view collectionName;
   CollectionRef FireStoreManager::*collection;
 };
-constexpr ScoreGame kScoreGames[] = {{hub::keys::kSkyhoopHighscore, &FireStoreManager::skyhoop},
-                                     {hub::keys::kSplashrunHighscore, &FireStoreManager::splashrun},
-                                     {hub::keys::kLanedashHighscore, &FireStoreManager::lanedash}};
+constexpr ScoreGame kScoreGames[] = {
+    {hub::keys::kSkyhoopHighscore, platform::kSkyhoopScores, &FireStoreManager::skyhoop},
+    {hub::keys::kSplashrunHighscore, platform::kSplashrunScores, &FireStoreManager::splashrun},
+    {hub::keys::kLanedashHighscore, platform::kLanedashScores, &FireStoreManager::lanedash}};
 
 // The log line of a run's answer.
 std::string runAnswerLine(const platform::RunResult& result) {
@@ -75,6 +78,13 @@ std::string runAnswerLine(const platform::RunResult& result) {
 }
 
 }  // namespace
+
+std::string_view scoreCollectionOfBest(std::string_view bestScoreKey) {
+  for (const ScoreGame& game : kScoreGames) {
+    if (game.bestScoreKey == bestScoreKey) return game.collectionName;
+  }
+  return {};
+}
 
 platform::Fields FireStoreManager::fsUsers::toDistionary() const {
   return {{"email", email},
@@ -204,7 +214,7 @@ void FireStoreManager::submitScore(const char* bestScoreKey, const CollectionRef
 
 void FireStoreManager::runKept(std::string_view collection) {
   for (const ScoreGame& game : kScoreGames) {
-    if ((this->*game.collection).name == collection) sendKeptRun(game.bestScoreKey, this->*game.collection);
+    if (game.collectionName == collection) sendKeptRun(game.bestScoreKey, this->*game.collection);
   }
 }
 
@@ -380,6 +390,27 @@ void FireStoreManager::NewRanking(const CollectionRef& whichGameRank) {
       }
     }
   });
+}
+
+void FireStoreManager::WatchRun(std::string_view collection, const std::string& nickname) {
+  engine::Runtime& rt = runtime();
+  if (!fsDB || nickname.empty()) return;
+  engine::Ref<RankCanvas> panel(RankCanvas::Instance(rt));
+  engine::Ref<FireStoreManager> self(this);
+  fsDB->fetchRun(std::string(collection), nickname,
+                 [self, panel, nickname](const platform::ReplayResult& result) {
+                   if (!self) return;
+                   engine::Runtime& rt = self->runtime();
+                   const auto say = [&](const char* line, const std::string& why) {
+                     rt.log().warning(std::string(line) + " " + nickname + ": " + why);
+                     if (panel) panel->placeText = line;
+                   };
+                   if (!result.ok()) return say("Kayıt bulunamadı", *result.error);
+                   auto* viewer = rt.service<RunViewer>();
+                   if (!viewer) return say("Kayıt oynatılamadı", "nothing here can play a run");
+                   if (auto why = viewer->show(result.replay)) return say("Kayıt oynatılamadı", *why);
+                   rt.log().info("Kayıt izlendi " + nickname);
+                 });
 }
 
 void FireStoreManager::askOwnPlace(const CollectionRef& whichGameRank) {

@@ -78,6 +78,9 @@ class FireStoreManager : public engine::Component {
   void resetNicknameCheck();
   void GetPreviousNickname();
   void NewRanking(const CollectionRef& whichGameRank);
+  // Fetches the ranked run of `nickname` in the game whose scores are in `collection` and shows
+  // it (see RunViewer); a run that cannot be had says so on the ranking panel.
+  void WatchRun(std::string_view collection, const std::string& nickname);
   void ForceUpdate();
   void RemainingTime();
   // Reads the prize setting and shows it on every prize panel.
@@ -94,5 +97,8 @@ class FireStoreManager : public engine::Component {
   // Bumped by resetNicknameCheck, so an answer to an earlier check is not taken for the new one.
   std::uint64_t nicknameCheckGeneration_ = 0;
 };
+
+// The score collection of the game whose best is kept under `bestScoreKey` (empty for no game's).
+std::string_view scoreCollectionOfBest(std::string_view bestScoreKey);
 
 }  // namespace account

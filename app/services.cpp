@@ -5,6 +5,7 @@
 #include "app/best_runs.h"
 #include "app/recorded_advertising.h"
 #include "app/replay_verifier.h"
+#include "app/run_viewer.h"
 #include "app/scenes.h"
 #include "engine/replay/run_recorder.h"
 #include "engine/runtime.h"
@@ -89,6 +90,8 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
         if (auto* store = account::FireStoreManager::Instance(runtime)) store->runKept(scoreCollection(game));
       });
   lend<account::KeptRuns>(runtime, *bestRuns_);
+  runViewer_ = std::make_unique<SandboxRunViewer>(config, headless, log);
+  lend<account::RunViewer>(runtime, *runViewer_);
   recorder_ = std::make_unique<engine::replay::RunRecorder>(
       runtime, config.appVersion, playScenes(),
       [&bests = *bestRuns_](const engine::replay::Replay& run) { bests.offer(run); });
@@ -116,6 +119,7 @@ Services::~Services() {
   recorder_->finish();
   recorder_.reset();
   // Nothing may reach a service once it is gone.
+  runtime_.provide<account::RunViewer>(nullptr);
   runtime_.provide<account::KeptRuns>(nullptr);
   runtime_.provide<platform::Tracking>(nullptr);
   runtime_.provide<platform::Push>(nullptr);
