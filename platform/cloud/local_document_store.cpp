@@ -79,7 +79,10 @@ void LocalDocumentStore::fetchRun(std::string collection, std::string id, Replay
       result.error = fmt::format("refused: \"{}\" is not a score collection", collection);
     } else if (auto ranked = runs_.ranked(collection, id); ranked.error) {
       result.error = ranked.error;
-    } else if (!ranked.bytes) {
+    } else if (const auto score = documents_.get(collection, id); !score.ok()) {
+      result.error = score.error;
+    } else if (!ranked.bytes || score.documents.empty()) {
+      // A score the operator removed takes its run with it.
       result.error = fmt::format("\"{}/{}\" has no ranked run", collection, id);
     } else {
       result.replay = std::move(*ranked.bytes);
