@@ -4,6 +4,7 @@
 
 #include "platform/cloud/auth.h"
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/competition_games.h"
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/document_codec.h"
 #include "platform/cloud/store_rules.h"
@@ -110,10 +111,10 @@ RunResult LocalDocumentStore::keepRun(const std::string& collection, const std::
     if (!transaction.begun()) return fail(database_->error());
     if (auto error = findRequester(sessionToken, true, player)) return fail(*error);
     if (auto refusal = refuseClientRun(collection, id, replay.size(), player)) return fail(*refusal);
-    const auto added = runs_.addPending(collection, id, replay);
-    if (added.error) return fail(*added.error);
+    const auto kept = runs_.keepPending(collection, id, player->id, replay);
+    if (kept.error) return fail(*kept.error);
     if (!transaction.commit()) return fail(database_->error());
-    run = added.run;
+    run = kept.number;
   }
   // Kept: without a verifier it waits, as on a server whose verifiers are busy.
   if (!verifier_) return result;
@@ -124,7 +125,7 @@ RunResult LocalDocumentStore::keepRun(const std::string& collection, const std::
   result.reason = check.verified
                       ? fmt::format("the run is of \"{}\", not of \"{}\"", check.collection, collection)
                       : check.reason;
-  if (auto error = runs_.settle(run, RunState::Refused, 0, result.reason)) return fail(*error);
+  if (auto error = runs_.settle(run)) return fail(*error);
   return result;
 }
 
@@ -160,7 +161,7 @@ RunResult LocalDocumentStore::rankVerified(const std::string& collection, const 
     if (auto error = documents_.put(collection, player.displayName, fields)) return fail(*error);
     if (auto error = runs_.putRanked(collection, player.displayName, replay)) return fail(*error);
   }
-  if (auto error = runs_.settle(run, RunState::Verified, check.score, "")) return fail(*error);
+  if (auto error = runs_.settle(run)) return fail(*error);
   if (!transaction.commit()) return fail(database_->error());
   return result;
 }
@@ -226,13 +227,13 @@ WriteResult LocalDocumentStore::write(const std::string& collection, const std::
   if (!transaction.begun()) return refuse(database_->error());
   std::optional<Account> requester;
   if (auto error = findRequester(sessionToken, true, requester)) return refuse(*error);
-  // A score is the player's claim: checked against the claim before it (or, for a player with
-  // none yet, the ranked score), and kept apart from the ranked documents.
+  // A score is the player's claim: checked against the claim before it, and kept apart from the
+  // ranked documents.
   const bool claim = isScoreCollection(collection);
+  const std::string target = claim ? claimCollection(collection) : collection;
   std::optional<Document> stored;
   if (claim) {
-    auto current = runs_.claim(collection, id);
-    if (current.ok() && current.documents.empty()) current = documents_.get(collection, id);
+    auto current = documents_.get(target, id);
     if (!current.ok()) return refuse(*current.error);
     if (!current.documents.empty()) stored = std::move(current.documents.front());
   }
@@ -240,8 +241,7 @@ WriteResult LocalDocumentStore::write(const std::string& collection, const std::
     return refuse(*refusal);
   }
   resolveServerTimestamps(fields, timestampNow());
-  if (auto error = claim ? runs_.putClaim(collection, id, fields) : documents_.put(collection, id, fields))
-    return refuse(*error);
+  if (auto error = documents_.put(target, id, fields)) return refuse(*error);
   if (!transaction.commit()) return refuse(database_->error());
   result.pending = claim;
   return result;

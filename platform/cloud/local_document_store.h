@@ -29,9 +29,10 @@ struct LocalDocumentStoreOptions {
 // server would; reads and writes then follow the store's rules (see store_rules.h). The operator's tool
 // writes through StoreOperator instead.
 //
-// A score a device writes is kept as its player's claim and never ranked by itself: a run the
-// device sends is played again by the verifier, and a run that reaches its end is ranked with the
-// score it reached (never lowering the ranked one), its replay kept to be watched.
+// A score a device writes is kept as its player's claim (in "claims/GAME") and never ranked by
+// itself: a run the device sends is kept, played again by the verifier, and a run that reaches its
+// end is ranked with the score it reached (never lowering the ranked one), its replay kept to be
+// watched (see run_table.h).
 class LocalDocumentStore final : public DocumentStore {
  public:
   LocalDocumentStore(LocalDocumentStoreOptions options, base::MainQueue& mainQueue, const Auth& auth);

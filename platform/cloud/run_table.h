@@ -5,61 +5,47 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cloud/document_store.h"
 #include "platform/sqlite/sqlite_database.h"
 
 namespace platform {
 
-// The tables of the local cloud's file that keep players' claims and their runs: each score a
-// device writes is kept as its player's claim (score_claims), apart from the ranked documents;
-// each run a device sends is kept with where it stands (runs); the run of each ranked score is
-// kept so it can be watched (ranked_runs).
+// The runs kept in the cloud's file, laid out as the competition server's SQLite store keeps them
+// in the same file, so either can open it: the run each player last sent of a game and that still
+// waits to be played again (pending_runs; a newer one replaces it), and the run of each ranked
+// score, to be watched (ranked_replays). A number is never given twice (AUTOINCREMENT).
 inline constexpr const char* kRunSchema = R"sql(
-CREATE TABLE IF NOT EXISTS score_claims (
+CREATE TABLE IF NOT EXISTS pending_runs (
+  number INTEGER PRIMARY KEY AUTOINCREMENT,
   collection TEXT NOT NULL,
   id TEXT NOT NULL,
-  body BLOB NOT NULL,
-  PRIMARY KEY (collection, id)
-) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS runs (
-  run INTEGER PRIMARY KEY,
-  collection TEXT NOT NULL,
-  id TEXT NOT NULL,
+  account_id TEXT NOT NULL,
   replay BLOB NOT NULL,
-  state TEXT NOT NULL,
-  score INTEGER,
-  reason TEXT,
-  sent_at INTEGER NOT NULL
+  received_at INTEGER NOT NULL,
+  UNIQUE (collection, id)
 );
-CREATE INDEX IF NOT EXISTS run_state ON runs (state);
-CREATE TABLE IF NOT EXISTS ranked_runs (
+CREATE TABLE IF NOT EXISTS ranked_replays (
   collection TEXT NOT NULL,
   id TEXT NOT NULL,
   replay BLOB NOT NULL,
   PRIMARY KEY (collection, id)
-) WITHOUT ROWID;
+);
 )sql";
 
-// Claims and runs, read and written synchronously on one connection; the caller holds a
-// transaction around writes that belong together.
+// The runs, read and written synchronously on one connection; the caller holds a transaction
+// around writes that belong together.
 class RunTable {
  public:
   explicit RunTable(SqliteDatabase& database);
 
-  std::optional<std::string> putClaim(std::string_view collection, std::string_view id, const Fields& fields);
-  // The claim, when there is one, as the only entry of the result.
-  QueryResult claim(std::string_view collection, std::string_view id);
-
-  struct Added {
-    std::int64_t run = 0;
+  struct Kept {
+    std::int64_t number = 0;
     std::optional<std::string> error;
   };
-  // Keeps a run that waits to be played again.
-  Added addPending(std::string_view collection, std::string_view id, std::string_view replay);
-  // Where the run stands once played; a settled run's replay is dropped (a ranked one is kept in
-  // ranked_runs).
-  std::optional<std::string> settle(std::int64_t run, RunState state, std::int32_t score,
-                                    std::string_view reason);
+  // Keeps a run to be played again, in place of the player's earlier one of the game.
+  Kept keepPending(std::string_view collection, std::string_view id, std::string_view accountId,
+                   std::string_view replay);
+  // The run has been played: it waits no more.
+  std::optional<std::string> settle(std::int64_t number);
 
   std::optional<std::string> putRanked(std::string_view collection, std::string_view id,
                                        std::string_view replay);
@@ -70,16 +56,14 @@ class RunTable {
   Replay ranked(std::string_view collection, std::string_view id);
 
  private:
+  std::optional<std::string> failed(std::string_view doing);
+
   SqliteDatabase& database_;
-  SqliteStatement upsertClaim_;
-  SqliteStatement selectClaim_;
-  SqliteStatement insertRun_;
-  SqliteStatement settleRun_;
+  SqliteStatement dropPending_;
+  SqliteStatement insertPending_;
+  SqliteStatement settle_;
   SqliteStatement upsertRanked_;
   SqliteStatement selectRanked_;
 };
-
-// The name a run's state is stored under.
-std::string_view runStateName(RunState state);
 
 }  // namespace platform

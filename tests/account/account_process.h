@@ -22,10 +22,11 @@
 #include "hub/scene_loader.h"
 #include "hub/settings_keys.h"
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/competition_games.h"
+#include "platform/cloud/document_table.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/local_cloud_platform.h"
 #include "platform/cloud/local_document_store.h"
-#include "platform/cloud/run_table.h"
 #include "platform/cloud/scripted_document_store.h"
 #include "platform/cloud/store_operator.h"
 #include "platform/device/scripted_device.h"
@@ -159,7 +160,7 @@ class AppProcess {
   // The score a player claims in a game of the shared cloud (kept apart from the ranked ones).
   std::optional<platform::Document> cloudClaim(const std::string& collection, const std::string& id) const {
     auto database = platform::openCloudDatabase(cloudFolder_);
-    auto result = platform::RunTable(*database).claim(collection, id);
+    auto result = platform::DocumentTable(*database).get(platform::claimCollection(collection), id);
     EXPECT_TRUE(result.ok()) << result.error.value_or("");
     if (result.documents.empty()) return std::nullopt;
     return result.documents.front();
