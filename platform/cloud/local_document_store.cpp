@@ -152,8 +152,9 @@ RunResult LocalDocumentStore::rankVerified(const std::string& collection, const 
     }
     return std::nullopt;
   }();
-  // A verified run never lowers the ranked score; its replay is then not the ranked one.
-  if (!rankedScore || *rankedScore < check.score) {
+  // A verified run never lowers the ranked score (its replay is then not the ranked one); one that
+  // equals it takes its place, so a score ranked before runs were kept gets a run to watch.
+  if (!rankedScore || *rankedScore <= check.score) {
     const Fields fields{{"nickname", player.displayName},
                         {"email", player.email},
                         {"score", check.score},
