@@ -218,7 +218,7 @@ void FireStoreManager::runKept(std::string_view collection) {
   }
 }
 
-void FireStoreManager::SendKeptRuns() {
+void FireStoreManager::sendKeptRuns() {
   for (const ScoreGame& game : kScoreGames) {
     if (runtime().settings().hasKey(game.bestScoreKey))
       sendKeptRun(game.bestScoreKey, this->*game.collection);
@@ -392,7 +392,7 @@ void FireStoreManager::NewRanking(const CollectionRef& whichGameRank) {
   });
 }
 
-void FireStoreManager::WatchRun(std::string_view collection, const std::string& nickname) {
+void FireStoreManager::watchRun(std::string_view collection, const std::string& nickname) {
   engine::Runtime& rt = runtime();
   if (!fsDB || nickname.empty()) return;
   engine::Ref<RankCanvas> panel(RankCanvas::Instance(rt));

@@ -69,7 +69,7 @@ class FireStoreManager : public engine::Component {
   void runKept(std::string_view collection);
   // Sends the kept run of each game's stored best (the first sign-in on a device sends them after
   // the bests; a best from before runs were kept has none and stays a claim).
-  void SendKeptRuns();
+  void sendKeptRuns();
   void fsAddNewUser(const std::string& nickname, platform::Fields userData);
   void fsAddNewScore(const std::string& nickname, platform::Fields userData,
                      const CollectionRef& whichGameCollection);
@@ -80,7 +80,7 @@ class FireStoreManager : public engine::Component {
   void NewRanking(const CollectionRef& whichGameRank);
   // Fetches the ranked run of `nickname` in the game whose scores are in `collection` and shows
   // it (see RunViewer); a run that cannot be had says so on the ranking panel.
-  void WatchRun(std::string_view collection, const std::string& nickname);
+  void watchRun(std::string_view collection, const std::string& nickname);
   void ForceUpdate();
   void RemainingTime();
   // Reads the prize setting and shows it on every prize panel.

@@ -37,7 +37,7 @@ RankCanvas& buildRankingTable(engine::Runtime& rt, engine::Object& holder, engin
     watch.pressedColor = engine::Color::rgb(255, 255, 255, 40);
     watch.onClick = [&rt, collection = scoreCollectionOfBest(rank.highScoreKey), name = rows.names[row]] {
       FireStoreManager* store = FireStoreManager::Instance(rt);
-      if (store && name && !name->text.empty()) store->WatchRun(collection, name->text);
+      if (store && name && !name->text.empty()) store->watchRun(collection, name->text);
     };
     rows.scores[row] = cell("Score" + place, look.scoresLeft, look.scoresWidth, top, "", look.scores);
   }
