@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "account/firebase_auth_with_mail.h"
+#include "account/kept_runs.h"
 #include "account/nickname_display.h"
 #include "account/play_time_source.h"
 #include "account/prize_label.h"
 #include "account/rank_canvas.h"
+#include "account/run_viewer.h"
 #include "account/time_manager.h"
 #include "engine/runtime.h"
 #include "hub/config.h"
@@ -50,7 +52,39 @@ std::int32_t bestPlayTime(engine::Runtime& runtime, const char* bestScoreKey, Ti
   return runtime.settings().getInt(timeKey, 0);
 }
 
+// The games whose bests are sent, in the order a first sign-in sends them: each one's best-score
+// key and the handle of its score collection.
+struct ScoreGame {
+  const char* bestScoreKey;
+  std::string_view collectionName;
+  CollectionRef FireStoreManager::*collection;
+};
+constexpr ScoreGame kScoreGames[] = {
+    {hub::keys::kSkyhoopHighscore, platform::kSkyhoopScores, &FireStoreManager::skyhoop},
+    {hub::keys::kSplashrunHighscore, platform::kSplashrunScores, &FireStoreManager::splashrun},
+    {hub::keys::kLanedashHighscore, platform::kLanedashScores, &FireStoreManager::lanedash}};
+
+// The log line of a run's answer.
+std::string runAnswerLine(const platform::RunResult& result) {
+  switch (result.state) {
+    case platform::RunState::Verified:
+      return "Skor doğrulandı " + result.documentId + " " + std::to_string(result.score);
+    case platform::RunState::Refused:
+      return "Skor doğrulanamadı " + result.documentId + ": " + result.reason;
+    case platform::RunState::Pending:
+      break;
+  }
+  return "Skor doğrulama bekliyor " + result.documentId;
+}
+
 }  // namespace
+
+std::string_view scoreCollectionOfBest(std::string_view bestScoreKey) {
+  for (const ScoreGame& game : kScoreGames) {
+    if (game.bestScoreKey == bestScoreKey) return game.collectionName;
+  }
+  return {};
+}
 
 platform::Fields FireStoreManager::fsUsers::toDistionary() const {
   return {{"email", email},
@@ -178,6 +212,46 @@ void FireStoreManager::submitScore(const char* bestScoreKey, const CollectionRef
   fsAddNewScore(score.nickname, score.toDistionary(), collection);
 }
 
+void FireStoreManager::runKept(std::string_view collection) {
+  for (const ScoreGame& game : kScoreGames) {
+    if (game.collectionName == collection) sendKeptRun(game.bestScoreKey, this->*game.collection);
+  }
+}
+
+void FireStoreManager::sendKeptRuns() {
+  for (const ScoreGame& game : kScoreGames) {
+    if (runtime().settings().hasKey(game.bestScoreKey))
+      sendKeptRun(game.bestScoreKey, this->*game.collection);
+  }
+}
+
+void FireStoreManager::sendKeptRun(const char* bestScoreKey, const CollectionRef& collection) {
+  engine::Runtime& rt = runtime();
+  base::Settings& settings = rt.settings();
+  const auto* runs = rt.service<KeptRuns>();
+  const std::string nickname = settings.getString(hub::keys::kUsername);
+  if (settings.getInt(hub::keys::kLoggedIn, 0) != 1 || nickname.empty() || !runs) return;
+  if (!fsDB || !collection) {
+    rt.log().warning("Kayıt gönderilemedi the cloud store is not set up yet");
+    return;
+  }
+  auto kept = runs->keptRun(collection.name);
+  // Only the run that made the best the score document claims: a run kept before the best was
+  // reset, or a best from before runs were kept, has no run of its own to send.
+  if (!kept || kept->score != settings.getInt(bestScoreKey, 0)) return;
+  base::Log* log = &rt.log();
+  fsDB->submitRun(collection.name, nickname, std::move(kept->replay),
+                  [log](const platform::RunResult& result) {
+                    if (!result.ok()) {
+                      log->warning("Kayıt gönderilemedi " + *result.error);
+                    } else if (result.state == platform::RunState::Refused) {
+                      log->warning(runAnswerLine(result));
+                    } else {
+                      log->info(runAnswerLine(result));
+                    }
+                  });
+}
+
 void FireStoreManager::fsAddNewUser(const std::string& nickname, platform::Fields userData) {
   engine::Runtime& rt = runtime();
   if (!fsDB || !users) {
@@ -204,14 +278,14 @@ void FireStoreManager::fsAddNewScore(const std::string& nickname, platform::Fiel
   base::Log* log = &rt.log();
   // A refused write (the store keeps the higher score) is a failure like any other: the
   // device's best stays as it is and the next new best is sent again.
-  fsDB->set(whichGameCollection.name, nickname, std::move(userData),
-            [log](const platform::WriteResult& result) {
-              if (!result.ok()) {
-                log->warning("Skor gönderilemedi " + *result.error);
-              } else {
-                log->info("Skor gönderildi " + result.documentId);
-              }
-            });
+  fsDB->set(
+      whichGameCollection.name, nickname, std::move(userData), [log](const platform::WriteResult& result) {
+        if (!result.ok()) {
+          log->warning("Skor gönderilemedi " + *result.error);
+        } else {
+          log->info("Skor gönderildi " + result.documentId + (result.pending ? " (doğrulama bekliyor)" : ""));
+        }
+      });
 }
 
 void FireStoreManager::resetNicknameCheck() {
@@ -316,6 +390,27 @@ void FireStoreManager::NewRanking(const CollectionRef& whichGameRank) {
       }
     }
   });
+}
+
+void FireStoreManager::watchRun(std::string_view collection, const std::string& nickname) {
+  engine::Runtime& rt = runtime();
+  if (!fsDB || nickname.empty()) return;
+  engine::Ref<RankCanvas> panel(RankCanvas::Instance(rt));
+  engine::Ref<FireStoreManager> self(this);
+  fsDB->fetchRun(std::string(collection), nickname,
+                 [self, panel, nickname](const platform::ReplayResult& result) {
+                   if (!self) return;
+                   engine::Runtime& rt = self->runtime();
+                   const auto say = [&](const char* line, const std::string& why) {
+                     rt.log().warning(std::string(line) + " " + nickname + ": " + why);
+                     if (panel) panel->placeText = line;
+                   };
+                   if (!result.ok()) return say("Kayıt bulunamadı", *result.error);
+                   auto* viewer = rt.service<RunViewer>();
+                   if (!viewer) return say("Kayıt oynatılamadı", "nothing here can play a run");
+                   if (auto why = viewer->show(result.replay)) return say("Kayıt oynatılamadı", *why);
+                   rt.log().info("Kayıt izlendi " + nickname);
+                 });
 }
 
 void FireStoreManager::askOwnPlace(const CollectionRef& whichGameRank) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "account/collection_ref.h"
 #include "engine/component.h"
@@ -62,6 +63,13 @@ class FireStoreManager : public engine::Component {
   void CreateSkyhoopScore();
   void CreateLanedashScore();
   void CreateSplashrunScore();
+  // The run the device has just kept of a game's best (the game whose scores are in
+  // `collection`): sent to be verified for the signed-in player when it is the run of the stored
+  // best, the best its score document claims.
+  void runKept(std::string_view collection);
+  // Sends the kept run of each game's stored best (the first sign-in on a device sends them after
+  // the bests; a best from before runs were kept has none and stays a claim).
+  void sendKeptRuns();
   void fsAddNewUser(const std::string& nickname, platform::Fields userData);
   void fsAddNewScore(const std::string& nickname, platform::Fields userData,
                      const CollectionRef& whichGameCollection);
@@ -70,6 +78,9 @@ class FireStoreManager : public engine::Component {
   void resetNicknameCheck();
   void GetPreviousNickname();
   void NewRanking(const CollectionRef& whichGameRank);
+  // Fetches the ranked run of `nickname` in the game whose scores are in `collection` and shows
+  // it (see RunViewer); a run that cannot be had says so on the ranking panel.
+  void watchRun(std::string_view collection, const std::string& nickname);
   void ForceUpdate();
   void RemainingTime();
   // Reads the prize setting and shows it on every prize panel.
@@ -80,10 +91,14 @@ class FireStoreManager : public engine::Component {
   // when no one is signed in or the device has no score).
   void askOwnPlace(const CollectionRef& whichGameRank);
   void submitScore(const char* bestScoreKey, const CollectionRef& collection, std::int32_t gametime);
+  void sendKeptRun(const char* bestScoreKey, const CollectionRef& collection);
   void onStoreReady();
   void forgetLostSignIn();
   // Bumped by resetNicknameCheck, so an answer to an earlier check is not taken for the new one.
   std::uint64_t nicknameCheckGeneration_ = 0;
 };
+
+// The score collection of the game whose best is kept under `bestScoreKey` (empty for no game's).
+std::string_view scoreCollectionOfBest(std::string_view bestScoreKey);
 
 }  // namespace account

@@ -284,6 +284,7 @@ void FirebaseAuthWithMail::completeSignIn(const std::string& _email,
       if (settings.hasKey(hub::keys::kSkyhoopHighscore)) store->CreateSkyhoopScore();
       if (settings.hasKey(hub::keys::kSplashrunHighscore)) store->CreateSplashrunScore();
       if (settings.hasKey(hub::keys::kLanedashHighscore)) store->CreateLanedashScore();
+      store->sendKeptRuns();
     }
   }
   if (auto* push = rt.service<platform::Push>()) push->setEmail(_email);

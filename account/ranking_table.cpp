@@ -1,5 +1,6 @@
 #include "account/ranking_table.h"
 
+#include "account/fire_store_manager.h"
 #include "account/ranking_rows.h"
 #include "engine/object.h"
 #include "engine/ui/label.h"
@@ -29,6 +30,15 @@ RankCanvas& buildRankingTable(engine::Runtime& rt, engine::Object& holder, engin
     const engine::Color nameColor = row == 0 ? look.leader : row < 3 ? look.podium : look.others;
     cell("Place" + place, look.placesLeft, look.placesWidth, top, place + ".", look.places);
     rows.names[row] = cell("Name" + place, look.namesLeft, look.namesWidth, top, "", nameColor);
+    // A tap on a name plays that player's ranked run. The row shows no plate of its own, only a
+    // faint light while it is pressed.
+    auto& watch = rows.names[row]->object().add<engine::Button>();
+    watch.normalColor = engine::Color::clear();
+    watch.pressedColor = engine::Color::rgb(255, 255, 255, 40);
+    watch.onClick = [&rt, collection = scoreCollectionOfBest(rank.highScoreKey), name = rows.names[row]] {
+      FireStoreManager* store = FireStoreManager::Instance(rt);
+      if (store && name && !name->text.empty()) store->watchRun(collection, name->text);
+    };
     rows.scores[row] = cell("Score" + place, look.scoresLeft, look.scoresWidth, top, "", look.scores);
   }
   auto source = [&](std::string name) {

@@ -26,8 +26,9 @@ struct RankingTableLook {
 
 // Builds the table of a game's ranking panel: on `holder` the RankCanvas for the best kept under
 // `highScoreKey` and its RankingRows; on `card` the ten rows of place, name and score, one entry
-// a row, and the labels the store fills (drawn with no ink: the rows show their entries). The
-// panel's own line (player, best, place) is the caller's.
+// a row, and the labels the store fills (drawn with no ink: the rows show their entries). A tap on
+// a name watches that player's ranked run. The panel's own line (player, best, place) is the
+// caller's.
 RankCanvas& buildRankingTable(engine::Runtime& rt, engine::Object& holder, engine::Object& card,
                               const RankingTableLook& look, std::string highScoreKey);
 

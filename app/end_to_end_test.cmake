@@ -68,7 +68,7 @@ expect(0 "${HUBCLOUD}" ARGS users --cloud-dir "${cloud}" MATCHES "Çağrı")
 # and the ranking does not see its score.
 expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --bot lanedash --seconds 600 --seed 2
        MATCHES "\"game\":\"lanedash\",\"seconds\":600,\"frames\":36000,\"games\":[1-9]" "throwaway"
-       NOT_MATCHES "Skor gönderildi")
+       NOT_MATCHES "Skor gönderildi" "Skor doğrula")
 expect(0 "${HUBCLOUD}" ARGS top lanedash --cloud-dir "${cloud}" NOT_MATCHES "Çağrı")
 
 # The same player signs in on a second device.
@@ -87,7 +87,8 @@ expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${second}" --cloud-dir "${cl
        MATCHES "MainMenu")
 
 # Splashrun on the signed-up device: from the Lanedash menu through the tutorial to a game over,
-# the one continue, a second game over and the restart; the run's best lands in its ranking.
+# the one continue, a second game over and the restart; the run's best lands in its ranking once
+# its run is verified.
 script(splashrun [=[
 seconds 2
 press SplashrunButton
@@ -112,8 +113,9 @@ press RestartButton
 seconds 1
 expect-scene Splashrun
 ]=])
+# The score goes first, as a claim; the run follows once it ends, and the cloud plays it again.
 expect(0 "${ARCADEHUB}" ARGS --headless --data-dir "${first}" --cloud-dir "${cloud}" --script "${WORK_DIR}/splashrun.script" --seed 0
-       MATCHES "Skor gönderildi Çağrı")
+       MATCHES "Skor gönderildi Çağrı \\(doğrulama bekliyor\\).*Skor doğrulandı Çağrı [1-9]")
 expect(0 "${HUBCLOUD}" ARGS top splashrun2 --cloud-dir "${cloud}" MATCHES "Çağrı")
 # The device kept the replay of that best run (its continue video included): played again headless it
 # reaches the same end, and into a screenshot it draws how the run ended.

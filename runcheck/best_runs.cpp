@@ -10,6 +10,8 @@
 
 #include "base/log.h"
 #include "engine/replay/replay_format.h"
+#include "runcheck/run_verifier.h"
+#include "runcheck/scenes.h"
 
 namespace runcheck {
 
@@ -58,18 +60,27 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 }
 
 BestRuns::BestRuns(std::filesystem::path dataFolder, base::Log& log,
-                   std::function<int(const std::string&)> storedBest)
-    : folder_(std::move(dataFolder) / "replays"), log_(log), storedBest_(std::move(storedBest)) {}
+                   std::function<int(const std::string&)> storedBest,
+                   std::function<void(const std::string&)> kept)
+    : folder_(std::move(dataFolder) / "replays"),
+      log_(log),
+      storedBest_(std::move(storedBest)),
+      kept_(std::move(kept)) {}
 
 std::filesystem::path BestRuns::pathFor(const std::string& game) const {
   return folder_ / (game + ".replay");
 }
 
 std::optional<engine::replay::Replay> BestRuns::best(const std::string& game) const {
+  std::string bytes;
+  return load(game, bytes);
+}
+
+std::optional<engine::replay::Replay> BestRuns::load(const std::string& game, std::string& bytes) const {
   const std::filesystem::path path = pathFor(game);
   std::error_code missing;
   if (!std::filesystem::exists(path, missing)) return std::nullopt;
-  std::string bytes, error;
+  std::string error;
   std::optional<engine::replay::Replay> run;
   if (readWholeFile(path, bytes, error)) run = engine::replay::decode(bytes, error);
   if (!run) log_.warning("The best run's replay " + path.string() + " cannot be read: " + error);
@@ -77,17 +88,31 @@ std::optional<engine::replay::Replay> BestRuns::best(const std::string& game) co
 }
 
 void BestRuns::offer(const engine::replay::Replay& run) {
-  if (!run.end.gameOver || run.end.score < storedBest_(run.game)) return;
-  if (auto kept = best(run.game); kept && kept->end.score >= run.end.score) return;
+  const int storedBest = storedBest_(run.game);
+  if (!run.end.gameOver || run.end.score < storedBest) return;
+  if (auto kept = best(run.game); kept && kept->end.score >= run.end.score && kept->end.score <= storedBest)
+    return;
   std::error_code failure;
   std::filesystem::create_directories(folder_, failure);
   std::string error;
   if (failure) {
     error = "cannot make " + folder_.string() + ": " + failure.message();
   } else if (writeWholeFile(pathFor(run.game), engine::replay::encode(run), error)) {
+    if (kept_) kept_(run.game);
     return;
   }
   log_.error("The replay of the new best of " + run.game + " is not kept: " + error);
+}
+
+std::optional<account::KeptRun> BestRuns::keptRun(std::string_view collection) const {
+  for (const auto& [scene, game] : playScenes()) {
+    if (scoreCollection(game) != collection) continue;
+    std::string bytes;
+    auto run = load(game, bytes);
+    if (!run) return std::nullopt;
+    return account::KeptRun{run->end.score, std::move(bytes)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace runcheck

@@ -1,5 +1,7 @@
 #include "runcheck/services.h"
 
+#include "account/fire_store_manager.h"
+#include "account/kept_runs.h"
 #include "engine/replay/run_recorder.h"
 #include "engine/runtime.h"
 #include "platform/cloud/local_auth.h"
@@ -16,6 +18,8 @@
 #include "platform/settings/sqlite_settings.h"
 #include "runcheck/best_runs.h"
 #include "runcheck/recorded_advertising.h"
+#include "runcheck/run_verifier.h"
+#include "runcheck/run_viewer.h"
 #include "runcheck/scenes.h"
 
 namespace runcheck {
@@ -59,6 +63,8 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
     platform::LocalDocumentStoreOptions storeOptions;
     storeOptions.cloudFolder = cloudFolder;
     storeOptions.latency = latency;
+    // The local cloud plays the runs it is sent with this build's games, as the server does.
+    storeOptions.verifier = std::make_shared<ReplayVerifier>(config.appVersion);
     documents_ = std::make_unique<platform::LocalDocumentStore>(storeOptions, queue, *auth);
     auth_ = std::move(auth);
   }
@@ -76,9 +82,16 @@ Services::Services(engine::Runtime& runtime, const hub::Config& config, bool hea
   lend<platform::Auth>(runtime, *auth_);
   lend<platform::DocumentStore>(runtime, *documents_);
   lend<platform::CloudPlatform>(runtime, *cloudPlatform_);
-  bestRuns_ = std::make_unique<BestRuns>(config.dataDir, log, [&runtime](const std::string& game) {
-    return runtime.settings().getInt(bestScoreKey(game));
-  });
+  bestRuns_ = std::make_unique<BestRuns>(
+      config.dataDir, log,
+      [&runtime](const std::string& game) { return runtime.settings().getInt(bestScoreKey(game)); },
+      [&runtime](const std::string& game) {
+        // A kept run goes to the cloud once it is on disk, after the score it made.
+        if (auto* store = account::FireStoreManager::Instance(runtime)) store->runKept(scoreCollection(game));
+      });
+  lend<account::KeptRuns>(runtime, *bestRuns_);
+  runViewer_ = std::make_unique<SandboxRunViewer>(config, headless, log);
+  lend<account::RunViewer>(runtime, *runViewer_);
   recorder_ = std::make_unique<engine::replay::RunRecorder>(
       runtime, config.appVersion, playScenes(),
       [&bests = *bestRuns_](const engine::replay::Replay& run) { bests.offer(run); });
@@ -106,6 +119,8 @@ Services::~Services() {
   recorder_->finish();
   recorder_.reset();
   // Nothing may reach a service once it is gone.
+  runtime_.provide<account::RunViewer>(nullptr);
+  runtime_.provide<account::KeptRuns>(nullptr);
   runtime_.provide<platform::Tracking>(nullptr);
   runtime_.provide<platform::Push>(nullptr);
   runtime_.provide<platform::Advertising>(nullptr);

@@ -33,6 +33,7 @@ namespace runcheck {
 
 class BestRuns;
 class RecordedAdvertising;
+class SandboxRunViewer;
 
 // The outside services of one run of the hub, made from the configuration and handed to the
 // runtime. It owns them in the order they depend on each other, so they close in reverse.
@@ -63,6 +64,7 @@ class Services {
   std::unique_ptr<platform::LocalPush> push_;
   std::unique_ptr<platform::LocalTracking> tracking_;
   std::unique_ptr<BestRuns> bestRuns_;
+  std::unique_ptr<SandboxRunViewer> runViewer_;
   std::unique_ptr<engine::replay::RunRecorder> recorder_;
   std::unique_ptr<RecordedAdvertising> recordedAdvertising_;
   engine::Runtime& runtime_;

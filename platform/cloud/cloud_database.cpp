@@ -7,6 +7,7 @@
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/competition_period.h"
 #include "platform/cloud/document_table.h"
+#include "platform/cloud/run_table.h"
 
 namespace platform {
 
@@ -94,7 +95,7 @@ std::unique_ptr<SqliteDatabase> openCloudDatabase(const std::filesystem::path& f
   std::error_code ignored;  // a folder that cannot be made shows up as a file that cannot be opened
   std::filesystem::create_directories(folder, ignored);
   auto database = std::make_unique<SqliteDatabase>(cloudDatabaseFile(folder));
-  if (database->ok() && !database->execute(kSchema)) {
+  if (database->ok() && (!database->execute(kSchema) || !database->execute(kRunSchema))) {
     database->closeAfterFailure("creating the cloud tables");
   } else if (database->ok() && !addNicknameKeys(*database)) {
     database->closeAfterFailure("adding nickname keys to the accounts");

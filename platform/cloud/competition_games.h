@@ -30,6 +30,13 @@ inline constexpr std::array<const char*, kCompetitionGames.size()> kScoreCollect
   return names;
 }();
 
+// The collection where a game's claims are kept: the scores devices wrote, checked by the client
+// rules but never ranked (only a verified run ranks a score). Its name holds a '/', which no
+// collection name a client sends may hold, so no client request can reach it.
+inline std::string claimCollection(std::string_view collection) {
+  return "claims/" + std::string(collection);
+}
+
 // The score collections as a list for SQL's IN: 'skyhoop', 'lanedash', 'splashrun2' (the names
 // are plain lower-case words, so they need no escaping).
 inline std::string scoreCollectionsSqlList() {

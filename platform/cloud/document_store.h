@@ -86,6 +86,12 @@ class DocumentStore {
   virtual void query(Query query, QueryCallback done) = 0;
   // The place `score` has in the ranking of the score collection `collection` (highest first).
   virtual void rank(std::string collection, std::int32_t score, RankCallback done) = 0;
+  // Sends the stored run (engine/replay's stored form) that made the signed-in player's score in
+  // the score collection `collection`; `id` is the player's nickname. The store keeps it and
+  // answers where it stands: verified (and ranked), refused, or pending.
+  virtual void submitRun(std::string collection, std::string id, std::string replay, RunCallback done) = 0;
+  // The run of the ranked score `id` of `collection`, to watch; an error when there is none.
+  virtual void fetchRun(std::string collection, std::string id, ReplayCallback done) = 0;
 };
 
 }  // namespace platform

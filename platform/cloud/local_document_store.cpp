@@ -4,6 +4,7 @@
 
 #include "platform/cloud/auth.h"
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/competition_games.h"
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/document_codec.h"
 #include "platform/cloud/store_rules.h"
@@ -17,6 +18,8 @@ LocalDocumentStore::LocalDocumentStore(LocalDocumentStoreOptions options, base::
       documents_(*database_),
       accounts_(*database_),
       sessions_(*database_),
+      runs_(*database_),
+      verifier_(std::move(options.verifier)),
       worker_(mainQueue, options.latency) {}
 
 void LocalDocumentStore::set(std::string collection, std::string id, Fields fields, WriteCallback done) {
@@ -55,6 +58,113 @@ void LocalDocumentStore::rank(std::string collection, std::int32_t score, RankCa
       if (done) done(result);
     };
   });
+}
+
+void LocalDocumentStore::submitRun(std::string collection, std::string id, std::string replay,
+                                   RunCallback done) {
+  worker_.submit([this, collection = std::move(collection), id = std::move(id), replay = std::move(replay),
+                  token = auth_.sessionToken(), done = std::move(done)]() mutable -> std::function<void()> {
+    auto result = keepRun(collection, id, replay, token);
+    return [result = std::move(result), done = std::move(done)] {
+      if (done) done(result);
+    };
+  });
+}
+
+void LocalDocumentStore::fetchRun(std::string collection, std::string id, ReplayCallback done) {
+  // Ranked runs are public: no session is asked for.
+  worker_.submit([this, collection = std::move(collection), id = std::move(id),
+                  done = std::move(done)]() mutable -> std::function<void()> {
+    ReplayResult result;
+    if (!isScoreCollection(collection)) {
+      result.error = fmt::format("refused: \"{}\" is not a score collection", collection);
+    } else if (auto ranked = runs_.ranked(collection, id); ranked.error) {
+      result.error = ranked.error;
+    } else if (const auto score = documents_.get(collection, id); !score.ok()) {
+      result.error = score.error;
+    } else if (!ranked.bytes || score.documents.empty()) {
+      // A score the operator removed takes its run with it.
+      result.error = fmt::format("\"{}/{}\" has no ranked run", collection, id);
+    } else {
+      result.replay = std::move(*ranked.bytes);
+    }
+    return [result = std::move(result), done = std::move(done)] {
+      if (done) done(result);
+    };
+  });
+}
+
+RunResult LocalDocumentStore::keepRun(const std::string& collection, const std::string& id,
+                                      const std::string& replay,
+                                      const std::optional<std::string>& sessionToken) {
+  RunResult result;
+  result.documentId = id;
+  const auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  if (!database_->ok()) return fail(fmt::format("cloud store unavailable: {}", database_->error()));
+  std::int64_t run = 0;
+  std::optional<Account> player;
+  {
+    SqliteTransaction transaction(*database_);
+    if (!transaction.begun()) return fail(database_->error());
+    if (auto error = findRequester(sessionToken, true, player)) return fail(*error);
+    if (auto refusal = refuseClientRun(collection, id, replay.size(), player)) return fail(*refusal);
+    const auto kept = runs_.keepPending(collection, id, player->id, replay);
+    if (kept.error) return fail(*kept.error);
+    if (!transaction.commit()) return fail(database_->error());
+    run = kept.number;
+  }
+  // Kept: without a verifier it waits, as on a server whose verifiers are busy.
+  if (!verifier_) return result;
+  const RunCheck check = verifier_->verify(replay);
+  if (check.verified && check.collection == collection)
+    return rankVerified(collection, *player, run, check, replay);
+  result.state = RunState::Refused;
+  result.reason = check.verified
+                      ? fmt::format("the run is of \"{}\", not of \"{}\"", check.collection, collection)
+                      : check.reason;
+  if (auto error = runs_.settle(run)) return fail(*error);
+  return result;
+}
+
+RunResult LocalDocumentStore::rankVerified(const std::string& collection, const Account& player,
+                                           std::int64_t run, const RunCheck& check,
+                                           const std::string& replay) {
+  RunResult result;
+  result.documentId = player.displayName;
+  result.state = RunState::Verified;
+  result.score = check.score;
+  const auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  SqliteTransaction transaction(*database_);
+  if (!transaction.begun()) return fail(database_->error());
+  const auto ranked = documents_.get(collection, player.displayName);
+  if (!ranked.ok()) return fail(*ranked.error);
+  const auto rankedScore = [&]() -> std::optional<std::int32_t> {
+    if (ranked.documents.empty()) return std::nullopt;
+    for (const Field& field : ranked.documents.front().fields) {
+      if (const auto* score = std::get_if<std::int32_t>(&field.value); score && field.name == "score")
+        return *score;
+    }
+    return std::nullopt;
+  }();
+  // A verified run never lowers the ranked score (its replay is then not the ranked one); one that
+  // equals it takes its place, so a score ranked before runs were kept gets a run to watch.
+  if (!rankedScore || *rankedScore <= check.score) {
+    const Fields fields{{"nickname", player.displayName},
+                        {"email", player.email},
+                        {"score", check.score},
+                        {"gametime", check.playSeconds}};
+    if (auto error = documents_.put(collection, player.displayName, fields)) return fail(*error);
+    if (auto error = runs_.putRanked(collection, player.displayName, replay)) return fail(*error);
+  }
+  if (auto error = runs_.settle(run)) return fail(*error);
+  if (!transaction.commit()) return fail(database_->error());
+  return result;
 }
 
 std::optional<std::string> LocalDocumentStore::findRequester(const std::optional<std::string>& sessionToken,
@@ -118,9 +228,13 @@ WriteResult LocalDocumentStore::write(const std::string& collection, const std::
   if (!transaction.begun()) return refuse(database_->error());
   std::optional<Account> requester;
   if (auto error = findRequester(sessionToken, true, requester)) return refuse(*error);
+  // A score is the player's claim: checked against the claim before it, and kept apart from the
+  // ranked documents.
+  const bool claim = isScoreCollection(collection);
+  const std::string target = claim ? claimCollection(collection) : collection;
   std::optional<Document> stored;
-  if (isScoreCollection(collection)) {
-    auto current = documents_.get(collection, id);
+  if (claim) {
+    auto current = documents_.get(target, id);
     if (!current.ok()) return refuse(*current.error);
     if (!current.documents.empty()) stored = std::move(current.documents.front());
   }
@@ -128,8 +242,9 @@ WriteResult LocalDocumentStore::write(const std::string& collection, const std::
     return refuse(*refusal);
   }
   resolveServerTimestamps(fields, timestampNow());
-  if (auto error = documents_.put(collection, id, fields)) return refuse(*error);
+  if (auto error = documents_.put(target, id, fields)) return refuse(*error);
   if (!transaction.commit()) return refuse(database_->error());
+  result.pending = claim;
   return result;
 }
 

@@ -39,4 +39,30 @@ void ScriptedDocumentStore::rank(std::string collection, std::int32_t score, Ran
   });
 }
 
+void ScriptedDocumentStore::submitRun(std::string collection, std::string id, std::string replay,
+                                      RunCallback done) {
+  RunResult result{id, RunState::Pending, 0, {}, failure_};
+  if (!runResults_.empty()) {
+    result = std::move(runResults_.front());
+    runResults_.pop_front();
+    if (result.documentId.empty()) result.documentId = id;
+  }
+  runs_.push_back({std::move(collection), std::move(id), std::move(replay)});
+  completions_.deliver([result = std::move(result), done = std::move(done)] {
+    if (done) done(result);
+  });
+}
+
+void ScriptedDocumentStore::fetchRun(std::string collection, std::string id, ReplayCallback done) {
+  ReplayResult result{{}, failure_.value_or("\"" + collection + "/" + id + "\" has no ranked run")};
+  if (!replayResults_.empty()) {
+    result = std::move(replayResults_.front());
+    replayResults_.pop_front();
+  }
+  fetches_.emplace_back(std::move(collection), std::move(id));
+  completions_.deliver([result = std::move(result), done = std::move(done)] {
+    if (done) done(result);
+  });
+}
+
 }  // namespace platform

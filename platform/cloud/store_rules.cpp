@@ -8,6 +8,7 @@
 #include "platform/cloud/competition_games.h"
 #include "platform/cloud/credential_checks.h"
 #include "platform/cloud/nickname_key.h"
+#include "platform/cloud/run_verifier.h"
 #include "platform/cloud/score_bounds.h"
 
 namespace platform {
@@ -152,6 +153,22 @@ std::size_t documentBytes(const Fields& fields) {
     bytes += text ? text->size() : kBytesOfOtherValues;
   }
   return bytes;
+}
+
+std::optional<std::string> refuseClientRun(std::string_view collection, std::string_view id,
+                                           std::size_t replayBytes, const std::optional<Account>& signedIn) {
+  if (!isScoreCollection(collection))
+    return fmt::format("refused: \"{}\" is not a score collection; runs are sent for scores only",
+                       collection);
+  if (!signedIn)
+    return fmt::format("permission denied: sending a run of \"{}/{}\" needs a signed-in player", collection,
+                       id);
+  if (!isOwner(signedIn, id))
+    return fmt::format("permission denied: \"{}/{}\" belongs to another player", collection, id);
+  if (replayBytes > kMaxReplayBytes)
+    return fmt::format("refused: the run is {} bytes long; at most {} are allowed", replayBytes,
+                       kMaxReplayBytes);
+  return std::nullopt;
 }
 
 std::optional<std::string> refuseClientWrite(std::string_view collection, std::string_view id,

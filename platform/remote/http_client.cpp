@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <openssl/ssl.h>
 
+#include "platform/cloud/run_verifier.h"
 #include "platform/remote/asio.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ using PlainStream = tcp::socket;
 using TlsStream = beast::ssl_stream<tcp::socket>;
 
 constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
+static_assert(kMaxReplyBytes >= kMaxReplayBytes, "a fetched run must fit in a reply");
 
 // A connection the server may have closed while it sat idle: the request is sent again once on
 // a new connection.
@@ -148,7 +150,7 @@ HttpClient::~HttpClient() {
 }
 
 HttpOutcome HttpClient::send(std::string_view method, std::string_view path, std::string_view body,
-                             std::string_view bearer) {
+                             std::string_view bearer, std::string_view contentType) {
   auto& impl = *impl_;
   if (impl.url.tls && !impl.tlsSetupError.empty()) return {std::nullopt, impl.tlsSetupError};
   const auto deadline = std::chrono::steady_clock::now() + impl.timeout;
@@ -158,9 +160,10 @@ HttpOutcome HttpClient::send(std::string_view method, std::string_view path, std
   request.target(impl.url.basePath + std::string(path));
   request.version(11);
   request.set(http::field::host, impl.url.host);
-  request.set(http::field::accept, "application/json");
+  request.set(http::field::accept, "application/json, application/octet-stream");
   if (!bearer.empty()) request.set(http::field::authorization, fmt::format("Bearer {}", bearer));
-  if (!body.empty()) request.set(http::field::content_type, "application/json");
+  if (!body.empty())
+    request.set(http::field::content_type, beast::string_view(contentType.data(), contentType.size()));
   request.body() = std::string(body);
   request.keep_alive(true);
   request.prepare_payload();

@@ -32,10 +32,10 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Sends a JSON body (empty for none) to the server's base path + `path`; `bearer` (when not
-  // empty) goes in the Authorization header.
+  // Sends a body of `contentType` (empty for none) to the server's base path + `path`; `bearer`
+  // (when not empty) goes in the Authorization header. A reply may be JSON or a stored run's bytes.
   HttpOutcome send(std::string_view method, std::string_view path, std::string_view body,
-                   std::string_view bearer);
+                   std::string_view bearer, std::string_view contentType = "application/json");
 
  private:
   struct Impl;

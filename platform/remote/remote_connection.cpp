@@ -11,7 +11,13 @@ namespace platform {
 
 namespace {
 
-RemoteAnswer answerOf(const HttpOutcome& outcome) {
+std::string serverName(const CloudUrl& url) {
+  return fmt::format("{}://{}:{}{}", url.tls ? "https" : "http", url.host, url.port, url.basePath);
+}
+
+}  // namespace
+
+RemoteAnswer readAnswer(const HttpOutcome& outcome) {
   RemoteAnswer answer;
   if (!outcome.reply) {
     answer.error = outcome.error;
@@ -42,12 +48,6 @@ RemoteAnswer answerOf(const HttpOutcome& outcome) {
   return answer;
 }
 
-std::string serverName(const CloudUrl& url) {
-  return fmt::format("{}://{}:{}{}", url.tls ? "https" : "http", url.host, url.port, url.basePath);
-}
-
-}  // namespace
-
 RemoteConnection::RemoteConnection(RemoteOptions options, base::MainQueue& mainQueue, base::Log& log)
     : options_(std::move(options)),
       log_(log),
@@ -58,17 +58,26 @@ RemoteConnection::RemoteConnection(RemoteOptions options, base::MainQueue& mainQ
 
 void RemoteConnection::submit(std::string method, std::string path, std::optional<wire::Json> body,
                               std::function<void(const RemoteAnswer&)> done) {
-  std::string token;
-  {
-    std::lock_guard lock(mutex_);
-    if (session_) token = session_->token;
-  }
+  std::string token = sessionToken().value_or("");
   worker_.submit([this, method = std::move(method), path = std::move(path), body = std::move(body),
                   token = std::move(token), done = std::move(done)]() -> std::function<void()> {
     const auto text = body ? body->dump(-1, ' ', false, wire::Json::error_handler_t::replace) : std::string();
-    auto answer = answerOf(client_.send(method, path, text, token));
+    auto answer = readAnswer(client_.send(method, path, text, token));
     return [answer = std::move(answer), done = std::move(done)] {
       if (done) done(answer);
+    };
+  });
+}
+
+void RemoteConnection::submitBytes(std::string method, std::string path, std::string body,
+                                   std::string contentType, std::function<void(const HttpOutcome&)> done) {
+  std::string token = sessionToken().value_or("");
+  worker_.submit([this, method = std::move(method), path = std::move(path), body = std::move(body),
+                  contentType = std::move(contentType), token = std::move(token),
+                  done = std::move(done)]() -> std::function<void()> {
+    auto outcome = client_.send(method, path, body, token, contentType);
+    return [outcome = std::move(outcome), done = std::move(done)] {
+      if (done) done(outcome);
     };
   });
 }

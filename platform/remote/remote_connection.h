@@ -35,6 +35,9 @@ struct RemoteAnswer {
   bool ok() const { return body.has_value(); }
 };
 
+// The answer of a reply whose body is JSON (or of no reply).
+RemoteAnswer readAnswer(const HttpOutcome& outcome);
+
 // The device's one connection to the competition server, shared by the remote authentication
 // service and the remote document store: requests go out on one worker thread, in the order they
 // are made, and their completions come back on the main queue. It also holds the session secret,
@@ -47,6 +50,10 @@ class RemoteConnection {
   // `done` on the main thread with the answer.
   void submit(std::string method, std::string path, std::optional<wire::Json> body,
               std::function<void(const RemoteAnswer&)> done);
+
+  // The same for a body of bytes of `contentType` (a stored run); `done` sees the reply as it came.
+  void submitBytes(std::string method, std::string path, std::string body, std::string contentType,
+                   std::function<void(const HttpOutcome&)> done);
 
   // Runs `done` on the main thread after the requests made before it, without asking the server.
   void later(std::function<void()> done);

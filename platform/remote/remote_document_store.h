@@ -14,9 +14,12 @@ class RemoteDocumentStore final : public DocumentStore {
   void set(std::string collection, std::string id, Fields fields, WriteCallback done) override;
   void query(Query query, QueryCallback done) override;
   void rank(std::string collection, std::int32_t score, RankCallback done) override;
+  void submitRun(std::string collection, std::string id, std::string replay, RunCallback done) override;
+  void fetchRun(std::string collection, std::string id, ReplayCallback done) override;
 
  private:
   void noteRefusedSession(const RemoteAnswer& answer);
+  RunResult runResultOf(const HttpOutcome& outcome, std::string id);
 
   RemoteConnection& connection_;
   base::Log& log_;

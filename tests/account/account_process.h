@@ -21,6 +21,9 @@
 #include "hub/game_manager.h"
 #include "hub/scene_loader.h"
 #include "hub/settings_keys.h"
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/competition_games.h"
+#include "platform/cloud/document_table.h"
 #include "platform/cloud/local_auth.h"
 #include "platform/cloud/local_cloud_platform.h"
 #include "platform/cloud/local_document_store.h"
@@ -153,6 +156,14 @@ class AppProcess {
     auto result = store.query({collection});
     EXPECT_TRUE(result.ok()) << result.error.value_or("");
     return result.documents;
+  }
+  // The score a player claims in a game of the shared cloud (kept apart from the ranked ones).
+  std::optional<platform::Document> cloudClaim(const std::string& collection, const std::string& id) const {
+    auto database = platform::openCloudDatabase(cloudFolder_);
+    auto result = platform::DocumentTable(*database).get(platform::claimCollection(collection), id);
+    EXPECT_TRUE(result.ok()) << result.error.value_or("");
+    if (result.documents.empty()) return std::nullopt;
+    return result.documents.front();
   }
   // Writes a document as the operator's tool does (no client rules).
   void putCloudDocument(const std::string& collection, const std::string& id, platform::Fields fields) const {

@@ -80,19 +80,17 @@ TEST_F(AccountTest, FirstSignInOnANewDeviceLooksTheNicknameUpAndSendsNothingYet)
   EXPECT_EQ(settings.getInt("LoggedIn"), 1);
   EXPECT_TRUE(app->logged("NICKNAME VERİTABANINDAN ÇEKİLDİ: Kartal"));
   // The submissions ran before the nickname arrived.
-  EXPECT_TRUE(app->cloudDocuments("skyhoop").empty());
-  EXPECT_TRUE(app->cloudDocuments("splashrun2").empty());
-  EXPECT_TRUE(app->cloudDocuments("lanedash").empty());
+  for (const char* game : {"skyhoop", "splashrun2", "lanedash"})
+    EXPECT_FALSE(app->cloudClaim(game, "Kartal"));
   EXPECT_FALSE(app->logged("Skor"));
 
   // The next new best goes out under the nickname found.
   settings.setInt("Lanedash_Highscore", 60);
   app->store().CreateLanedashScore();
   app->settle();
-  const auto scores = app->cloudDocuments("lanedash");
-  ASSERT_EQ(scores.size(), 1u);
-  EXPECT_EQ(scores[0].id, "Kartal");
-  EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{60}));
+  const auto claim = app->cloudClaim("lanedash", "Kartal");
+  ASSERT_TRUE(claim);
+  EXPECT_EQ(*claim->find("score"), platform::Value(std::int32_t{60}));
 }
 
 TEST_F(AccountTest, ALaterSignInLooksUpANicknameTheFirstCouldNotFind) {
@@ -188,7 +186,7 @@ TEST_F(AccountTest, ALowerBestThanTheCloudScoreIsRefusedAndTheDeviceBestStays) {
     });
     first->signUp("Kartal", "kartal@example.org");
     first->settle();
-    ASSERT_EQ(first->cloudDocuments("lanedash").size(), 1u);
+    ASSERT_TRUE(first->cloudClaim("lanedash", "Kartal"));
   }
   auto app = startProcess({}, "second-phone");
   app->signIn("kartal@example.org");
@@ -201,9 +199,9 @@ TEST_F(AccountTest, ALowerBestThanTheCloudScoreIsRefusedAndTheDeviceBestStays) {
   EXPECT_TRUE(app->logged("Skor gönderilemedi "));
   EXPECT_FALSE(app->logged("Skor gönderildi"));
   EXPECT_EQ(app->runtime.settings().getInt("Lanedash_Highscore"), 300);
-  const auto scores = app->cloudDocuments("lanedash");
-  ASSERT_EQ(scores.size(), 1u);
-  EXPECT_EQ(*scores[0].find("score"), platform::Value(std::int32_t{500}));
+  const auto claim = app->cloudClaim("lanedash", "Kartal");
+  ASSERT_TRUE(claim);
+  EXPECT_EQ(*claim->find("score"), platform::Value(std::int32_t{500}));
 }
 
 // A saved sign-in the cloud no longer accepts signs the device out at the next start: the player

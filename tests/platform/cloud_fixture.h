@@ -26,6 +26,8 @@ class LocalCloudTest : public ::testing::Test {
 
   // What the next start of the services hashes new passwords at.
   PasswordHashCost hashCost = PasswordHashCost::cheapest();
+  // What the next start of the store plays the runs it is sent with (none: they stay pending).
+  std::shared_ptr<const RunVerifier> verifier;
 
   std::filesystem::path cloudFolder() const { return folder.path() / "cloud"; }
   std::filesystem::path deviceFolder() const { return folder.path() / "device"; }
@@ -33,7 +35,9 @@ class LocalCloudTest : public ::testing::Test {
   LocalAuthOptions authOptions() const {
     return {cloudFolder(), deviceFolder(), std::chrono::milliseconds(0), hashCost};
   }
-  LocalDocumentStoreOptions storeOptions() const { return {cloudFolder(), std::chrono::milliseconds(0)}; }
+  LocalDocumentStoreOptions storeOptions() const {
+    return {cloudFolder(), std::chrono::milliseconds(0), verifier};
+  }
 
   LocalAuth& auth() {
     if (!auth_) auth_ = std::make_unique<LocalAuth>(authOptions(), queue, log);
@@ -62,6 +66,9 @@ class LocalCloudTest : public ::testing::Test {
   AuthResult signIn(const std::string& email, const std::string& password) {
     return awaitAuth([&](AuthCallback done) { auth().signIn(email, password, std::move(done)); });
   }
+  AuthResult signOut() {
+    return awaitAuth([&](AuthCallback done) { auth().signOut(std::move(done)); });
+  }
   AuthResult setDisplayName(const std::string& name) {
     return awaitAuth([&](AuthCallback done) { auth().setDisplayName(name, std::move(done)); });
   }
@@ -78,6 +85,22 @@ class LocalCloudTest : public ::testing::Test {
     queue.drain();
     EXPECT_TRUE(answer.has_value());
     return answer.value_or(WriteResult{id, "no answer"});
+  }
+  RunResult sendRun(const std::string& collection, const std::string& id, std::string replay) {
+    std::optional<RunResult> answer;
+    store().submitRun(collection, id, std::move(replay), [&](const RunResult& result) { answer = result; });
+    store().flush();
+    queue.drain();
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(RunResult{id, RunState::Pending, 0, {}, "no answer"});
+  }
+  ReplayResult fetchRun(const std::string& collection, const std::string& id) {
+    std::optional<ReplayResult> answer;
+    store().fetchRun(collection, id, [&](const ReplayResult& result) { answer = result; });
+    store().flush();
+    queue.drain();
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(ReplayResult{{}, "no answer"});
   }
   QueryResult query(Query query) {
     std::optional<QueryResult> answer;

@@ -190,10 +190,13 @@ TEST_F(StoreRulesTest, ThePlayersOwnWritesAreAccepted) {
   for (const auto& c : cases) {
     const auto result = write(c.collection, "Adaline", c.fields);
     EXPECT_TRUE(result.ok()) << c.what << ": " << result.error.value_or("");
+    EXPECT_EQ(result.pending, c.collection != "users") << c.what;
   }
-  const auto stored = admin().query({.collection = "skyhoop", .orderByDescending = "score", .limit = 1});
-  ASSERT_EQ(stored.documents.size(), 1u);
-  EXPECT_EQ(stored.documents[0].fields, kLargest);
+  // A score is kept as the player's claim, which the next one is checked against; none is ranked.
+  const auto lower = write("skyhoop", "Adaline", with(kLargest, "score", 150));
+  EXPECT_NE(lower.error.value_or("").find("lower than the stored best 2147483647"), std::string::npos)
+      << lower.error.value_or("accepted");
+  EXPECT_TRUE(admin().query({.collection = "skyhoop", .orderByDescending = "score"}).documents.empty());
 }
 
 TEST_F(StoreRulesTest, SignedOutDevicesWriteNothing) {
@@ -229,6 +232,8 @@ TEST_F(StoreRulesTest, ADisplayNameNamesOneAccountSoNoOtherCanWriteItsDocuments)
 
 TEST_F(StoreRulesTest, OthersReadNicknamesAndScoresButNeverAnEmail) {
   twoPlayers();  // Adaline is signed in
+  for (const char* player : {"Bobby", "Adaline"})
+    ASSERT_TRUE(admin().set("skyhoop", player, scoreFields(player, 100)).ok());  // ranked
   const auto ranking = query({.collection = "skyhoop", .orderByDescending = "score", .limit = 10});
   ASSERT_TRUE(ranking.ok()) << *ranking.error;
   ASSERT_EQ(ranking.documents.size(), 2u);

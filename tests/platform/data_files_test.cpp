@@ -115,7 +115,8 @@ TEST_F(DataFilesTest, ADamagedCloudIsMovedAsideWithOneLineAndAFreshOneWorks) {
 
     ASSERT_TRUE(write("users", "Adaline", userFields("Adaline")).ok());
     ASSERT_TRUE(write("lanedash", "Adaline", scoreFields("Adaline", 9)).ok());
-    EXPECT_EQ(query({.collection = "lanedash", .orderByDescending = "score"}).documents.size(), 1u);
+    EXPECT_EQ(query({.collection = "users", .whereEqual = Field{"nickname", "Adaline"}}).documents.size(),
+              1u);
     restart();
     EXPECT_TRUE(checkSqliteFile(cloudFile()).sound());
     EXPECT_EQ(movedAside().size(), 1u) << "a sound file stays where it is";

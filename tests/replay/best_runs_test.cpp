@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 #include "tests/support/temp_folder.h"
@@ -45,6 +46,30 @@ TEST(BestRunsTest, KeepsTheRunThatMadeTheBest) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "replays")) {
     EXPECT_EQ(entry.path().extension(), ".replay") << entry.path();
   }
+}
+
+// After the bests were reset, the kept run (above the stored best now) belongs to no best: the next
+// run that makes the best replaces it, is announced once on disk, and is what the cloud is given.
+TEST(BestRunsTest, AKeptRunAboveTheStoredBestGivesWayToTheRunOfTheNewBest) {
+  testing_support::TempFolder folder;
+  base::Log log;
+  log.setEcho(false);
+  int stored = 500;
+  std::vector<std::string> announced;
+  app::BestRuns bests(
+      folder.path(), log, [&](const std::string&) { return stored; },
+      [&](const std::string& game) { announced.push_back(game); });
+  bests.offer(endedWith("skyhoop", 500));
+  stored = 30;  // the reset erased the bests, and a new one was made
+  bests.offer(endedWith("skyhoop", 30));
+  EXPECT_EQ(announced, (std::vector<std::string>{"skyhoop", "skyhoop"}));
+  const auto kept = bests.keptRun("skyhoop");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->score, 30);
+  EXPECT_EQ(kept->replay, testing_support::readBytes(bests.pathFor("skyhoop")));
+  EXPECT_FALSE(bests.keptRun("lanedash"));
+  bests.offer(endedWith("skyhoop", 30));  // as good, not better: the kept one stays, unannounced
+  EXPECT_EQ(announced.size(), 2u);
 }
 
 // A kept file that is damaged is reported and counts as none, so the next best replaces it.
