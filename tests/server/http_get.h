@@ -32,4 +32,29 @@ inline HttpAnswer httpGet(unsigned short port, const std::string& target, const 
   return {response.result_int(), std::string(response[http::field::content_type]), response.body()};
 }
 
+// One request with a body (bytes, of `contentType`) to a server on loopback.
+inline HttpAnswer httpSend(unsigned short port, boost::beast::http::verb method, const std::string& target,
+                           std::string body, const std::string& bearer = {},
+                           const std::string& contentType = "application/octet-stream") {
+  namespace beast = boost::beast;
+  namespace http = beast::http;
+  boost::asio::io_context io;
+  beast::tcp_stream stream(io);
+  stream.expires_after(std::chrono::seconds(10));
+  stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  http::request<http::string_body> request{method, target, 11};
+  request.set(http::field::host, "127.0.0.1");
+  request.set(http::field::content_type, contentType);
+  if (!bearer.empty()) request.set(http::field::authorization, "Bearer " + bearer);
+  request.body() = std::move(body);
+  request.prepare_payload();
+  http::write(stream, request);
+  beast::flat_buffer buffer;
+  http::response_parser<http::string_body> response;
+  response.body_limit(16 * 1024 * 1024);
+  http::read(stream, buffer, response);
+  const auto& message = response.get();
+  return {message.result_int(), std::string(message[http::field::content_type]), message.body()};
+}
+
 }  // namespace server::testing
