@@ -48,7 +48,10 @@ inline HttpAnswer httpSend(unsigned short port, boost::beast::http::verb method,
   if (!bearer.empty()) request.set(http::field::authorization, "Bearer " + bearer);
   request.body() = std::move(body);
   request.prepare_payload();
-  http::write(stream, request);
+  // A server that refuses the body answers before it has all of it, and closes: the answer is
+  // read all the same.
+  beast::error_code ignored;
+  http::write(stream, request, ignored);
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> response;
   response.body_limit(16 * 1024 * 1024);

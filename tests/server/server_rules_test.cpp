@@ -298,7 +298,7 @@ TEST_P(ServerRulesTest, AccountsOfAnEarlierStoreKeepTheirNamesAndReserveTheirLoo
     pqxx::nontransaction(connection)
         .exec(legacy +
               "DROP TABLE reset_codes, bans, withheld_documents, audit, periods, standings, "
-              "archived_documents; "
+              "archived_documents, pending_runs, ranked_replays; "
               "DROP INDEX session_account; DELETE FROM schema_version WHERE version >= 2;");
   }
   store = testing::reopenStore(GetParam(), earlier);
