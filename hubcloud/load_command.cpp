@@ -115,9 +115,10 @@ std::optional<std::string> readRuns(const std::vector<std::string>& named, std::
     if (!platform::isScoreCollection(game)) return fmt::format("--run {}: {} is not a game", entry, game);
     const std::filesystem::path file = entry.substr(equals + 1);
     std::ifstream in(file, std::ios::binary);
+    if (!in) return fmt::format("--run {}: cannot read {}", entry, file.string());
     std::string replay{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) return fmt::format("--run {}: cannot read {}", entry, file.string());
-    if (replay.empty()) return fmt::format("--run {}: {} is empty or missing", entry, file.string());
+    if (in.bad()) return fmt::format("--run {}: cannot read {}", entry, file.string());
+    if (replay.empty()) return fmt::format("--run {}: {} is empty", entry, file.string());
     if (replay.size() > platform::kMaxReplayBytes)
       return fmt::format("--run {}: {} is larger than a run may be ({} bytes)", entry, file.string(),
                          platform::kMaxReplayBytes);
