@@ -87,8 +87,10 @@ void logStart(spdlog::logger& log, const std::string& storeAt, const server::Ser
 
 }  // namespace
 
-void addServeCommand(CLI::App& hubcloud, Chosen& chosen) {
+void addServeCommand(CLI::App& hubcloud, Chosen& chosen,
+                     std::shared_ptr<const platform::RunVerifier> verifier) {
   const auto settings = std::make_shared<ServeSettings>();
+  settings->service.runVerifier = std::move(verifier);
   auto* command =
       addCommand(hubcloud, chosen, "serve",
                  "Run the competition server on the store (--store or --cloud-dir) until SIGINT or "
@@ -121,6 +123,11 @@ void addServeCommand(CLI::App& hubcloud, Chosen& chosen) {
                    "microseconds an idle I/O thread looks for work before it sleeps (50)")
       ->type_name("N")
       ->transform(wholeNumber(0, 1000));
+  command
+      ->add_option("--verifier-threads", settings->service.verifierThreads,
+                   "threads that play the runs sent again, one run each at a time (2)")
+      ->type_name("N")
+      ->transform(wholeNumber(1, 64));
   addMailOptions(*command, settings->mail);
   command->add_option("--log-level", settings->logLevel, "the least level logged to standard error (info)")
       ->type_name("LEVEL")
