@@ -93,8 +93,7 @@ void VerifiedRuns::submit(const platform::Account& account, const std::string& c
     std::lock_guard lock(mutex_);
     if (stopping_) return done(pending(id));
     queue_.push_back(std::move(run));
-    waiters_.emplace(kept.number,
-                     Waiter{std::chrono::steady_clock::now() + wait, kept.number, std::move(done)});
+    waiters_.emplace(kept.number, Waiter{std::chrono::steady_clock::now() + wait, std::move(done)});
   }
   queued_.notify_one();
   waiting_.notify_one();
@@ -121,17 +120,22 @@ void VerifiedRuns::answerWaiters() {
   while (!stopping_) {
     const auto now = std::chrono::steady_clock::now();
     auto earliest = std::chrono::steady_clock::time_point::max();
+    std::vector<Done> due;
     for (auto it = waiters_.begin(); it != waiters_.end();) {
       if (it->second.deadline > now) {
         earliest = std::min(earliest, it->second.deadline);
         ++it;
-        continue;
+      } else {
+        due.push_back(std::move(it->second.done));
+        it = waiters_.erase(it);
       }
-      auto done = std::move(it->second.done);
-      it = waiters_.erase(it);
+    }
+    if (!due.empty()) {
+      // Answered without the lock, which the answers' runs may be settling under.
       lock.unlock();
-      done(pending(""));
+      for (auto& done : due) done(pending(""));
       lock.lock();
+      continue;
     }
     if (earliest == std::chrono::steady_clock::time_point::max()) {
       waiting_.wait(lock);

@@ -54,7 +54,6 @@ class VerifiedRuns {
  private:
   struct Waiter {
     std::chrono::steady_clock::time_point deadline;
-    std::int64_t number;
     Done done;
   };
 
@@ -80,8 +79,8 @@ class VerifiedRuns {
   std::mutex mutex_;
   std::condition_variable queued_;
   std::condition_variable waiting_;
-  std::deque<PendingRun> queue_;  // without replays: each is read when it is played
-  std::multimap<std::int64_t, Waiter> waiters_;
+  std::deque<PendingRun> queue_;                 // without replays: each is read when it is played
+  std::multimap<std::int64_t, Waiter> waiters_;  // by the number of the run they wait for
   bool stopping_ = false;
   std::vector<std::thread> players_;
   std::thread timekeeper_;  // answers the waiters whose time is up
