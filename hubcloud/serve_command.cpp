@@ -75,12 +75,12 @@ void logStart(spdlog::logger& log, const std::string& storeAt, const server::Ser
               unsigned short port) {
   const bool postgres = server::isPostgresAddress(storeAt);
   log.info(
-      "started: store {} {}, listening on {}://{}:{}, threads io {} store {} reads {} hashing {}, sign-ins "
-      "per "
-      "address {} in {} s, failed sign-ins per account {}, access log {}, metrics {}",
+      "started: store {} {}, listening on {}://{}:{}, threads io {} store {} reads {} hashing {} runs {}, "
+      "sign-ins per address {} in {} s, failed sign-ins per account {}, access log {}, metrics {}",
       postgres ? "postgresql" : "sqlite", postgres ? "(address not shown)" : storeAt,
       options.tlsCertificate.empty() ? "http" : "https", options.address, port, options.ioThreads,
-      options.storeThreads, options.readThreads, options.hashingThreads, service.attemptsPerAddress,
+      options.storeThreads, options.readThreads, options.hashingThreads,
+      service.runVerifier ? std::to_string(service.verifierThreads) : "none", service.attemptsPerAddress,
       service.attemptWindow.count(), service.failedSignInsPerAccount, telemetry.accessLog ? "on" : "off",
       telemetry.metricsToken.empty() ? "off" : "on (bearer token)");
 }
