@@ -26,6 +26,7 @@
 #include "server/http_server.h"
 #include "server/postgres_store.h"
 #include "server/simulated_device.h"
+#include "tests/support/fake_run_verifier.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ class FilledServer {
     }
     server::ServiceOptions serviceOptions;
     serviceOptions.hashCost = platform::PasswordHashCost::cheapest();
+    // Scores are ranked by verified runs: the stand-in verifier's text runs.
+    serviceOptions.runVerifier = std::make_shared<testing_support::FakeRunVerifier>();
     service = std::make_unique<server::CompetitionService>(*store, serviceOptions);
     server::ServerOptions options;
     options.port = 0;
@@ -353,8 +356,8 @@ class SecondServer {
   std::thread thread;
 };
 
-// A new leader written through one server, until the other server's top ten shows it: the time
-// from the write's acknowledgement to the first read of the other that has it (p50 and p99 of the
+// A new leader ranked through one server (its run verified), until the other server's top ten shows it: the
+// time from the write's acknowledgement to the first read of the other that has it (p50 and p99 of the
 // iterations as counters). Iterations are 30 ms apart, beyond the 20 ms that announcements of one
 // collection keep between them.
 void BM_NewLeaderSeenByAnotherServer(benchmark::State& state) {
@@ -373,8 +376,8 @@ void BM_NewLeaderSeenByAnotherServer(benchmark::State& state) {
   for (auto _ : state) {
     reader.post("/v1/queries", kTopTenQuery);  // the other server holds its ten in memory
     const auto score = ++leading;
-    if (!writer.writeBest("lanedash", score).ok) {
-      state.SkipWithError("the write failed");
+    if (writer.sendRun("lanedash", testing_support::fakeRun("lanedash", score)).state != "verified") {
+      state.SkipWithError("the run was not verified");
       break;
     }
     const auto written = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -104,6 +105,31 @@ int unban(const std::filesystem::path& cloudDir, const std::string& nickname, st
   auto store = openCompetitionStore(cloudDir, true, err);
   if (!store) return kStoreFailed;
   return report(store->unban(nickname), spdlog::level::info, out, err);
+}
+
+int replay(const std::filesystem::path& cloudDir, const std::string& game, const std::string& nickname,
+           const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  auto store = openCompetitionStore(cloudDir, true, err);
+  if (!store) return kStoreFailed;
+  const auto lookup = store->rankedReplay(game, nickname);
+  if (lookup.error) {
+    err << "hubcloud: " << *lookup.error << '\n';
+    return kStoreFailed;
+  }
+  if (!lookup.replay) {
+    err << "hubcloud: " << nickname << " has no ranked run in " << game << '\n';
+    return kStoreFailed;
+  }
+  std::ofstream written(file, std::ios::binary | std::ios::trunc);
+  written.write(lookup.replay->data(), static_cast<std::streamsize>(lookup.replay->size()));
+  written.close();
+  if (!written) {
+    err << "hubcloud: cannot write " << file.string() << '\n';
+    return kStoreFailed;
+  }
+  out << "wrote the ranked run of " << nickname << " in " << game << " (" << lookup.replay->size()
+      << " bytes) to " << file.string() << '\n';
+  return kOk;
 }
 
 int audit(const std::filesystem::path& cloudDir, std::ostream& out, std::ostream& err) {

@@ -19,6 +19,10 @@ int ban(const std::filesystem::path& cloudDir, const std::string& nickname, cons
 // `unban NICK`: lifts the ban; the scores it took out come back.
 int unban(const std::filesystem::path& cloudDir, const std::string& nickname, std::ostream& out,
           std::ostream& err);
+// `replay GAME NICK --out FILE`: writes the replay of the nickname's ranked score in the game to
+// FILE (exit 1, with a clear message, when none is kept).
+int replay(const std::filesystem::path& cloudDir, const std::string& game, const std::string& nickname,
+           const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 // `audit`: every operator's action, oldest first.
 int audit(const std::filesystem::path& cloudDir, std::ostream& out, std::ostream& err);
 // `close-period`: archives the final top ten of each game, empties the rankings.

@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "hubcloud/commands.h"
 #include "hubcloud/load_command_timeline.h"
+#include "platform/cloud/run_verifier.h"
+#include "platform/cloud/store_rules.h"
 #include "server/simulated_device.h"
 
 namespace hubcloud {
@@ -23,8 +28,21 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kPassword = "load-test-1";
 constexpr auto kTimeout = std::chrono::seconds(10);
 
-enum Kind { kSignUp, kSignIn, kWrite, kRead, kKinds };
-constexpr const char* kKindNames[kKinds] = {"sign-up", "sign-in", "score write", "top-ten read"};
+enum Kind { kSignUp, kSignIn, kWrite, kRead, kRun, kKinds };
+constexpr const char* kKindNames[kKinds] = {"sign-up", "sign-in", "score write", "top-ten read", "run sent"};
+
+// The verdicts of the runs sent.
+struct Verdicts {
+  std::atomic<std::size_t> verified{0};
+  std::atomic<std::size_t> refused{0};
+  std::atomic<std::size_t> pending{0};
+
+  void add(const std::string& state) {
+    if (state == "verified") ++verified;
+    if (state == "refused") ++refused;
+    if (state == "pending") ++pending;
+  }
+};
 
 struct Tally {
   std::vector<double> seconds;
@@ -56,11 +74,17 @@ double percentile(std::vector<double>& values, double fraction) {
 
 void addLoadCommand(CLI::App& hubcloud, Chosen& chosen) {
   const auto options = std::make_shared<LoadOptions>();
-  auto* command =
-      addCommand(hubcloud, chosen, "load",
-                 "Run simulated devices against a server: rates, latencies, and whether every "
-                 "acknowledged write is kept.",
-                 [options](std::ostream& out, std::ostream& err) { return load(*options, out, err); });
+  const auto named = std::make_shared<std::vector<std::string>>();
+  auto* command = addCommand(hubcloud, chosen, "load",
+                             "Run simulated devices against a server: rates, latencies, and whether every "
+                             "acknowledged write is kept.",
+                             [options, named](std::ostream& out, std::ostream& err) -> int {
+                               if (auto problem = readRuns(*named, options->runs)) {
+                                 err << "hubcloud: " << *problem << '\n';
+                                 return kUsage;
+                               }
+                               return load(*options, out, err);
+                             });
   command->fallthrough(false);  // it uses no store
   command->add_option("--url", options->url, "the server (a plain http:// one on loopback only)")
       ->type_name("URL")
@@ -78,7 +102,29 @@ void addLoadCommand(CLI::App& hubcloud, Chosen& chosen) {
   command->add_option("--game", options->game, "the game whose ranking they use (lanedash)")
       ->type_name("GAME")
       ->check(competitionGame());
+  command->add_option("--run", *named, "a stored run of GAME that every writing device sends to be verified")
+      ->type_name("GAME=FILE");
   refuseEmptyValues(*command);
+}
+
+std::optional<std::string> readRuns(const std::vector<std::string>& named, std::vector<RecordedRun>& runs) {
+  for (const auto& entry : named) {
+    const auto equals = entry.find('=');
+    if (equals == std::string::npos) return fmt::format("--run {}: a run is named GAME=FILE", entry);
+    auto game = entry.substr(0, equals);
+    if (!platform::isScoreCollection(game)) return fmt::format("--run {}: {} is not a game", entry, game);
+    const std::filesystem::path file = entry.substr(equals + 1);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fmt::format("--run {}: cannot read {}", entry, file.string());
+    std::string replay{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return fmt::format("--run {}: cannot read {}", entry, file.string());
+    if (replay.empty()) return fmt::format("--run {}: {} is empty", entry, file.string());
+    if (replay.size() > platform::kMaxReplayBytes)
+      return fmt::format("--run {}: {} is larger than a run may be ({} bytes)", entry, file.string(),
+                         platform::kMaxReplayBytes);
+    runs.push_back({std::move(game), std::move(replay)});
+  }
+  return std::nullopt;
 }
 
 int load(const LoadOptions& options, std::ostream& out, std::ostream& err) {
@@ -110,6 +156,7 @@ int load(const LoadOptions& options, std::ostream& out, std::ostream& err) {
   bool go = false;
   Clock::time_point deadline;
   std::unique_ptr<LoadTimeline> timeline;
+  Verdicts verdicts;
 
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < total; ++i) {
@@ -122,6 +169,13 @@ int load(const LoadOptions& options, std::ostream& out, std::ostream& err) {
       {
         std::unique_lock lock(gate);
         opened.wait(lock, [&] { return go; });
+      }
+      if (i < players) {
+        for (const auto& run : options.runs) {
+          const auto sent = device.sendRun(run.game, run.replay);
+          tally[kRun].add(sent.outcome);
+          verdicts.add(sent.state);
+        }
       }
       std::int32_t score = 0;
       while (Clock::now() < deadline) {
@@ -172,6 +226,7 @@ int load(const LoadOptions& options, std::ostream& out, std::ostream& err) {
                      "p99 ms", "errors");
   for (int kind = 0; kind < kKinds; ++kind) {
     auto& tally = all[kind];
+    if (kind == kRun && options.runs.empty()) continue;
     const bool timed = kind == kWrite || kind == kRead || (kind == kSignIn && options.signInClients > 0);
     out << fmt::format(
         "{:<14}{:>10}{:>12}{:>10.3f}{:>10.3f}{:>8}\n", kKindNames[kind], tally.seconds.size(),
@@ -187,17 +242,23 @@ int load(const LoadOptions& options, std::ostream& out, std::ostream& err) {
                        done.requests[LoadTimeline::kRead], done.p99 * 1000);
   }
 
-  // Every write the server acknowledged must be there (a later unacknowledged one may be too).
+  if (!options.runs.empty()) {
+    out << fmt::format("runs sent: {} verified, {} refused, {} pending\n", verdicts.verified.load(),
+                       verdicts.refused.load(), verdicts.pending.load());
+  }
+
+  // Every write the server acknowledged must be kept as the player's claim (a later
+  // unacknowledged one may be too).
   std::size_t missing = 0;
   for (unsigned i = 0; i < players; ++i) {
     if (acknowledged[i] < 0) continue;
     std::string problem;
-    const auto stored = devices[i]->storedBest(options.game, problem);
+    const auto stored = devices[i]->claimedBest(options.game, problem);
     if (!stored || *stored < acknowledged[i]) {
       ++missing;
       if (missing == 1)
         err << "hubcloud: " << devices[i]->nickname() << " acknowledged " << acknowledged[i]
-            << ", the server has " << (stored ? std::to_string(*stored) : problem) << '\n';
+            << ", the server keeps as its claim " << (stored ? std::to_string(*stored) : problem) << '\n';
     }
   }
   out << "acknowledged writes missing: " << missing << '\n';

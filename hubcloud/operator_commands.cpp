@@ -23,6 +23,7 @@ struct Arguments {
   std::vector<std::string> prizes;
   int period = 0;  // 0: every period
   std::string format = "text";
+  std::string out;  // a file to write
 };
 
 // Digits, optionally a point and more digits: "1.5", "2", "1.10". Kept as typed, so "1.10" is not
@@ -112,6 +113,15 @@ void addModerationCommands(CLI::App& hubcloud, Chosen& chosen, const std::shared
                                     return unban(chosen.store, arguments->nickname, out, err);
                                   });
   unbanCommand->add_option("nick", arguments->nickname)->required();
+
+  auto* replayCommand = addCommand(
+      hubcloud, chosen, "replay", "Write the replay of a player's ranked score to a file, to watch it.",
+      [&chosen, arguments](std::ostream& out, std::ostream& err) {
+        return replay(chosen.store, arguments->game, arguments->nickname, arguments->out, out, err);
+      });
+  replayCommand->add_option("game", arguments->game)->required()->check(competitionGame());
+  replayCommand->add_option("nick", arguments->nickname)->required();
+  replayCommand->add_option("--out", arguments->out, "where to write it")->type_name("FILE")->required();
 
   addCommand(hubcloud, chosen, "audit", "Show every operator's action, oldest first.",
              [&chosen](std::ostream& out, std::ostream& err) { return audit(chosen.store, out, err); });

@@ -75,20 +75,22 @@ void logStart(spdlog::logger& log, const std::string& storeAt, const server::Ser
               unsigned short port) {
   const bool postgres = server::isPostgresAddress(storeAt);
   log.info(
-      "started: store {} {}, listening on {}://{}:{}, threads io {} store {} reads {} hashing {}, sign-ins "
-      "per "
-      "address {} in {} s, failed sign-ins per account {}, access log {}, metrics {}",
+      "started: store {} {}, listening on {}://{}:{}, threads io {} store {} reads {} hashing {} runs {}, "
+      "sign-ins per address {} in {} s, failed sign-ins per account {}, access log {}, metrics {}",
       postgres ? "postgresql" : "sqlite", postgres ? "(address not shown)" : storeAt,
       options.tlsCertificate.empty() ? "http" : "https", options.address, port, options.ioThreads,
-      options.storeThreads, options.readThreads, options.hashingThreads, service.attemptsPerAddress,
+      options.storeThreads, options.readThreads, options.hashingThreads,
+      service.runVerifier ? std::to_string(service.verifierThreads) : "none", service.attemptsPerAddress,
       service.attemptWindow.count(), service.failedSignInsPerAccount, telemetry.accessLog ? "on" : "off",
       telemetry.metricsToken.empty() ? "off" : "on (bearer token)");
 }
 
 }  // namespace
 
-void addServeCommand(CLI::App& hubcloud, Chosen& chosen) {
+void addServeCommand(CLI::App& hubcloud, Chosen& chosen,
+                     std::shared_ptr<const platform::RunVerifier> verifier) {
   const auto settings = std::make_shared<ServeSettings>();
+  settings->service.runVerifier = std::move(verifier);
   auto* command =
       addCommand(hubcloud, chosen, "serve",
                  "Run the competition server on the store (--store or --cloud-dir) until SIGINT or "
@@ -121,6 +123,11 @@ void addServeCommand(CLI::App& hubcloud, Chosen& chosen) {
                    "microseconds an idle I/O thread looks for work before it sleeps (50)")
       ->type_name("N")
       ->transform(wholeNumber(0, 1000));
+  command
+      ->add_option("--verifier-threads", settings->service.verifierThreads,
+                   "threads that play the runs sent again, one run each at a time (2)")
+      ->type_name("N")
+      ->transform(wholeNumber(1, 64));
   addMailOptions(*command, settings->mail);
   command->add_option("--log-level", settings->logLevel, "the least level logged to standard error (info)")
       ->type_name("LEVEL")

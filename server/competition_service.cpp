@@ -59,7 +59,11 @@ CompetitionService::CompetitionService(Store& store, ServiceOptions options)
       addressAttempts_(options.attemptsPerAddress, options.attemptWindow),
       resetCodeRequests_(options.resetCodesPerEmail, options.attemptWindow),
       rankings_(options.rankingMaxAge),
-      sessions_(options.sessionCacheMaxAge) {
+      sessions_(options.sessionCacheMaxAge),
+      runs_(store, *telemetry_, options.runVerifier, options.verifierThreads,
+            [this](const std::string& collection, const platform::Document& document) {
+              noteRanked(collection, document);
+            }) {
   store_.watchAccounts([this](const std::string& accountId) { accountChanged(accountId); });
   // Failures go to the server's log when it has one; a quiet service leaves them on stderr.
   if (options.telemetry) {
@@ -253,24 +257,88 @@ void CompetitionService::writeFor(const std::optional<platform::Account>& accoun
   if (auto error = platform::checkFields(*read))
     return respond(failed(400, fmt::format("write refused: {}", *error)));
 
-  // The client's fields as sent: the rule judges them, and the ranking takes them once written. The
-  // store writes a copy of its own, with the server's timestamps in it.
-  auto fields = std::make_shared<const platform::Fields>(std::move(*read));
-  auto rule = [collection, id, fields, account](const platform::Document* stored) {
-    return platform::refuseClientWrite(collection, id, *fields, account, stored);
+  // The client's fields as sent: the rule judges them against the stored document (for a score,
+  // the player's claim). The store writes a copy of its own, with the server's timestamps in it.
+  // A score is kept as the player's claim, apart from the ranked scores: only a verified run
+  // ranks one.
+  const bool claim = platform::isScoreCollection(collection);
+  auto rule = [collection, id, fields = *read, account](const platform::Document* stored) {
+    return platform::refuseClientWrite(collection, id, fields, account, stored);
   };
-  store_.queueWrite(
-      collection, id, *fields, std::move(rule),
-      [this, collection, id, fields, respond = std::move(respond)](platform::WriteResult result) {
-        if (!result.ok()) return respond(failed(403, *result.error));
-        if (platform::isScoreCollection(collection)) {
-          const platform::Document document{id, *fields};
-          rankings_.written(collection, document);
-          if (const auto* score = std::get_if<std::int32_t>(document.find("score")))
-            ranks_.written(collection, id, *score);
-        }
-        respond({200, {{"id", id}}});
-      });
+  store_.queueWrite(claim ? claimCollection(collection) : collection, id, std::move(*read), std::move(rule),
+                    [id, claim, respond = std::move(respond)](platform::WriteResult result) {
+                      if (!result.ok()) return respond(failed(403, *result.error));
+                      if (claim) return respond({200, {{"id", id}, {"pending", true}}});
+                      respond({200, {{"id", id}}});
+                    });
+}
+
+void CompetitionService::noteRanked(const std::string& collection, const platform::Document& document) {
+  rankings_.written(collection, document);
+  if (const auto* score = std::get_if<std::int32_t>(document.find("score")))
+    ranks_.written(collection, document.id, *score);
+}
+
+namespace {
+
+Reply runReply(const std::string& id, const RunOutcome& outcome) {
+  const auto& result = outcome.result;
+  if (result.error) return failed(500, *result.error);
+  switch (result.state) {
+    case platform::RunState::Verified:
+      return {200, {{"id", id}, {"state", "verified"}, {"score", result.score}}};
+    case platform::RunState::Pending:
+      return {200, {{"id", id}, {"state", "pending"}}};
+    case platform::RunState::Refused:
+      break;
+  }
+  const unsigned status = outcome.otherVersion ? 409 : 422;
+  auto body = platform::wire::errorBody(1, fmt::format("run refused: {}", result.reason));
+  body["state"] = "refused";
+  body["reason"] = result.reason;
+  return {status, std::move(body)};
+}
+
+}  // namespace
+
+void CompetitionService::sendRun(std::string_view bearer, const std::string& collection,
+                                 const std::string& id, std::string replay, Respond respond) {
+  auto who = caller(bearer, true);
+  if (who.refusal) return respond(*who.refusal);
+  if (!platform::isScoreCollection(collection))
+    return respond(failed(404, fmt::format("run refused: \"{}\" is not a score collection", collection)));
+  if (id != who.account->displayName)
+    return respond(failed(403, "run refused: a run is sent only for the signed-in player's own nickname"));
+  if (replay.empty()) return respond(failed(400, "run refused: the run is empty"));
+  if (replay.size() > platform::kMaxReplayBytes)
+    return respond(
+        failed(413, fmt::format("run refused: a run is at most {} bytes", platform::kMaxReplayBytes)));
+  runs_.submit(
+      *who.account, collection, id, std::move(replay), options_.runVerdictWait,
+      [id, respond = std::move(respond)](const RunOutcome& outcome) { respond(runReply(id, outcome)); });
+}
+
+Reply CompetitionService::sendRun(std::string_view bearer, const std::string& collection,
+                                  const std::string& id, std::string replay) {
+  Reply reply;
+  std::binary_semaphore answered{0};
+  sendRun(bearer, collection, id, std::move(replay), [&](Reply outcome) {
+    reply = std::move(outcome);
+    answered.release();
+  });
+  answered.acquire();
+  return reply;
+}
+
+Reply CompetitionService::fetchRun(const std::string& collection, const std::string& id) {
+  if (!platform::isScoreCollection(collection))
+    return failed(404, fmt::format("\"{}\" is not a score collection", collection));
+  if (auto error = platform::checkDocumentId(id)) return failed(400, fmt::format("read refused: {}", *error));
+  auto lookup = store_.rankedReplay(collection, id);
+  if (lookup.error) return failed(500, *lookup.error);
+  if (!lookup.replay) return failed(404, "there is no ranked run of this player");
+  return {
+      200, {}, std::make_shared<const std::string>(std::move(*lookup.replay)), "application/octet-stream"};
 }
 
 namespace {

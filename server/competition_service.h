@@ -19,6 +19,7 @@
 #include "server/store.h"
 #include "server/telemetry.h"
 #include "server/top_ten_cache.h"
+#include "server/verified_runs.h"
 
 namespace server {
 
@@ -50,6 +51,8 @@ struct ServiceOptions {
   std::shared_ptr<const platform::RunVerifier> runVerifier;
   // Threads that play runs again (each plays one run at a time).
   std::size_t verifierThreads = 2;
+  // How long the sender of a run waits for its verdict before it is told the run is pending.
+  std::chrono::milliseconds runVerdictWait{2000};
 };
 
 // The authentication service and the document store of the competition, as the server offers
@@ -79,6 +82,17 @@ class CompetitionService {
   using Respond = std::function<void(Reply)>;
   bool startWrite(std::string_view bearer, const std::string& collection, const std::string& id,
                   const platform::wire::Json& body, Respond& respond);
+  // A score document written by a device is kept as the player's claim, never ranked by itself:
+  // only a verified run ranks a score (see VerifiedRuns). The run of the signed-in account's own
+  // score `collection`/`id` is kept and played again; `respond` gets the verdict, or "pending"
+  // when it takes longer than runVerdictWait, on a thread of the verifier's or this one.
+  void sendRun(std::string_view bearer, const std::string& collection, const std::string& id,
+               std::string replay, Respond respond);
+  // The same, waiting for the answer.
+  Reply sendRun(std::string_view bearer, const std::string& collection, const std::string& id,
+                std::string replay);
+  // The replay of the ranked score `collection`/`id`, to anyone (404 when none is kept).
+  Reply fetchRun(const std::string& collection, const std::string& id);
   Reply query(std::string_view bearer, const platform::wire::Json& body);
   // The answer to a query when memory alone gives it (a ranking whose top ten is fresh), so the
   // caller may answer at once instead of queueing it for a store thread.
@@ -127,6 +141,8 @@ class CompetitionService {
   // Checks the write for the account (none: no one is signed in) and hands it to the store.
   void writeFor(const std::optional<platform::Account>& account, const std::string& collection,
                 const std::string& id, const platform::wire::Json& body, Respond respond);
+  // A score the verified runs ranked: the rankings in memory take it.
+  void noteRanked(const std::string& collection, const platform::Document& document);
   Reply openSession(const platform::StoredAccount& account);
   // After a right password: stores a hash of it at the current cost when the stored one is of another
   // (the cost has risen since it was made, most often).
@@ -146,6 +162,7 @@ class CompetitionService {
   TopTenCache rankings_;
   ScoreRanks ranks_;
   SessionCache sessions_;
+  VerifiedRuns runs_;  // last: its threads use the rest
 };
 
 }  // namespace server

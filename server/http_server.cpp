@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cloud/run_verifier.h"
 #include "platform/remote/asio.h"
 #include "server/connection_limits.h"
 #include "server/routes.h"
@@ -165,9 +166,12 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     if (!parser_) {
       if (answerRepeatedRequest()) return;
       parser_.emplace();
-      parser_->eager(true);
-      parser_->body_limit(dispatcher_.options.maxBodyBytes);
+      // The head first: the body's limit depends on the path (see limitBody).
+      parser_->eager(false);
+      parser_->body_limit(
+          std::max<std::uint64_t>(dispatcher_.options.maxBodyBytes, platform::kMaxReplayBytes));
       parser_->header_limit(8 * 1024);
+      bodyLimited_ = false;
       requestBytes_.clear();
       repeatable_ = true;
     }
@@ -179,11 +183,26 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       buffer_.consume(used);
       if (ec == http::error::need_more) break;
       if (ec) return refuse(ec);
+      if (!bodyLimited_ && parser_->is_header_done() && !limitBody()) return refuse(http::error::body_limit);
       if (parser_->is_done()) return answer();
       if (used == 0) break;
     }
     requestBegun();
     waitForBytes();
+  }
+
+  // Once the head is read: a run sent may have a body of up to platform::kMaxReplayBytes, any other
+  // request one of up to maxBodyBytes. False: the body it announces is larger.
+  bool limitBody() {
+    bodyLimited_ = true;
+    const auto& head = parser_->get();
+    const Request asked{std::string(head.method_string()), std::string(head.target()), {}, {}, {}};
+    const std::uint64_t limit =
+        isRunSent(asked) ? platform::kMaxReplayBytes : dispatcher_.options.maxBodyBytes;
+    if (const auto length = parser_->content_length(); length && *length > limit) return false;
+    parser_->body_limit(limit);
+    parser_->eager(true);
+    return true;
   }
 
   // A device that watches the ranking (or its own place in it) sends the same bytes each time.
@@ -244,19 +263,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
       respond(std::move(fromMemory->reply));
       return;
     }
-    if (request.method == "PUT") {
-      CompetitionService::Respond later = [self = this->shared_from_this()](Reply reply) mutable {
-        // The answer runs on the connection's own thread. This reference goes before the server
-        // is told, which may then go too.
-        auto connection = std::move(self);
-        auto& dispatcher = connection->dispatcher_;
-        auto executor = connection->socket().get_executor();
-        asio::post(executor, [connection = std::move(connection), reply = std::move(reply)]() mutable {
-          connection->respond(std::move(reply));
-        });
-        dispatcher.answered();
-      };
-      dispatcher_.start();
+    if (request.method == "PUT" && !isRunSent(request)) {
+      auto later = answerLater();
       if (routeWithoutWaiting(dispatcher_.service, request, later)) return;
       dispatcher_.answered();
     }
@@ -272,11 +280,33 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
                  : lane == Lane::Reads ? dispatcher_.readPool
                                        : dispatcher_.storePool;
     asio::post(pool, [self = this->shared_from_this(), request = std::move(request), hashing]() mutable {
+      if (isRunSent(request)) {
+        auto later = self->answerLater();
+        routeLater(self->dispatcher_.service, request, later);
+        return;
+      }
       auto reply = route(self->dispatcher_.service, request);
       if (hashing) --self->dispatcher_.waitingSignIns;
       asio::post(self->socket().get_executor(),
                  [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
     });
+  }
+
+  // Where the service answers a request it starts without a thread waiting for it: on the
+  // connection's own thread. The server waits for every answer so promised before it goes; one
+  // not given (the function dropped uncalled) must be told to the dispatcher with answered().
+  CompetitionService::Respond answerLater() {
+    dispatcher_.start();
+    return [self = this->shared_from_this()](Reply reply) mutable {
+      // This reference goes before the server is told, which may then go too.
+      auto connection = std::move(self);
+      auto& dispatcher = connection->dispatcher_;
+      auto executor = connection->socket().get_executor();
+      asio::post(executor, [connection = std::move(connection), reply = std::move(reply)]() mutable {
+        connection->respond(std::move(reply));
+      });
+      dispatcher.answered();
+    };
   }
 
   // Tells the telemetry of the answer to the request read last.
@@ -365,6 +395,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   std::string requestPath_;
   std::string requestBytes_;  // the bytes of the request being read, while they are few
   bool repeatable_ = true;    // they are few enough to be kept
+  bool bodyLimited_ = false;  // the request's head is read and its body's limit set
   struct {
     std::string bytes;
     MemoryAsk asked;

@@ -26,6 +26,8 @@ constexpr RouteName kRoutes[] = {
     {"PUT", "/v1/accounts/me/display-name", Route::Rename},
     {"PUT", "/v1/documents/", Route::WriteDocument},
     {"GET", "/v1/documents/", Route::ReadDocument},
+    {"PUT", "/v1/runs/", Route::SendRun},
+    {"GET", "/v1/runs/", Route::ReadRun},
     {"POST", "/v1/queries", Route::Query},
     {"GET", "/v1/health", Route::Health},
     {"GET", "/healthz", Route::Healthz},
@@ -35,9 +37,13 @@ constexpr RouteName kRoutes[] = {
 };
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Route::Count)> kRouteLabels = {
-    "POST /v1/accounts", "POST /v1/sessions", "GET /v1/accounts/me", "PUT /v1/accounts/me/display-name",
-    "PUT /v1/documents", "GET /v1/documents", "POST /v1/queries",    "GET /v1/health",
-    "GET /healthz",      "GET /metrics",      "GET /standings",      "other",
+    "POST /v1/accounts",   "POST /v1/sessions",
+    "GET /v1/accounts/me", "PUT /v1/accounts/me/display-name",
+    "PUT /v1/documents",   "GET /v1/documents",
+    "PUT /v1/runs",        "GET /v1/runs",
+    "POST /v1/queries",    "GET /v1/health",
+    "GET /healthz",        "GET /metrics",
+    "GET /standings",      "other",
 };
 
 void header(std::string& out, std::string_view name, std::string_view type, std::string_view help) {
@@ -155,6 +161,12 @@ std::string ServerMetrics::render() const {
     fmt::format_to(std::back_inserter(out), "hubcloud_refusals_total{{reason=\"{}\"}} {}\n", kRefusals[i],
                    read(refusals_[i]));
   }
+  header(out, "hubcloud_runs_total", "counter", "Runs played again, verified or refused.");
+  fmt::format_to(std::back_inserter(out), "hubcloud_runs_total{{outcome=\"verified\"}} {}\n", read(runs_[0]));
+  fmt::format_to(std::back_inserter(out), "hubcloud_runs_total{{outcome=\"refused\"}} {}\n", read(runs_[1]));
+  header(out, "hubcloud_runs_pending", "gauge", "Runs waiting to be played again on this server.");
+  fmt::format_to(std::back_inserter(out), "hubcloud_runs_pending {}\n",
+                 pendingRuns_.load(std::memory_order_relaxed));
   header(out, "hubcloud_rate_limit_locks_total", "counter",
          "Accounts and addresses locked out of signing in for a while.");
   fmt::format_to(std::back_inserter(out), "hubcloud_rate_limit_locks_total {}\n", read(rateLimitLocks_));

@@ -44,6 +44,8 @@ enum class Route : std::size_t {
   Rename,
   WriteDocument,
   ReadDocument,
+  SendRun,
+  ReadRun,
   Query,
   Health,
   Healthz,
@@ -68,17 +70,22 @@ class ServerMetrics {
   // how long it took from being read to being answered.
   void answered(Route route, unsigned status, std::string_view refusal, std::chrono::nanoseconds took);
   void rateLimitLocked() { rateLimitLocks_.fetch_add(1, std::memory_order_relaxed); }
+  // Runs played again: verified (ranked or not), or refused; and the runs waiting to be played.
+  void runVerified() { runs_[0].fetch_add(1, std::memory_order_relaxed); }
+  void runRefused() { runs_[1].fetch_add(1, std::memory_order_relaxed); }
+  void runsQueued(std::int64_t change) { pendingRuns_.fetch_add(change, std::memory_order_relaxed); }
 
   // Everything counted, in the Prometheus text format (version 0.0.4).
   std::string render() const;
 
  private:
   // The statuses counted one by one; any other is counted as the last ("other").
-  static constexpr std::array<unsigned, 11> kStatuses = {200, 400, 401, 403, 404, 409, 413, 429, 500, 503, 0};
-  static constexpr std::array<std::string_view, 14> kRefusals = {
+  static constexpr std::array<unsigned, 12> kStatuses = {200, 400, 401, 403, 404, 409,
+                                                         413, 422, 429, 500, 503, 0};
+  static constexpr std::array<std::string_view, 15> kRefusals = {
       "bad_request",   "unauthorized",  "wrong_password",    "user_not_found", "email_in_use",
       "invalid_email", "weak_password", "too_many_attempts", "banned",         "forbidden",
-      "not_found",     "conflict",      "too_large",         "other"};
+      "not_found",     "conflict",      "too_large",         "unprocessable",  "other"};
   static constexpr std::size_t kRoutes = static_cast<std::size_t>(Route::Count);
 
   std::atomic<std::int64_t> openConnections_{0};
@@ -87,6 +94,8 @@ class ServerMetrics {
   std::array<std::atomic<std::uint64_t>, kRefusals.size()> refusals_{};
   std::array<std::atomic<std::uint64_t>, 2> writes_{};   // accepted, refused
   std::array<std::atomic<std::uint64_t>, 2> signIns_{};  // accepted, refused
+  std::array<std::atomic<std::uint64_t>, 2> runs_{};     // verified, refused
+  std::atomic<std::int64_t> pendingRuns_{0};
   std::array<Histogram, kRoutes> latency_;
 
   static std::size_t refusalIndex(std::string_view reason);

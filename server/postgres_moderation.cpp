@@ -7,6 +7,7 @@
 #include <pqxx/pqxx>
 
 #include "platform/cloud/credential_checks.h"
+#include "platform/cloud/store_rules.h"
 #include "platform/remote/wire.h"
 #include "server/postgres_store.h"
 
@@ -66,6 +67,8 @@ void PostgresStore::announceWith(pqxx::transaction_base& transaction, std::strin
 
 bool PostgresStore::withhold(pqxx::transaction_base& transaction, const std::string& collection,
                              const std::string& id, std::string_view cause) {
+  // Nothing of the player's runs in the game stays to be ranked or watched.
+  if (platform::isScoreCollection(collection)) dropRuns(transaction, collection, id);
   const auto moved = transaction.exec_params(
       "WITH moved AS (DELETE FROM documents WHERE collection = $1 AND id = $2 RETURNING collection, id, "
       "body) "
@@ -284,6 +287,8 @@ PeriodCloseResult PostgresStore::closePeriod(const PeriodClosing& closing) {
             number, std::string(game));
         transaction.exec_params("DELETE FROM field_index WHERE collection = $1", std::string(game));
         transaction.exec_params("DELETE FROM documents WHERE collection = $1", std::string(game));
+        // The claims and runs of the period closed rank nothing in the next one.
+        dropRuns(transaction, game, "");
         announceWith(transaction, game);
       }
       const auto next = periodFieldsAfterClose(*fields, closing.now);

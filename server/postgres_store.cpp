@@ -46,7 +46,8 @@ constexpr std::int64_t kMigrationLock = 87870001;
 // that queries filter or order on (which ones: platform::isIndexedField): `kind` ranks the types
 // (0 null, 1 number, 2 timestamp, 3 text) so different types never compare equal; numbers and
 // timestamps (microseconds) in `num`, texts in `txt`.
-constexpr std::array<const char*, 4> kMigrations = {R"sql(
+constexpr std::array<const char*, 5> kMigrations = {
+    R"sql(
 CREATE TABLE documents (
   collection text COLLATE "C" NOT NULL,
   id text COLLATE "C" NOT NULL,
@@ -79,9 +80,9 @@ CREATE TABLE sessions (
 );
 CREATE INDEX session_expiry ON sessions (expires_at);
 )sql",
-                                                    // Nickname keys (platform::nicknameKey), filled
-                                                    // in by fillNicknameKeys.
-                                                    R"sql(
+    // Nickname keys (platform::nicknameKey), filled
+    // in by fillNicknameKeys.
+    R"sql(
 ALTER TABLE accounts ADD COLUMN name_key text COLLATE "C";
 CREATE UNIQUE INDEX account_name_key ON accounts (name_key);
 CREATE TABLE reserved_names (
@@ -89,8 +90,8 @@ CREATE TABLE reserved_names (
   display_name text COLLATE "C" NOT NULL
 );
 )sql",
-                                                    // Password resets; sign-outs end an account's sessions.
-                                                    R"sql(
+    // Password resets; sign-outs end an account's sessions.
+    R"sql(
 CREATE TABLE reset_codes (
   email_key text PRIMARY KEY,
   code_hash text NOT NULL,
@@ -100,8 +101,8 @@ CREATE TABLE reset_codes (
 CREATE INDEX reset_code_expiry ON reset_codes (expires_at);
 CREATE INDEX session_account ON sessions (account_id);
 )sql",
-                                                    // Moderation, the operators' audit, and periods.
-                                                    R"sql(
+    // Moderation, the operators' audit, and periods.
+    R"sql(
 CREATE TABLE bans (
   nickname text COLLATE "C" PRIMARY KEY,
   account_id text NOT NULL,
@@ -144,6 +145,24 @@ CREATE TABLE archived_documents (
   id text COLLATE "C" NOT NULL,
   body text NOT NULL,
   PRIMARY KEY (period, collection, id)
+);
+)sql",
+    // Runs sent to be verified, and the replays of ranked scores.
+    R"sql(
+CREATE TABLE pending_runs (
+  number bigserial PRIMARY KEY,
+  collection text COLLATE "C" NOT NULL,
+  id text COLLATE "C" NOT NULL,
+  account_id text NOT NULL,
+  replay bytea NOT NULL,
+  received_at bigint NOT NULL,
+  UNIQUE (collection, id)
+);
+CREATE TABLE ranked_replays (
+  collection text COLLATE "C" NOT NULL,
+  id text COLLATE "C" NOT NULL,
+  replay bytea NOT NULL,
+  PRIMARY KEY (collection, id)
 );
 )sql"};
 constexpr std::size_t kNicknameKeysVersion = 2;

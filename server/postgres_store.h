@@ -82,6 +82,12 @@ class PostgresStore final : public Store {
   PeriodCloseResult closePeriod(const PeriodClosing& closing) override;
   StandingsResult standings() override;
   std::size_t queuedWrites() override;
+  // Runs: postgres_runs.cpp.
+  KeptRun keepRun(const PendingRun& run) override;
+  PendingRunList pendingRuns() override;
+  PendingRunLookup pendingRun(std::int64_t number) override;
+  RunSettled settleRun(const PendingRun& run, std::optional<std::string_view> rankedReplay) override;
+  ReplayLookup rankedReplay(const std::string& collection, const std::string& id) override;
   const Histogram* commitSizes() const override { return &commitSizes_; }
 
   // What a full check of the stored data finds wrong (documents and the index that must agree,
@@ -133,6 +139,9 @@ class PostgresStore final : public Store {
   // Runs an operator's action in a transaction of its own, in turn with the others; it commits
   // when the action succeeded.
   OperatorOutcome operatorAction(const std::function<OperatorOutcome(pqxx::transaction_base&)>& act);
+  // Drops what is kept of the runs of a document, or (an empty id) of a whole game: its claim, its
+  // pending run and the replay of its ranked score.
+  static void dropRuns(pqxx::transaction_base& transaction, const std::string& game, const std::string& id);
   // Moves the document (when there is one) into the kept ones; whether it did.
   static bool withhold(pqxx::transaction_base& transaction, const std::string& collection,
                        const std::string& id, std::string_view cause);

@@ -1,5 +1,7 @@
 #include "server/routes.h"
 
+#include <fmt/format.h>
+
 #include <string_view>
 
 #include "server/operator_routes.h"
@@ -11,6 +13,7 @@ namespace {
 using platform::wire::Json;
 
 constexpr std::string_view kDocuments = "/v1/documents/";
+constexpr std::string_view kRuns = "/v1/runs/";
 
 Reply problem(unsigned status, std::string_view message) {
   return {status, platform::wire::errorBody(1, message)};
@@ -28,11 +31,12 @@ struct DocumentPath {
   std::optional<Reply> problem;
 };
 
-DocumentPath documentPathOf(std::string_view path) {
-  const auto rest = path.substr(kDocuments.size());
+// The same of /v1/runs/GAME/NICK (`prefix` is the part before the collection).
+DocumentPath documentPathOf(std::string_view path, std::string_view prefix = kDocuments) {
+  const auto rest = path.substr(prefix.size());
   const auto slash = rest.find('/');
   if (slash == std::string_view::npos || rest.find('/', slash + 1) != std::string_view::npos)
-    return {{}, {}, problem(404, "a document path is /v1/documents/COLLECTION/ID")};
+    return {{}, {}, problem(404, fmt::format("a path here is {}COLLECTION/ID", prefix))};
   auto collection = platform::wire::decodePathSegment(rest.substr(0, slash));
   auto id = platform::wire::decodePathSegment(rest.substr(slash + 1));
   if (!collection || !id) return {{}, {}, problem(400, "the document path has a malformed escape")};
@@ -88,6 +92,21 @@ bool routeWithoutWaiting(CompetitionService& service, const Request& request,
   return service.startWrite(request.bearer, document.collection, document.id, *body, respond);
 }
 
+bool isRunSent(const Request& request) {
+  return request.method == "PUT" && pathOf(request).starts_with(kRuns);
+}
+
+bool routeLater(CompetitionService& service, const Request& request, CompetitionService::Respond& respond) {
+  if (!isRunSent(request)) return false;
+  auto run = documentPathOf(pathOf(request), kRuns);
+  if (run.problem) {
+    respond(std::move(*run.problem));
+  } else {
+    service.sendRun(request.bearer, run.collection, run.id, request.body, std::move(respond));
+  }
+  return true;
+}
+
 Reply route(CompetitionService& service, const Request& request) {
   const auto path = pathOf(request);
   const auto& method = request.method;
@@ -102,6 +121,13 @@ Reply route(CompetitionService& service, const Request& request) {
     auto body = platform::wire::parse(request.body);
     if (!body) return problem(400, "the request body is not JSON");
     return service.write(request.bearer, document.collection, document.id, *body);
+  }
+
+  if ((method == "GET" || method == "PUT") && path.starts_with(kRuns)) {
+    const auto run = documentPathOf(path, kRuns);
+    if (run.problem) return *run.problem;
+    if (method == "GET") return service.fetchRun(run.collection, run.id);
+    return service.sendRun(request.bearer, run.collection, run.id, request.body);
   }
 
   Json body;

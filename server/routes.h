@@ -37,6 +37,8 @@ Lane laneOf(const Request& request);
 //   GET  /v1/documents/COLLECTION/ID                              -> {"document"}
 //   POST /v1/queries                      a query (see wire.h)    -> {"documents": [...]}
 //   POST /v1/ranks                        {"collection", "score"} -> {"place"}
+//   PUT  /v1/runs/COLLECTION/ID           the stored run (bytes)  -> {"id", "state", "score"}
+//   GET  /v1/runs/COLLECTION/ID                                   -> the replay of the ranked score
 //   GET  /v1/health                                               -> {"ok": true}
 // Collection and id are percent-encoded path segments. Failures carry {"error": {"code", "message"}}.
 Reply route(CompetitionService& service, const Request& request);
@@ -59,6 +61,15 @@ std::optional<Reply> answerFromMemory(CompetitionService& service, const MemoryA
 // Starts a request that no thread needs to wait for (a document write the store queues, see
 // CompetitionService::startWrite): the I/O thread may start it, and `respond` gets the reply later.
 // False: nothing is started (and `respond` is untouched); the request goes to route() on its lane.
+// Whether the request sends a run (PUT /v1/runs/...): its body may be larger than others' (up
+// to platform::kMaxReplayBytes).
+bool isRunSent(const Request& request);
+
+// Starts a request whose answer comes later from a thread of the service's (a run sent waits for
+// its verdict there, without holding the caller's thread): `respond` gets the reply. False: the
+// request is not one of those, and goes to route().
+bool routeLater(CompetitionService& service, const Request& request, CompetitionService::Respond& respond);
+
 bool routeWithoutWaiting(CompetitionService& service, const Request& request,
                          CompetitionService::Respond& respond);
 

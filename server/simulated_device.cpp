@@ -26,14 +26,16 @@ SimulatedDevice::Outcome SimulatedDevice::exchange(const char* method, const std
   auto outcome = client_.send(method, path, body, token_);
   Outcome result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  lastStatus_ = 0;
+  lastBody_.clear();
   if (!outcome.reply) {
     result.error = outcome.error;
-  } else if (outcome.reply->status != 200) {
-    result.error = fmt::format("HTTP {}: {}", outcome.reply->status, outcome.reply->body);
-  } else {
-    result.ok = true;
-    lastBody_ = std::move(outcome.reply->body);
+    return result;
   }
+  lastStatus_ = outcome.reply->status;
+  lastBody_ = std::move(outcome.reply->body);
+  result.ok = lastStatus_ == 200;
+  if (!result.ok) result.error = fmt::format("HTTP {}: {}", lastStatus_, lastBody_);
   return result;
 }
 
@@ -75,20 +77,33 @@ SimulatedDevice::Outcome SimulatedDevice::readTopTen(const std::string& collecti
   return exchange("POST", "/v1/queries", platform::wire::toJson(query).dump());
 }
 
-std::optional<std::int32_t> SimulatedDevice::storedBest(const std::string& collection, std::string& why) {
-  const auto read = exchange("GET", documentPath(collection, nickname_), "");
-  if (!read.ok) {
-    why = read.error;
-    return std::nullopt;
-  }
+SimulatedDevice::SentRun SimulatedDevice::sendRun(const std::string& collection, const std::string& replay) {
+  const auto path = fmt::format("/v1/runs/{}/{}", platform::wire::encodePathSegment(collection),
+                                platform::wire::encodePathSegment(nickname_));
+  SentRun sent{exchange("PUT", path, replay), {}};
   const auto answer = platform::wire::parse(lastBody_);
-  auto document = answer && answer->contains("document")
-                      ? platform::wire::readDocument((*answer)["document"], why)
-                      : std::nullopt;
-  if (!document) return why = "the answer has no document", std::nullopt;
-  const auto* score = std::get_if<std::int32_t>(document->find("score"));
-  if (!score) return why = "the document has no score", std::nullopt;
-  return *score;
+  const bool judged = lastStatus_ == 200 || lastStatus_ == 409 || lastStatus_ == 422;
+  if (judged && answer && answer->is_object() && answer->contains("state") && (*answer)["state"].is_string())
+    sent.state = (*answer)["state"].get<std::string>();
+  sent.outcome.ok = !sent.state.empty();
+  return sent;
+}
+
+std::optional<std::int32_t> SimulatedDevice::claimedBest(const std::string& collection, std::string& why) {
+  const auto written = writeBest(collection, 0);
+  if (written.ok) return why = "no claim was kept", std::nullopt;
+  const auto answer = platform::wire::parse(lastBody_);
+  std::string message;
+  if (answer && answer->contains("error") && (*answer)["error"].contains("message"))
+    message = (*answer)["error"]["message"].get<std::string>();
+  constexpr std::string_view kBest = "lower than the stored best ";
+  const auto at = message.find(kBest);
+  if (at == std::string::npos) return why = written.error, std::nullopt;
+  try {
+    return std::stoi(message.substr(at + kBest.size()));
+  } catch (const std::exception&) {
+    return why = written.error, std::nullopt;
+  }
 }
 
 }  // namespace server

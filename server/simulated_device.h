@@ -29,12 +29,23 @@ class SimulatedDevice {
   // Writes the device's score document in `collection` with this best.
   Outcome writeBest(const std::string& collection, std::int32_t score);
   Outcome readTopTen(const std::string& collection);
-  // The best stored for this device, or nothing (with the reason in `why`).
-  std::optional<std::int32_t> storedBest(const std::string& collection, std::string& why);
+  // Sends a stored run of the device's player in `collection` (PUT /v1/runs): `state` is the
+  // server's verdict ("verified", "pending" or "refused"), empty when it gave none.
+  struct SentRun {
+    Outcome outcome;  // ok when the server took the run (a refusal included)
+    std::string state;
+  };
+  SentRun sendRun(const std::string& collection, const std::string& replay);
+  // The best the server keeps as this device's claim, or nothing (with the reason in `why`). A
+  // claim cannot be read by a device: this writes a score of 0, which the server refuses as lower
+  // than the best it keeps, and reads that best from the refusal. Where no claim is kept the write
+  // of 0 is taken, and becomes the claim.
+  std::optional<std::int32_t> claimedBest(const std::string& collection, std::string& why);
 
   const std::string& nickname() const { return nickname_; }
 
  private:
+  // One request; the status and body of its answer, whatever the status, in lastStatus_ and lastBody_.
   Outcome exchange(const char* method, const std::string& path, const std::string& body);
 
   platform::HttpClient client_;
@@ -42,6 +53,7 @@ class SimulatedDevice {
   std::string email_;
   std::string token_;
   std::string lastBody_;
+  unsigned lastStatus_ = 0;
 };
 
 }  // namespace server

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/cloud/document_codec.h"
+#include "platform/cloud/store_rules.h"
 #include "server/sqlite_store.h"
 #include "server/thread_name.h"
 
@@ -145,6 +146,10 @@ std::optional<std::string> SqliteStore::insertAudit(const AuditEntry& entry) {
 
 std::optional<std::string> SqliteStore::withhold(const std::string& collection, const std::string& id,
                                                  std::string_view cause, bool& moved) {
+  // Nothing of the player's runs in the game stays to be ranked or watched.
+  if (platform::isScoreCollection(collection)) {
+    if (auto error = dropRuns(collection, id)) return error;
+  }
   const auto stored = documents_.get(collection, id);
   if (!stored.ok()) return stored.error;
   moved = !stored.documents.empty();
@@ -343,6 +348,8 @@ PeriodCloseResult SqliteStore::closePeriod(const PeriodClosing& closing) {
                             : execute(*database_, sql, {game});
       if (error) return {std::nullopt, error};
     }
+    // The claims and runs of the period closed rank nothing in the next one.
+    if (auto error = dropRuns(game, "")) return {std::nullopt, error};
   }
   const auto next = periodFieldsAfterClose(fields, closing.now);
   if (next != fields) {

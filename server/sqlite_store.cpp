@@ -15,6 +15,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& cloudFolder)
       sessions_(*database_),
       resetCodes_(*database_) {
   if (database_->ok()) addOperatorTables();
+  if (database_->ok()) addRunTables();
 }
 
 SqliteStore::~SqliteStore() {

@@ -53,6 +53,11 @@ class SqliteStore final : public Store {
   AuditResult audit() override;
   PeriodCloseResult closePeriod(const PeriodClosing& closing) override;
   StandingsResult standings() override;
+  KeptRun keepRun(const PendingRun& run) override;
+  PendingRunList pendingRuns() override;
+  PendingRunLookup pendingRun(std::int64_t number) override;
+  RunSettled settleRun(const PendingRun& run, std::optional<std::string_view> rankedReplay) override;
+  ReplayLookup rankedReplay(const std::string& collection, const std::string& id) override;
   const Histogram* commitSizes() const override { return &commitSizes_; }
 
   std::optional<std::string> putResetCode(std::string_view emailKey, std::string_view codeHash,
@@ -71,6 +76,11 @@ class SqliteStore final : public Store {
   SessionCheck checkSessionUnlocked(std::string_view tokenHash, platform::Timestamp now);
   // The tables of moderation and periods (sqlite_moderation.cpp), made when the store opens.
   void addOperatorTables();
+  // The tables of runs (sqlite_runs.cpp), made when the store opens.
+  void addRunTables();
+  // Drops what the store keeps of the runs of a document, or (an empty id) of a whole game: its
+  // claim, its pending run and the replay of its ranked score (see removeScore, ban, closePeriod).
+  std::optional<std::string> dropRuns(const std::string& game, const std::string& id);
   // Moves the document (when there is one) out of the documents into the kept ones; `moved`: whether it did.
   std::optional<std::string> withhold(const std::string& collection, const std::string& id,
                                       std::string_view cause, bool& moved);

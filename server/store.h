@@ -16,6 +16,7 @@
 #include "platform/cloud/session_token.h"
 #include "server/competition_records.h"
 #include "server/metrics.h"
+#include "server/run_records.h"
 
 namespace server {
 
@@ -164,6 +165,21 @@ class Store {
   // rankings and moves each game's end that has passed to the next default one, as one step.
   virtual PeriodCloseResult closePeriod(const PeriodClosing& closing) = 0;
   virtual StandingsResult standings() = 0;
+
+  // Verified runs (see run_records.h). Keeps the run as the one pending for its document, in place
+  // of any earlier one, and gives it its number; durable when it returns.
+  virtual KeptRun keepRun(const PendingRun& run) = 0;
+  // Every pending run, oldest first, without its replay (read from an index of the pending ones
+  // alone, however many ranked runs are kept).
+  virtual PendingRunList pendingRuns() = 0;
+  // The run of this number with its replay, while it is still pending (none once it was settled,
+  // replaced by a newer run, or dropped).
+  virtual PendingRunLookup pendingRun(std::int64_t number) = 0;
+  // Ends the run `run.number` when it is still pending; given `rankedReplay`, keeps it as the replay
+  // of the ranked score of `run.collection`/`run.id` in the same step.
+  virtual RunSettled settleRun(const PendingRun& run, std::optional<std::string_view> rankedReplay) = 0;
+  // The replay of the ranked score of the document, when one is kept.
+  virtual ReplayLookup rankedReplay(const std::string& collection, const std::string& id) = 0;
 
   // What the metrics show of the store: writes waiting for a commit, and how many commit together.
   virtual std::size_t queuedWrites() { return 0; }

@@ -11,7 +11,7 @@ namespace {
 // The requests whose refusals an operator wants to see one by one.
 bool refusalsLogged(Route route) {
   return route == Route::SignUp || route == Route::SignIn || route == Route::WriteDocument ||
-         route == Route::Rename;
+         route == Route::Rename || route == Route::SendRun;
 }
 
 }  // namespace
@@ -59,6 +59,8 @@ std::string_view Telemetry::refusalOf(unsigned status, int errorCode) {
       return "conflict";
     case 413:
       return "too_large";
+    case 422:
+      return "unprocessable";
     case 429:
       return "too_many_attempts";
     default:

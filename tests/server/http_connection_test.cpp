@@ -126,7 +126,7 @@ TEST_F(HttpConnectionTest, RequestsSplitOrSentTogetherAreAnsweredInOrder) {
 TEST_F(HttpConnectionTest, TheSameRankingAskedAgainShowsTheScoresWrittenMeanwhile) {
   Device ada(cloud.url(), folder.path() / "ada");
   ada.signUp("Adaline");
-  ASSERT_TRUE(ada.write("lanedash", "Adaline", scoreFields("Adaline", 100)).ok());
+  ASSERT_TRUE(rankScore(port(), ada, "lanedash", "Adaline", 100));
   RawClient client(port());
   client.send(kRanking);
   EXPECT_EQ(topNickname(client.answer()), "Adaline");
@@ -135,7 +135,7 @@ TEST_F(HttpConnectionTest, TheSameRankingAskedAgainShowsTheScoresWrittenMeanwhil
 
   Device bobby(cloud.url(), folder.path() / "bobby");
   bobby.signUp("Bobby");
-  ASSERT_TRUE(bobby.write("lanedash", "Bobby", scoreFields("Bobby", 900)).ok());
+  ASSERT_TRUE(rankScore(port(), bobby, "lanedash", "Bobby", 900));
   client.send(kRanking);
   EXPECT_EQ(topNickname(client.answer()), "Bobby");
 
@@ -160,7 +160,7 @@ std::size_t placeIn(const http::response<http::string_body>& answer) {
 TEST_F(HttpConnectionTest, TheSamePlaceAskedAgainFollowsTheWritesAsTheyLand) {
   Device ada(cloud.url(), folder.path() / "ada");
   ada.signUp("Adaline");
-  ASSERT_TRUE(ada.write("lanedash", "Adaline", scoreFields("Adaline", 300)).ok());
+  ASSERT_TRUE(rankScore(port(), ada, "lanedash", "Adaline", 300));
   const auto rank = request("POST", "/v1/ranks", R"({"collection":"lanedash","score":100})");
   const Request asked{"POST", "/v1/ranks", "", R"({"collection":"lanedash","score":100})", "127.0.0.1"};
   EXPECT_FALSE(routeFromMemory(cloud.service(), asked));  // not loaded yet: a thread that may wait loads it
@@ -175,7 +175,7 @@ TEST_F(HttpConnectionTest, TheSamePlaceAskedAgainFollowsTheWritesAsTheyLand) {
   bobby.signUp("Bobby");
   std::thread writer([&] {
     for (std::int32_t score = 1; score <= 150; score += 7)
-      EXPECT_TRUE(bobby.write("lanedash", "Bobby", scoreFields("Bobby", score)).ok());
+      EXPECT_TRUE(rankScore(port(), bobby, "lanedash", "Bobby", score));
   });
   std::size_t last = 2;
   for (int ask = 0; ask < 200; ++ask) {

@@ -122,7 +122,7 @@ TEST_P(KillTest, EveryAcknowledgedWriteSurvivesSigkill) {
   for (int i = 0; i < kWriters; ++i) {
     ASSERT_GT(acknowledged[i], 0) << "writer " << i << " had nothing acknowledged before the kill";
     std::string problem;
-    const auto stored = devices[i]->storedBest("lanedash", problem);
+    const auto stored = devices[i]->claimedBest("lanedash", problem);
     ASSERT_TRUE(stored) << problem;
     EXPECT_GE(*stored, acknowledged[i]) << devices[i]->nickname();
   }

@@ -48,9 +48,10 @@ TEST_P(ModerationTest, ABanTakesALeaderOutOfTheTopTenOnEveryServerAtOnceAndKeeps
   Device reader(second.url(), folder.path() / "reader");
   cheat.signUp("Ayla");
   player.signUp("Bora");
-  ASSERT_TRUE(cheat.write("lanedash", "Ayla", scoreFields("Ayla", 9999)).ok());
-  ASSERT_TRUE(player.write("lanedash", "Bora", scoreFields("Bora", 50)).ok());
+  ASSERT_TRUE(testing::rankScore(first.port(), cheat, "lanedash", "Ayla", 9999));
+  ASSERT_TRUE(testing::rankScore(second.port(), player, "lanedash", "Bora", 50));
   ASSERT_LT(untilBoth(cheat, reader, "Ayla", true), 1100ms);
+  ASSERT_EQ(testing::httpGet(first.port(), "/v1/runs/lanedash/Ayla").status, 200u);
 
   auto operatorStore = testing::reopenStore(GetParam(), folder.path());
   const auto banned = operatorStore->ban("Ayla", "forged scores");
@@ -58,6 +59,8 @@ TEST_P(ModerationTest, ABanTakesALeaderOutOfTheTopTenOnEveryServerAtOnceAndKeeps
   const auto took = untilBoth(cheat, reader, "Ayla", false);
   EXPECT_LT(took, 1100ms) << "the ban took " << took.count() << " ms to reach both servers";
   EXPECT_TRUE(ranks(reader, "Bora"));
+  // Its run can no longer be watched.
+  EXPECT_EQ(testing::httpGet(second.port(), "/v1/runs/lanedash/Ayla").status, 404u);
 
   // Its writes and sign-ins are refused with their own code, on either server.
   EXPECT_LT(untilBoth(cheat, reader, "Ayla", false), 100ms);
@@ -86,7 +89,7 @@ TEST_P(ModerationTest, ARemovedScoreLeavesTheRankingAndEveryActionIsAudited) {
   ServedCloud cloud(std::move(store));
   Device player(cloud.url(), folder.path() / "player");
   player.signUp("Bora");
-  ASSERT_TRUE(player.write("lanedash", "Bora", scoreFields("Bora", 50)).ok());
+  ASSERT_TRUE(testing::rankScore(cloud.port(), player, "lanedash", "Bora", 50));
   ASSERT_TRUE(ranks(player, "Bora"));
 
   auto operatorStore = testing::reopenStore(GetParam(), folder.path());
@@ -103,8 +106,10 @@ TEST_P(ModerationTest, ARemovedScoreLeavesTheRankingAndEveryActionIsAudited) {
   while (ranks(player, "Bora") && std::chrono::steady_clock::now() - start < 2s)
     std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(ranks(player, "Bora"));
-  // The player may send a fair score again.
+  EXPECT_EQ(testing::httpGet(cloud.port(), "/v1/runs/lanedash/Bora").status, 404u);
+  // The player may send a fair score again, lower than the one removed, and its run ranks it.
   EXPECT_TRUE(player.write("lanedash", "Bora", scoreFields("Bora", 40)).ok());
+  EXPECT_TRUE(testing::rankScore(cloud.port(), player, "lanedash", "Bora", 40));
   EXPECT_TRUE(ranks(player, "Bora"));
 
   struct Refused {

@@ -43,7 +43,7 @@ TEST_P(ScaleOutTest, AScoreWrittenThroughOneServerIsRankedByTheOther) {
 
   for (std::int32_t score : {10, 20}) {
     EXPECT_FALSE(ranks(reader, "Ayla", score));  // the second server's ranking is in memory now
-    ASSERT_TRUE(writer.write("lanedash", "Ayla", scoreFields("Ayla", score)).ok());
+    ASSERT_TRUE(testing::rankScore(first.port(), writer, "lanedash", "Ayla", score));
     const auto written = std::chrono::steady_clock::now();
     while (!ranks(reader, "Ayla", score) && std::chrono::steady_clock::now() - written < 2s) {
       std::this_thread::sleep_for(20ms);
@@ -70,13 +70,13 @@ TEST_P(ScaleOutTest, PlacesFollowWritesThroughEitherServer) {
   Device deniz(second.url(), folder.path() / "deniz");
   ayla.signUp("Ayla");
   deniz.signUp("Deniz");
-  ASSERT_TRUE(ayla.write("lanedash", "Ayla", scoreFields("Ayla", 50)).ok());
+  ASSERT_TRUE(testing::rankScore(first.port(), ayla, "lanedash", "Ayla", 50));
   EXPECT_EQ(deniz.rank("lanedash", 40).place, 2u);  // loaded from the store
   EXPECT_EQ(ayla.rank("lanedash", 40).place, 2u);
 
-  ASSERT_TRUE(deniz.write("lanedash", "Deniz", scoreFields("Deniz", 60)).ok());
+  ASSERT_TRUE(testing::rankScore(second.port(), deniz, "lanedash", "Deniz", 60));
   EXPECT_EQ(deniz.rank("lanedash", 40).place, 3u);
-  ASSERT_TRUE(ayla.write("lanedash", "Ayla", scoreFields("Ayla", 70)).ok());
+  ASSERT_TRUE(testing::rankScore(first.port(), ayla, "lanedash", "Ayla", 70));
   EXPECT_EQ(ayla.rank("lanedash", 65).place, 2u);
   EXPECT_EQ(ayla.rank("skyhoop", 1).place, 1u);
   if (!announced) return;

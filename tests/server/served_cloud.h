@@ -11,8 +11,11 @@
 #include "base/main_queue.h"
 #include "platform/remote/remote_auth.h"
 #include "platform/remote/remote_document_store.h"
+#include "platform/remote/wire.h"
 #include "server/http_server.h"
 #include "server/sqlite_store.h"
+#include "tests/server/http_get.h"
+#include "tests/support/fake_run_verifier.h"
 #include "tests/support/temp_folder.h"
 
 namespace server::testing {
@@ -37,9 +40,11 @@ class ServedCloud {
     store_->watchChanges({});  // the service goes before the store
   }
 
+  // Cheap password hashes, and runs verified by the fake verifier (see fake_run_verifier.h).
   static ServiceOptions cheapOptions() {
     ServiceOptions options;
     options.hashCost = platform::PasswordHashCost::cheapest();
+    options.runVerifier = std::make_shared<testing_support::FakeRunVerifier>();
     return options;
   }
   static ServerOptions smallServer() {
@@ -86,6 +91,8 @@ class Device {
   }
 
   platform::RemoteAuth& auth() { return *auth_; }
+  // The session secret of the signed-in account (empty when signed out).
+  std::string bearer() const { return connection_->sessionToken().value_or(""); }
 
   platform::AuthResult createAccount(const std::string& email, const std::string& password) {
     return awaitAuth(
@@ -162,6 +169,23 @@ inline platform::Fields userFields(const std::string& nickname) {
 // A score of a ten-minute run, which every game's plausibility bound lets through.
 inline platform::Fields scoreFields(const std::string& nickname, std::int32_t score) {
   return {{"nickname", nickname}, {"email", nickname + "@example.org"}, {"score", score}, {"gametime", 600}};
+}
+
+// Sends a run as the device's signed-in account: PUT /v1/runs/GAME/NICK.
+inline HttpAnswer sendRun(unsigned short port, const Device& device, const std::string& game,
+                          const std::string& nickname, std::string replay) {
+  return httpSend(port, boost::beast::http::verb::put,
+                  "/v1/runs/" + game + "/" + platform::wire::encodePathSegment(nickname), std::move(replay),
+                  device.bearer());
+}
+
+// Ranks `score` of the device's player as a verified run (of a ten-minute play, as scoreFields)
+// would, on a server with the fake verifier; false (with the answer reported) when it is not.
+inline bool rankScore(unsigned short port, const Device& device, const std::string& game,
+                      const std::string& nickname, std::int32_t score) {
+  const auto answer = sendRun(port, device, game, nickname, testing_support::fakeRun(game, score));
+  EXPECT_EQ(answer.status, 200u) << answer.body;
+  return answer.status == 200 && answer.body.find("\"verified\"") != std::string::npos;
 }
 
 }  // namespace server::testing

@@ -117,10 +117,10 @@ TEST_P(ServerRulesTest, OthersSeeNoEmailAndLookUpNoOneElsesAddress) {
   auto bobby = device("bobby");
   bobby->signUp("Bobby");
   ASSERT_TRUE(bobby->write("users", "Bobby", userFields("Bobby")).ok());
-  ASSERT_TRUE(bobby->write("lanedash", "Bobby", scoreFields("Bobby", 70)).ok());
+  ASSERT_TRUE(testing::rankScore(cloud->port(), *bobby, "lanedash", "Bobby", 70));
   auto ada = device("adaline");
   ada->signUp("Adaline");
-  ASSERT_TRUE(ada->write("lanedash", "Adaline", scoreFields("Adaline", 90)).ok());
+  ASSERT_TRUE(testing::rankScore(cloud->port(), *ada, "lanedash", "Adaline", 90));
 
   const auto ranking = ada->query({.collection = "lanedash", .orderByDescending = "score", .limit = 10});
   ASSERT_TRUE(ranking.ok()) << ranking.error.value_or("");
@@ -190,7 +190,7 @@ TEST_P(ServerRulesTest, ANicknameCannotBeFreedForAnotherToTakeOver) {
   auto victim = device("victim");
   victim->signUp("Vic2lqh");
   ASSERT_TRUE(victim->write("users", "Vic2lqh", userFields("Vic2lqh")).ok());
-  ASSERT_TRUE(victim->write("lanedash", "Vic2lqh", scoreFields("Vic2lqh", 900)).ok());
+  ASSERT_TRUE(testing::rankScore(cloud->port(), *victim, "lanedash", "Vic2lqh", 900));
   const auto renamed = victim->setDisplayName("Victor99");
   ASSERT_FALSE(renamed.ok());
   EXPECT_NE(renamed.error->message.find("set once"), std::string::npos) << renamed.error->message;
@@ -208,7 +208,7 @@ TEST_P(ServerRulesTest, ANicknameCannotBeFreedForAnotherToTakeOver) {
     EXPECT_NE(taken.error->message.find("taken"), std::string::npos) << taken.error->message;
   }
   ASSERT_TRUE(attacker->setDisplayName("Mallory").ok());
-  ASSERT_TRUE(attacker->write("lanedash", "Mallory", scoreFields("Mallory", 950)).ok());
+  ASSERT_TRUE(testing::rankScore(cloud->port(), *attacker, "lanedash", "Mallory", 950));
   EXPECT_FALSE(attacker->setDisplayName("Mallory2").ok()) << "a second name, a second entry in the top ten";
   EXPECT_FALSE(attacker->write("lanedash", "Vic2lqh", scoreFields("Vic2lqh", 1000)).ok());
 
@@ -298,7 +298,7 @@ TEST_P(ServerRulesTest, AccountsOfAnEarlierStoreKeepTheirNamesAndReserveTheirLoo
     pqxx::nontransaction(connection)
         .exec(legacy +
               "DROP TABLE reset_codes, bans, withheld_documents, audit, periods, standings, "
-              "archived_documents; "
+              "archived_documents, pending_runs, ranked_replays; "
               "DROP INDEX session_account; DELETE FROM schema_version WHERE version >= 2;");
   }
   store = testing::reopenStore(GetParam(), earlier);

@@ -61,8 +61,8 @@ Answer exchange(unsigned short port, http::verb method, const std::string& targe
   return {response.result_int(), response.body()};
 }
 
-// The requests of a signed-in device that reach the store: signing up and in, writing its score,
-// reading it back and reading the ranking.
+// The requests of a signed-in device that reach the store: signing up and in, writing its score
+// and sending its run, reading it back, reading the ranking and the ranked run.
 class Player {
  public:
   Player(unsigned short port, std::string nickname) : port_(port), nickname_(std::move(nickname)) {}
@@ -80,6 +80,7 @@ class Player {
         {"sign-up", exchange(port_, http::verb::post, "/v1/accounts", credentials("Newcomer@example.org"))},
         {"sign-in", exchange(port_, http::verb::post, "/v1/sessions", credentials())},
         {"score write", writeScore(20)},
+        {"run", sendRun(20)},
     };
   }
   // The requests that read from it.
@@ -88,12 +89,18 @@ class Player {
         {"read", exchange(port_, http::verb::get, "/v1/documents/lanedash/" + nickname_, "", session_)},
         {"ranking", exchange(port_, http::verb::post, "/v1/queries",
                              R"({"collection":"lanedash","orderByDescending":"score","limit":10})")},
+        {"ranked run", exchange(port_, http::verb::get, "/v1/runs/lanedash/" + nickname_, "")},
     };
   }
   Answer writeScore(std::int32_t score) {
     const platform::wire::Json body{
         {"fields", platform::wire::toJson(testing::scoreFields(nickname_, score))}};
     return exchange(port_, http::verb::put, "/v1/documents/lanedash/" + nickname_, body.dump(), session_);
+  }
+  // The run of the score (see testing_support::FakeRunVerifier), which ranks it.
+  Answer sendRun(std::int32_t score) {
+    return exchange(port_, http::verb::put, "/v1/runs/lanedash/" + nickname_,
+                    testing_support::fakeRun("lanedash", score), session_);
   }
 
  private:
@@ -150,6 +157,7 @@ TEST(StoreFailureTest, AFullDiskIsAnswered503AndTheServerWritesAgainOnceThereIsR
   Player player(cloud.port(), "Fullness");
   ASSERT_EQ(player.signUp().status, 200u);
   ASSERT_EQ(player.writeScore(10).status, 200u);
+  ASSERT_EQ(player.sendRun(10).status, 200u);
 
   testing::CapturedLog log;
   {
@@ -163,6 +171,7 @@ TEST(StoreFailureTest, AFullDiskIsAnswered503AndTheServerWritesAgainOnceThereIsR
   EXPECT_EQ(logged.find("cannot rollback"), std::string::npos) << "the rollback hid the cause:\n" << logged;
 
   EXPECT_EQ(player.writeScore(30).status, 200u);
+  EXPECT_EQ(player.sendRun(30).status, 200u);
   const auto ranking = exchange(cloud.port(), http::verb::post, "/v1/queries",
                                 R"({"collection":"lanedash","orderByDescending":"score","limit":10})");
   EXPECT_NE(ranking.body.find(R"("integer":30)"), std::string::npos) << ranking.body;
@@ -218,6 +227,7 @@ TEST(StoreFailureTest, AStoppedPostgresqlIsAnswered503WithoutItsAddress) {
     Player player(cloud.port(), "Stopped");
     ASSERT_EQ(player.signUp().status, 200u);
     ASSERT_EQ(player.writeScore(10).status, 200u);
+    ASSERT_EQ(player.sendRun(10).status, 200u);
 
     database.stop();
     auto answers = player.writes();
