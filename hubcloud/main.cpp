@@ -12,6 +12,7 @@
 #include "hubcloud/operator_commands.h"
 #include "hubcloud/serve_command.h"
 #include "platform/data_dir.h"
+#include "runcheck/run_verifier.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ int main(int argc, char** argv) {
       ->check(hubcloud::notEmpty("a folder"))
       ->excludes(store);
   hubcloud::addOperatorCommands(hubcloud, chosen);
-  hubcloud::addServeCommand(hubcloud, chosen);
+  // The server plays the runs devices send with the games' code linked in here, of this build's
+  // version.
+  hubcloud::addServeCommand(hubcloud, chosen,
+                            std::make_shared<runcheck::ReplayVerifier>(runcheck::buildAppVersion()));
   hubcloud::addLoadCommand(hubcloud, chosen);
   hubcloud.footer(
       "--store and --cloud-dir may also follow the command. hubcloud COMMAND --help: its arguments.");

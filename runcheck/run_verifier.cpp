@@ -111,6 +111,10 @@ platform::RunCheck ReplayVerifier::verify(std::string_view replay) const {
   return check;
 }
 
+std::string buildAppVersion() {
+  return hub::Config{}.appVersion;
+}
+
 std::string_view scoreCollection(std::string_view game) {
   if (game == "skyhoop") return platform::kSkyhoopScores;
   if (game == "lanedash") return platform::kLanedashScores;

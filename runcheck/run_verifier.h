@@ -34,6 +34,9 @@ class ReplayVerifier final : public platform::RunVerifier {
   std::string appVersion_;
 };
 
+// The app version of the game code built into this program (the hub's own default).
+std::string buildAppVersion();
+
 // The score collection a game's runs count for ("splashrun" scores go to "splashrun2"); empty for
 // a name that is not a game of the competition.
 std::string_view scoreCollection(std::string_view game);

@@ -90,7 +90,9 @@ void RemoteDocumentStore::rank(std::string collection, std::int32_t score, RankC
 
 void RemoteDocumentStore::submitRun(std::string collection, std::string id, std::string replay,
                                     RunCallback done) {
-  connection_.submitBytes("PUT", runPath(collection, id), std::move(replay), "application/octet-stream",
+  // The path is made before `id` moves into the answer's handler.
+  auto path = runPath(collection, id);
+  connection_.submitBytes("PUT", std::move(path), std::move(replay), "application/octet-stream",
                           [this, id = std::move(id), done = std::move(done)](const HttpOutcome& outcome) {
                             auto result = runResultOf(outcome, id);
                             if (done) done(result);

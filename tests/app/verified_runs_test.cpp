@@ -64,11 +64,11 @@ TEST_F(VerifiedRunsTest, ChangedRunsAndRunsOfAnotherVersionAreRefusedWithTheirRe
   };
   const Case cases[] = {
       {"the claimed score raised by one", [](engine::replay::Replay& run) { ++run.end.score; },
-       "does not reproduce"},
+       "but claims"},
       {"a frame removed",
        [](engine::replay::Replay& run) { run.frames.erase(run.frames.begin() + run.frames.size() / 2); },
-       "does not reproduce"},
-      {"another seed", [](engine::replay::Replay& run) { ++run.seed; }, "does not reproduce"},
+       "but claims"},
+      {"another seed", [](engine::replay::Replay& run) { ++run.seed; }, "but claims"},
       {"another app version", [](engine::replay::Replay& run) { run.appVersion = "0.9"; }, "version 0.9"},
   };
   for (const Case& c : cases) {

@@ -56,7 +56,7 @@ TEST(BestRunsTest, AKeptRunAboveTheStoredBestGivesWayToTheRunOfTheNewBest) {
   log.setEcho(false);
   int stored = 500;
   std::vector<std::string> announced;
-  app::BestRuns bests(
+  runcheck::BestRuns bests(
       folder.path(), log, [&](const std::string&) { return stored; },
       [&](const std::string& game) { announced.push_back(game); });
   bests.offer(endedWith("skyhoop", 500));
