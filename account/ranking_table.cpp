@@ -41,6 +41,15 @@ RankCanvas& buildRankingTable(engine::Runtime& rt, engine::Object& holder, engin
     };
     rows.scores[row] = cell("Score" + place, look.scoresLeft, look.scoresWidth, top, "", look.scores);
   }
+  // The rows do not look like buttons, so a line over them says what a tap on a name does.
+  const float tableWidth = look.scoresLeft + look.scoresWidth - look.placesLeft;
+  engine::Label& hint =
+      hub::ui::label(rt, "WatchHint", card,
+                     {{0, 0},
+                      {look.placesLeft + tableWidth / 2, look.top - look.rowHeight * 0.3f},
+                      {tableWidth, look.rowHeight * 0.5f}},
+                     "Oyununu izlemek için bir isme dokun", look.textSize * 0.7f, look.places);
+  hint.align = engine::TextAlign::Center;
   auto source = [&](std::string name) {
     return engine::Ref<engine::Label>(hub::ui::label(rt, std::move(name), card, {{0, 0}, {0, 0}, {0, 0}}, "",
                                                      look.textSize, engine::Color::clear()));

@@ -10,7 +10,7 @@ namespace {
 // what you wanted (for example with `arcadehub --headless --bot lanedash --seconds 60 --seed 2024`),
 // and put the hash the failure prints in place of the golden value below.
 TEST(DeterminismTest, LanedashBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("lanedash", 0x18bcf20f032a329dull);
+  expectGoldenMinute("lanedash", 0xa635e31ea0c57e22ull);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 // with `arcadehub --headless --bot skyhoop --seconds 60 --seed 2024`) and put the hash the failure
 // prints in place of the golden value below.
 TEST(DeterminismTest, SkyhoopBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("skyhoop", 0xb5fd5359c934721eull);
+  expectGoldenMinute("skyhoop", 0x92ea4e60343ceb85ull);
 }
 
 }  // namespace

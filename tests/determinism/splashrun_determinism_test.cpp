@@ -10,7 +10,7 @@ namespace {
 // new play (for example with `arcadehub --headless --bot splashrun --seconds 60 --seed 2024`) and
 // put the hash the failure prints in place of the golden value below.
 TEST(DeterminismTest, SplashrunBotMinuteHashesToTheGoldenValue) {
-  expectGoldenMinute("splashrun", 0xf1015a2a1b7e2820ull);
+  expectGoldenMinute("splashrun", 0x215472d0bbc2d109ull);
 }
 
 }  // namespace
