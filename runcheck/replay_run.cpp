@@ -56,7 +56,11 @@ ReplayVerdict replayRun(const engine::replay::Replay& run, const hub::Config& co
   if (auto why = replayRefusal(run, config)) return refused(*why);
   // The run plays on throwaway settings and cloud, as a bot does: nothing of it reaches the player.
   BotSandbox sandbox(config);
-  if (!sandbox.ok()) return refused(sandbox.error());
+  if (!sandbox.ok()) {
+    ReplayVerdict verdict = refused(sandbox.error());
+    verdict.unplayable = true;
+    return verdict;
+  }
   hub::Config quiet = sandbox.config();
   quiet.cloudLatencySeconds = 0;
   // The run brings its own seed; the hub needs none drawn (nor a line saying it drew one).

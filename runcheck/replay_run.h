@@ -16,6 +16,9 @@ class HubProcess;
 // What re-playing a stored run gave: the score and end hash it reached, or why it could not play.
 struct ReplayVerdict {
   bool played = false;
+  // Not played for want of a means to play it (its throwaway folder could not be made), which
+  // says nothing of the run.
+  bool unplayable = false;
   std::string error;
   engine::replay::RunEnd end;
   // The end the recording claims.

@@ -47,6 +47,12 @@ platform::RunCheck refusedCheck(std::string reason) {
   return check;
 }
 
+platform::RunCheck unplayableCheck(std::string reason) {
+  platform::RunCheck check = refusedCheck(std::move(reason));
+  check.unplayable = true;
+  return check;
+}
+
 // Why the end the run reached is not the end it claims (the first difference a reader needs).
 std::string mismatch(const ReplayVerdict& verdict) {
   const engine::replay::RunEnd& end = verdict.end;
@@ -98,8 +104,10 @@ platform::RunCheck ReplayVerifier::verify(std::string_view replay) const {
   try {
     verdict = replayRun(*run, config);
   } catch (const std::exception& failure) {
-    return refusedCheck(std::string("the run could not be played: ") + failure.what());
+    // The hub to play it on could not be made: the run is played again later.
+    return unplayableCheck(std::string("the run could not be played now: ") + failure.what());
   }
+  if (verdict.unplayable) return unplayableCheck("the run could not be played now: " + verdict.error);
   if (!verdict.played) return refusedCheck("the run cannot be played: " + verdict.error);
   if (!verdict.matches) return refusedCheck(mismatch(verdict));
 

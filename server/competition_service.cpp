@@ -281,6 +281,22 @@ void CompetitionService::noteRanked(const std::string& collection, const platfor
 
 namespace {
 
+// The status a refusal of a sent run is answered with.
+unsigned runRefusalStatus(platform::RunRefusal::Cause cause) {
+  using Cause = platform::RunRefusal::Cause;
+  switch (cause) {
+    case Cause::NotScores:
+      return 404;
+    case Cause::SignedOut:
+      return 401;
+    case Cause::NotOwner:
+      return 403;
+    case Cause::TooLarge:
+      return 413;
+  }
+  return 400;
+}
+
 Reply runReply(const std::string& id, const RunOutcome& outcome) {
   const auto& result = outcome.result;
   if (result.error) return failed(500, *result.error);
@@ -305,14 +321,9 @@ void CompetitionService::sendRun(std::string_view bearer, const std::string& col
                                  const std::string& id, std::string replay, Respond respond) {
   auto who = caller(bearer, true);
   if (who.refusal) return respond(*who.refusal);
-  if (!platform::isScoreCollection(collection))
-    return respond(failed(404, fmt::format("run refused: \"{}\" is not a score collection", collection)));
-  if (id != who.account->displayName)
-    return respond(failed(403, "run refused: a run is sent only for the signed-in player's own nickname"));
+  if (auto refusal = platform::refuseClientRun(collection, id, replay.size(), who.account))
+    return respond(failed(runRefusalStatus(refusal->cause), refusal->message));
   if (replay.empty()) return respond(failed(400, "run refused: the run is empty"));
-  if (replay.size() > platform::kMaxReplayBytes)
-    return respond(
-        failed(413, fmt::format("run refused: a run is at most {} bytes", platform::kMaxReplayBytes)));
   runs_.submit(
       *who.account, collection, id, std::move(replay), options_.runVerdictWait,
       [id, respond = std::move(respond)](const RunOutcome& outcome) { respond(runReply(id, outcome)); });

@@ -13,9 +13,9 @@ SqliteStore::SqliteStore(const std::filesystem::path& cloudFolder)
       documents_(*database_),
       accounts_(*database_),
       sessions_(*database_),
-      resetCodes_(*database_) {
+      resetCodes_(*database_),
+      runs_(*database_) {
   if (database_->ok()) addOperatorTables();
-  if (database_->ok()) addRunTables();
 }
 
 SqliteStore::~SqliteStore() {

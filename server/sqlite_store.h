@@ -10,6 +10,7 @@
 #include "platform/cloud/account_table.h"
 #include "platform/cloud/document_table.h"
 #include "platform/cloud/reset_code_table.h"
+#include "platform/cloud/run_table.h"
 #include "platform/cloud/session_table.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "server/store.h"
@@ -76,8 +77,6 @@ class SqliteStore final : public Store {
   SessionCheck checkSessionUnlocked(std::string_view tokenHash, platform::Timestamp now);
   // The tables of moderation and periods (sqlite_moderation.cpp), made when the store opens.
   void addOperatorTables();
-  // The tables of runs (sqlite_runs.cpp), made when the store opens.
-  void addRunTables();
   // Drops what the store keeps of the runs of a document, or (an empty id) of a whole game: its
   // claim, its pending run and the replay of its ranked score (see removeScore, ban, closePeriod).
   std::optional<std::string> dropRuns(const std::string& game, const std::string& id);
@@ -95,6 +94,7 @@ class SqliteStore final : public Store {
   platform::AccountTable accounts_;
   platform::SessionTable sessions_;
   platform::ResetCodeTable resetCodes_;
+  platform::RunTable runs_;  // sqlite_runs.cpp
   Histogram commitSizes_{commitSizeBounds()};
 
   std::mutex changedMutex_;

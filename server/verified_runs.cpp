@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/cloud/run_ranking.h"
 #include "server/thread_name.h"
 
 namespace server {
@@ -172,6 +173,12 @@ RunOutcome VerifiedRuns::verifyAndSettle(const PendingRun& queued) {
                            queued.id, queued.collection, error.what());
     return pending(queued.id);
   }
+  if (check.unplayable) {
+    telemetry_.log().error(
+        "the verifier could not play the run of {} in {} (it is played at the next start): {}", queued.id,
+        queued.collection, check.reason);
+    return pending(queued.id);
+  }
   std::lock_guard lock(documentLock(queued.collection, queued.id));
   // Played, the run settles only if it is still the document's pending run; a newer one sent
   // meanwhile is the one that counts. (A number names one run for good, so its replay is the one
@@ -184,11 +191,8 @@ RunOutcome VerifiedRuns::verifyAndSettle(const PendingRun& queued) {
 
 RunOutcome VerifiedRuns::settle(const PendingRun& run, const platform::RunCheck& check) {
   std::optional<RunOutcome> refusal;
-  if (!check.verified) {
-    refusal = refused(run.id, check.reason.empty() ? "the run does not reproduce" : check.reason,
-                      check.otherVersion);
-  } else if (check.collection != run.collection) {
-    refusal = refused(run.id, fmt::format("the run is of {}, not of {}", check.collection, run.collection));
+  if (auto why = platform::refusePlayedRun(check, run.collection)) {
+    refusal = refused(run.id, std::move(*why), check.otherVersion);
   } else if (const auto ban = store_.banOf(run.accountId); ban.error) {
     return storeFailed(run.id, *ban.error);
   } else if (ban.reason) {
@@ -211,16 +215,13 @@ RunOutcome VerifiedRuns::rank(const PendingRun& run, const platform::RunCheck& c
     telemetry_.log().warn("run of {} in {} refused: its account no longer exists", run.id, run.collection);
     return refused(run.id, "the account that sent the run no longer exists");
   }
-  const platform::Fields fields = {{"nickname", account.account->displayName},
-                                   {"email", account.account->email},
-                                   {"score", check.score},
-                                   {"gametime", check.playSeconds}};
+  const platform::Fields fields = platform::rankedScore(
+      check, {account.account->id, account.account->email, account.account->displayName});
   bool lower = false;
-  const auto notLower = [&lower, score = check.score](const platform::Document* stored) {
-    const auto* ranked = stored ? std::get_if<std::int32_t>(stored->find("score")) : nullptr;
-    lower = ranked && *ranked > score;
-    return lower ? std::optional<std::string>(fmt::format("the score ranked already is higher ({})", *ranked))
-                 : std::nullopt;
+  const auto notLower = [&lower, &check](const platform::Document* stored) {
+    auto higher = platform::keepsRankedScore(check, stored);
+    lower = higher.has_value();
+    return higher;
   };
   const auto written = store_.write(run.collection, run.id, fields, notLower);
   // A failure of the store leaves the run pending: it is played again at the next start.

@@ -7,6 +7,7 @@
 #include "platform/cloud/competition_games.h"
 #include "platform/cloud/document_checks.h"
 #include "platform/cloud/document_codec.h"
+#include "platform/cloud/run_ranking.h"
 #include "platform/cloud/store_rules.h"
 
 namespace platform {
@@ -110,23 +111,24 @@ RunResult LocalDocumentStore::keepRun(const std::string& collection, const std::
     SqliteTransaction transaction(*database_);
     if (!transaction.begun()) return fail(database_->error());
     if (auto error = findRequester(sessionToken, true, player)) return fail(*error);
-    if (auto refusal = refuseClientRun(collection, id, replay.size(), player)) return fail(*refusal);
+    if (auto refusal = refuseClientRun(collection, id, replay.size(), player)) return fail(refusal->message);
     const auto kept = runs_.keepPending(collection, id, player->id, replay);
     if (kept.error) return fail(*kept.error);
     if (!transaction.commit()) return fail(database_->error());
     run = kept.number;
   }
-  // Kept: without a verifier it waits, as on a server whose verifiers are busy.
+  // Kept: without a verifier it waits, as on a server whose verifiers are busy; so does a run the
+  // verifier could not play now.
   if (!verifier_) return result;
   const RunCheck check = verifier_->verify(replay);
-  if (check.verified && check.collection == collection)
-    return rankVerified(collection, *player, run, check, replay);
-  result.state = RunState::Refused;
-  result.reason = check.verified
-                      ? fmt::format("the run is of \"{}\", not of \"{}\"", check.collection, collection)
-                      : check.reason;
-  if (auto error = runs_.settle(run)) return fail(*error);
-  return result;
+  if (check.unplayable) return result;
+  if (auto refusal = refusePlayedRun(check, collection)) {
+    result.state = RunState::Refused;
+    result.reason = std::move(*refusal);
+    if (auto error = runs_.settle(run).error) return fail(*error);
+    return result;
+  }
+  return rankVerified(collection, *player, run, check, replay);
 }
 
 RunResult LocalDocumentStore::rankVerified(const std::string& collection, const Account& player,
@@ -144,25 +146,12 @@ RunResult LocalDocumentStore::rankVerified(const std::string& collection, const 
   if (!transaction.begun()) return fail(database_->error());
   const auto ranked = documents_.get(collection, player.displayName);
   if (!ranked.ok()) return fail(*ranked.error);
-  const auto rankedScore = [&]() -> std::optional<std::int32_t> {
-    if (ranked.documents.empty()) return std::nullopt;
-    for (const Field& field : ranked.documents.front().fields) {
-      if (const auto* score = std::get_if<std::int32_t>(&field.value); score && field.name == "score")
-        return *score;
-    }
-    return std::nullopt;
-  }();
-  // A verified run never lowers the ranked score (its replay is then not the ranked one); one that
-  // equals it takes its place, so a score ranked before runs were kept gets a run to watch.
-  if (!rankedScore || *rankedScore <= check.score) {
-    const Fields fields{{"nickname", player.displayName},
-                        {"email", player.email},
-                        {"score", check.score},
-                        {"gametime", check.playSeconds}};
-    if (auto error = documents_.put(collection, player.displayName, fields)) return fail(*error);
+  if (!keepsRankedScore(check, ranked.documents.empty() ? nullptr : &ranked.documents.front())) {
+    if (auto error = documents_.put(collection, player.displayName, rankedScore(check, player)))
+      return fail(*error);
     if (auto error = runs_.putRanked(collection, player.displayName, replay)) return fail(*error);
   }
-  if (auto error = runs_.settle(run)) return fail(*error);
+  if (auto error = runs_.settle(run).error) return fail(*error);
   if (!transaction.commit()) return fail(database_->error());
   return result;
 }

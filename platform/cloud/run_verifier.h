@@ -17,7 +17,10 @@ struct RunCheck {
   // The run was recorded by another app version than the one that verifies (a clear answer: the
   // device must update), as opposed to a run that does not reproduce.
   bool otherVersion = false;
-  // Why the run is refused, when it is; a text for the server's log and the device.
+  // The verifier could not play the run now: its own means failed (no throwaway folder, no hub),
+  // which says nothing of the run. It is to be played again later, not refused; `reason` says why.
+  bool unplayable = false;
+  // Why the run is refused (or could not be played), when it is; a text for the server's log and the device.
   std::string reason;
   // The score collection of the game the run is of, and what it reached.
   std::string collection;

@@ -155,19 +155,24 @@ std::size_t documentBytes(const Fields& fields) {
   return bytes;
 }
 
-std::optional<std::string> refuseClientRun(std::string_view collection, std::string_view id,
-                                           std::size_t replayBytes, const std::optional<Account>& signedIn) {
+std::optional<RunRefusal> refuseClientRun(std::string_view collection, std::string_view id,
+                                          std::size_t replayBytes, const std::optional<Account>& signedIn) {
+  using Cause = RunRefusal::Cause;
   if (!isScoreCollection(collection))
-    return fmt::format("refused: \"{}\" is not a score collection; runs are sent for scores only",
-                       collection);
+    return RunRefusal{
+        Cause::NotScores,
+        fmt::format("refused: \"{}\" is not a score collection; runs are sent for scores only", collection)};
   if (!signedIn)
-    return fmt::format("permission denied: sending a run of \"{}/{}\" needs a signed-in player", collection,
-                       id);
+    return RunRefusal{Cause::SignedOut,
+                      fmt::format("permission denied: sending a run of \"{}/{}\" needs a signed-in player",
+                                  collection, id)};
   if (!isOwner(signedIn, id))
-    return fmt::format("permission denied: \"{}/{}\" belongs to another player", collection, id);
+    return RunRefusal{Cause::NotOwner,
+                      fmt::format("permission denied: \"{}/{}\" belongs to another player", collection, id)};
   if (replayBytes > kMaxReplayBytes)
-    return fmt::format("refused: the run is {} bytes long; at most {} are allowed", replayBytes,
-                       kMaxReplayBytes);
+    return RunRefusal{Cause::TooLarge,
+                      fmt::format("refused: the run is {} bytes long; at most {} are allowed", replayBytes,
+                                  kMaxReplayBytes)};
   return std::nullopt;
 }
 

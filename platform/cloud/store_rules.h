@@ -40,9 +40,14 @@ std::optional<std::string> refuseClientWrite(std::string_view collection, std::s
 
 // Why a run sent as `collection/id` is refused before it is kept, or nothing: only a score
 // collection, only by the signed-in account whose display name is `id`, and at most
-// kMaxReplayBytes (see run_verifier.h).
-std::optional<std::string> refuseClientRun(std::string_view collection, std::string_view id,
-                                           std::size_t replayBytes, const std::optional<Account>& signedIn);
+// kMaxReplayBytes (see run_verifier.h). The cause lets a server answer with its status.
+struct RunRefusal {
+  enum class Cause { NotScores, SignedOut, NotOwner, TooLarge };
+  Cause cause;
+  std::string message;
+};
+std::optional<RunRefusal> refuseClientRun(std::string_view collection, std::string_view id,
+                                          std::size_t replayBytes, const std::optional<Account>& signedIn);
 
 // Why a query is refused, or nothing: no query is ordered by a private field ("email", "userid",
 // "referencecode") nor filtered by one, but for looking documents up by the signed-in account's

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/run_table.h"
 #include "platform/cloud/run_verifier.h"
 #include "tests/platform/cloud_fixture.h"
 
@@ -125,7 +127,8 @@ TEST_F(RunStoreTest, AVerifiedRunIsRankedWithItsReplayAndNeverLowersTheRankedSco
   };
   const Later later[] = {
       {"a lower verified run", verified("lanedash", 90), RunState::Verified, ""},
-      {"a run of another game", verified("skyhoop", 500), RunState::Refused, "is of \"skyhoop\""},
+      {"a run of another game", verified("skyhoop", 500), RunState::Refused,
+       "is of skyhoop, not of lanedash"},
       {"a run that does not reproduce", refused("the run does not reproduce"), RunState::Refused,
        "the run does not reproduce"},
       {"a run of another version", refused("the run was recorded by version 0.9; this is version 1.0", true),
@@ -147,6 +150,71 @@ TEST_F(RunStoreTest, AVerifiedRunIsRankedWithItsReplayAndNeverLowersTheRankedSco
   ASSERT_TRUE(watched.ok()) << *watched.error;
   EXPECT_EQ(watched.replay, "run A");
   EXPECT_FALSE(fetchRun("users", "Kartal").ok());
+}
+
+// A verifier that cannot play a run now (its own means failed) neither refuses nor ranks it: the
+// run stays pending, and a run sent once it works again is ranked.
+TEST_F(RunStoreTest, ARunTheVerifierCouldNotPlayStaysPending) {
+  auto scripted = std::make_shared<ScriptedVerifier>();
+  verifier = scripted;
+  signUp("Kartal");
+  scripted->check.unplayable = true;
+  scripted->check.reason = "the run could not be played now: no throwaway folder";
+  const RunResult waiting = sendRun("lanedash", "Kartal", "run A");
+  ASSERT_TRUE(waiting.ok()) << *waiting.error;
+  EXPECT_EQ(waiting.state, RunState::Pending);
+  EXPECT_TRUE(ranking("lanedash").documents.empty());
+  {
+    auto database = openCloudDatabase(cloudFolder());
+    const auto pending = RunTable(*database).pending();
+    ASSERT_EQ(pending.runs.size(), 1u);
+    EXPECT_EQ(pending.runs[0].id, "Kartal");
+  }
+  scripted->check = verified("lanedash", 70);
+  const RunResult played = sendRun("lanedash", "Kartal", "run B");
+  ASSERT_TRUE(played.ok()) << *played.error;
+  EXPECT_EQ(played.state, RunState::Verified);
+  EXPECT_EQ(ranking("lanedash").documents.size(), 1u);
+}
+
+// The table both SQLite stores keep runs in: a newer run of a score replaces the older, a run
+// settles once, and dropping takes one player's runs or a whole game's.
+TEST(RunTableTest, RunsReplaceSettleOnceAndDrop) {
+  testing_support::TempFolder folder;
+  auto database = openCloudDatabase(folder.path());
+  RunTable runs(*database);
+  const auto older = runs.keepPending("lanedash", "Kartal", "account-1", "run A");
+  const auto newer = runs.keepPending("lanedash", "Kartal", "account-1", "run B");
+  const auto other = runs.keepPending("lanedash", "Serçe", "account-2", "run C");
+  const auto skyhoop = runs.keepPending("skyhoop", "Kartal", "account-1", "run D");
+  for (const auto* kept : {&older, &newer, &other, &skyhoop}) ASSERT_FALSE(kept->error) << *kept->error;
+  EXPECT_GT(newer.number, older.number);
+
+  EXPECT_FALSE(runs.pendingRun(older.number).run) << "replaced by the newer run";
+  const auto lookup = runs.pendingRun(newer.number);
+  ASSERT_TRUE(lookup.run);
+  EXPECT_EQ(lookup.run->replay, "run B");
+  EXPECT_EQ(lookup.run->accountId, "account-1");
+  const auto listed = runs.pending();
+  ASSERT_EQ(listed.runs.size(), 3u);
+  EXPECT_EQ(listed.runs[0].number, newer.number) << "oldest first";
+  EXPECT_TRUE(listed.runs[0].replay.empty()) << "a list carries no replays";
+
+  EXPECT_FALSE(runs.settle(older.number).settled);
+  const auto settled = runs.settle(newer.number);
+  EXPECT_TRUE(settled.settled && !settled.error);
+  EXPECT_FALSE(runs.settle(newer.number).settled);
+
+  ASSERT_FALSE(runs.putRanked("lanedash", "Kartal", "run B"));
+  ASSERT_FALSE(runs.putRanked("lanedash", "Serçe", "run C"));
+  ASSERT_FALSE(runs.drop("lanedash", "Kartal"));
+  EXPECT_FALSE(runs.ranked("lanedash", "Kartal").bytes);
+  EXPECT_EQ(runs.ranked("lanedash", "Serçe").bytes, "run C");
+  ASSERT_FALSE(runs.drop("lanedash", ""));
+  EXPECT_FALSE(runs.ranked("lanedash", "Serçe").bytes);
+  const auto left = runs.pending();
+  ASSERT_EQ(left.runs.size(), 1u);
+  EXPECT_EQ(left.runs[0].collection, "skyhoop");
 }
 
 }  // namespace

@@ -244,6 +244,36 @@ TEST_P(VerifiedRunsTest, PendingRunsAreVerifiedAfterARestartUnlessAPeriodClosedM
   EXPECT_EQ(httpGet(cloud->port(), "/v1/runs/lanedash/Ayla").status, 404u);
 }
 
+// A verifier that cannot play runs now (its own means failed) refuses none: the run stays pending,
+// the failure is logged as an error, and the run is played at the next start.
+TEST_P(VerifiedRunsTest, ARunTheVerifierCouldNotPlayStaysPendingUntilTheNextStart) {
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1000);
+  auto verifier = std::make_shared<FakeRunVerifier>();
+  verifier->breakDown(true);
+  auto options = ServedCloud::cheapOptions();
+  options.runVerifier = verifier;
+  options.telemetry = std::make_shared<Telemetry>(sinkLog(sink));
+  auto cloud = serve(options);
+  if (!cloud) GTEST_SKIP() << "no " << GetParam() << " store here";
+  auto ayla = device(*cloud, "Ayla");
+  const auto sent = sendRun(cloud->port(), *ayla, "lanedash", "Ayla", fakeRun("lanedash", 150));
+  EXPECT_EQ(sent.status, 200u) << sent.body;
+  EXPECT_EQ(bodyOf(sent), (Json{{"id", "Ayla"}, {"state", "pending"}})) << sent.body;
+  EXPECT_EQ(cloud->store().pendingRuns().runs.size(), 1u);
+  bool logged = false;
+  for (const auto& line : sink->last_formatted())
+    logged = logged || (line.find("error") != std::string::npos &&
+                        line.find("no throwaway folder") != std::string::npos);
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(topTen(*ayla), std::vector<std::string>{});
+  ayla.reset();
+  cloud.reset();
+
+  cloud = serve();
+  Device reader(cloud->url(), folder.path() / "reader");
+  EXPECT_EQ(eventually(reader, {"Ayla:150"}), std::vector<std::string>{"Ayla:150"});
+}
+
 // A newer run sent while an older one is being played is the one that counts, even when the
 // older reaches more.
 TEST_P(VerifiedRunsTest, ANewerRunSentWhileAnOlderIsBeingPlayedWins) {

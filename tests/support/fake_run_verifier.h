@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <sstream>
@@ -15,6 +16,7 @@ namespace testing_support {
 // "bad" (it does not reproduce) or "version" (another app version recorded it). GAME is the
 // score collection the run says it is of. A run with "hold" after its verdict is judged only once
 // release() is called, so that a test can send a newer run while an older one is being played.
+// While broken (breakDown), it cannot play any run, as when its throwaway folder cannot be made.
 class FakeRunVerifier final : public platform::RunVerifier {
  public:
   static constexpr const char* kVersion = "test-1";
@@ -26,6 +28,11 @@ class FakeRunVerifier final : public platform::RunVerifier {
     std::string game, verdict, hold;
     std::int32_t score = 0, seconds = 0;
     platform::RunCheck check;
+    if (broken_) {
+      check.unplayable = true;
+      check.reason = "the run could not be played now: no throwaway folder";
+      return check;
+    }
     if (!(words >> game >> score >> seconds >> verdict)) {
       check.reason = "the run cannot be read";
       return check;
@@ -44,6 +51,8 @@ class FakeRunVerifier final : public platform::RunVerifier {
     }
     return check;
   }
+
+  void breakDown(bool broken) { broken_ = broken; }
 
   // Lets every held run (and any held later) be judged.
   void release() {
@@ -69,6 +78,7 @@ class FakeRunVerifier final : public platform::RunVerifier {
   mutable std::condition_variable changed_;
   mutable int held_ = 0;
   bool released_ = false;
+  std::atomic<bool> broken_ = false;
 };
 
 // The text of a fake run (see FakeRunVerifier).
