@@ -51,6 +51,10 @@ int recordBot(runcheck::HubProcess& hub, engine::Harness& harness, const app::Co
     return fail("the " + *line.bot + " bot recorded no run");
   }
   if (!runcheck::writeWholeFile(*line.record, engine::replay::encode(run), error)) return fail(error, 1);
+  // A device sends only runs that end in a game over; a server ranks a run without one at 0.
+  if (!run.end.gameOver)
+    std::cerr
+        << "arcadehub: the run written has no game over (its game outlasted --seconds): it counts for 0\n";
   std::cout << report << '\n';
   return 0;
 }
