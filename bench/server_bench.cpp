@@ -2,10 +2,10 @@
 // the server (keep-alive, answered from memory) beside the same indexed query sent straight to
 // PostgreSQL and a Redis sorted set's ZREVRANGE 0 9 over a million members; the place of a score
 // beside Redis's ZREVRANK; a new leader written through one server until a second one shows it;
-// and a durable score write through the server. Needs a database: run under scripts/with-postgres
-// (ARCADEHUB_TEST_POSTGRES); without one the benchmarks say so and skip. The Redis peer needs
-// ARCADEHUB_TEST_REDIS (HOST:PORT of a Redis server to fill; scripts/peer-comparison starts one),
-// and skips without it.
+// a durable score write through the server, and 64 of them at once to the store. Needs a database: run under
+// scripts/with-postgres (ARCADEHUB_TEST_POSTGRES); without one the benchmarks say so and skip. The Redis peer
+// needs ARCADEHUB_TEST_REDIS (HOST:PORT of a Redis server to fill; scripts/peer-comparison starts one), and
+// skips without it.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -418,5 +418,22 @@ void BM_ScoreWriteThroughServer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScoreWriteThroughServer)->Unit(benchmark::kMicrosecond);
+
+// The store's committers alone: 64 writers, each raising the best of a document of its own, as the
+// load's devices do, without HTTP or a session; items per second are durable writes a second.
+void BM_ScoreWritesToTheStoreAtOnce(benchmark::State& state) {
+  auto* server = filled(state);
+  if (!server) return;
+  const auto id = fmt::format("writer{}", state.thread_index());
+  const server::WriteRule anything = [](const platform::Document*) { return std::nullopt; };
+  std::int32_t score = 0;
+  for (auto _ : state) {
+    const platform::Fields fields = {{"nickname", id}, {"score", ++score}};
+    if (!server->store->write("lanedash", id, fields, anything).ok())
+      state.SkipWithError("the write failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScoreWritesToTheStoreAtOnce)->Threads(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -215,11 +215,14 @@ const std::pair<const char*, std::string> kStatements[] = {
      "SELECT d.collection, d.id, d.body FROM unnest($1::text[], $2::text[]) AS w (collection, id) "
      "JOIN documents AS d ON d.collection = w.collection AND d.id = w.id"},
     {"stored_document", "SELECT body FROM documents WHERE collection = $1 AND id = $2"},
-    // A batch's documents ($1 to $4) and their index entries ($5 to $10) in one statement, which
-    // commits on its own. A document is replaced only while its body is still the one the batch
-    // read (`expected`; null: there was none), so the stored document a rule judged is the one its
-    // write replaces; the answer names the documents written, and any other was changed meanwhile.
-    // Index entries follow the documents written, and entries of fields a document lost go.
+    // A batch's documents ($1 to $4), their index entries ($5 to $10) and the entries of indexed
+    // fields they lose ($11 to $13) in one statement, which commits on its own. A document is
+    // replaced only while its body is still the one the batch read (`expected`; null: there was
+    // none), so the stored document a rule judged is the one its write replaces; the answer names
+    // the documents written, and any other was changed meanwhile. Index entries follow the
+    // documents written. The entries that go are named rather than searched for: the body judged
+    // says which indexed fields a document had, and a search of each document's entries cost a
+    // tenth of the statement.
     {"put_documents",
      "WITH w AS (SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[]) "
      "AS w (collection, id, body, expected)), "
@@ -233,9 +236,9 @@ const std::pair<const char*, std::string> kStatements[] = {
      "entries AS (SELECT * FROM unnest($5::text[], $6::text[], $7::text[], $8::smallint[], $9::float8[], "
      "$10::text[]) AS e (collection, id, field, kind, num, txt) "
      "WHERE (collection, id) IN (SELECT collection, id FROM written)), "
-     "stale AS (DELETE FROM field_index AS f USING written AS w "
-     "WHERE f.collection = w.collection AND f.id = w.id "
-     "AND (f.collection, f.id, f.field) NOT IN (SELECT collection, id, field FROM entries)), "
+     "stale AS (DELETE FROM field_index AS f USING unnest($11::text[], $12::text[], $13::text[]) "
+     "AS s (collection, id, field) WHERE f.collection = s.collection AND f.id = s.id AND f.field = s.field "
+     "AND (s.collection, s.id) IN (SELECT collection, id FROM written)), "
      "indexed AS (INSERT INTO field_index (collection, id, field, kind, num, txt) SELECT * FROM entries "
      "ON CONFLICT (collection, id, field) DO UPDATE "
      "SET kind = excluded.kind, num = excluded.num, txt = excluded.txt) "
@@ -375,11 +378,14 @@ void fillNicknameKeys(pqxx::work& transaction) {
 struct BatchRows {
   ArrayColumn collections, ids, bodies, expected;
   ArrayColumn indexCollections, indexIds, indexFields, kinds, numbers, texts;
+  ArrayColumn lostCollections, lostIds, lostFields;
 
   bool empty() const { return collections.empty(); }
 
+  // `indexedAsStored`: the indexed fields of the document as `bodyAsStored` reads; those that
+  // `document` no longer has lose their entries.
   void add(const std::string& collection, const platform::Document& document, const std::string& body,
-           const std::optional<std::string>& bodyAsStored) {
+           const std::optional<std::string>& bodyAsStored, const std::vector<std::string>& indexedAsStored) {
     collections.add(collection);
     ids.add(document.id);
     bodies.add(body);
@@ -394,6 +400,12 @@ struct BatchRows {
       kinds.add(number ? std::to_string(number->first) : text ? "3" : "0");
       number ? numbers.add(fmt::format("{}", number->second)) : numbers.addNull();
       text ? texts.add(*text) : texts.addNull();
+    }
+    for (const auto& field : indexedAsStored) {
+      if (document.find(field)) continue;
+      lostCollections.add(collection);
+      lostIds.add(document.id);
+      lostFields.add(field);
     }
   }
 };
@@ -783,6 +795,7 @@ void PostgresStore::commitBatch(const Batch& batch) {
     std::optional<std::string> body;
     bool unverified = false;  // the body is what this server last wrote, not read just now
     std::optional<platform::Document> document;
+    std::vector<std::string> indexedAsStored;  // the indexed fields of the body as stored
     bool damaged = false;
     bool refused = false;
     std::optional<std::string> written;  // the body the accepted writes leave
@@ -832,7 +845,13 @@ void PostgresStore::commitBatch(const Batch& batch) {
         if (target.body) {
           auto fields = fieldsOf(*target.body);
           target.damaged = !fields;
-          if (fields) target.document = platform::Document{key.second, std::move(*fields)};
+          if (fields) {
+            for (const auto& field : *fields) {
+              if (platform::isIndexedField(key.first, field.name))
+                target.indexedAsStored.push_back(field.name);
+            }
+            target.document = platform::Document{key.second, std::move(*fields)};
+          }
         }
         bool accepted = false;
         for (auto* pending : target.writes) {
@@ -841,13 +860,15 @@ void PostgresStore::commitBatch(const Batch& batch) {
         }
         if (accepted) target.written = platform::wire::toJson(target.document->fields).dump();
         if (target.unverified && target.refused) continue;  // read it first
-        if (target.written) rows.add(key.first, *target.document, *target.written, target.body);
+        if (target.written)
+          rows.add(key.first, *target.document, *target.written, target.body, target.indexedAsStored);
       }
       if (!rows.empty()) {
         const auto written = transaction.exec_prepared(
             "put_documents", rows.collections.literal(), rows.ids.literal(), rows.bodies.literal(),
             rows.expected.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
-            rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal());
+            rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal(),
+            rows.lostCollections.literal(), rows.lostIds.literal(), rows.lostFields.literal());
         for (const auto& row : written) {
           const auto key = std::pair{row[0].as<std::string>(), row[1].as<std::string>()};
           if (platform::isScoreCollection(key.first)) {

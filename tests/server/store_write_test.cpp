@@ -144,6 +144,39 @@ TEST_P(StoreWriteTest, WritesArrivingTogetherStandOrFallAlone) {
   for (const auto& document : ranking.documents) EXPECT_EQ(scoreOf(document), kWrites - 2) << document.id;
 }
 
+// A document that loses an indexed field leaves the index under it, whether the store judged the
+// write on the body it wrote itself or on one another server wrote since; the fields it keeps stay
+// found.
+TEST_P(StoreWriteTest, AFieldADocumentLosesLeavesTheIndex) {
+  const WriteRule anything = [](const platform::Document*) { return std::nullopt; };
+  const platform::Fields named = {{"nickname", std::string("Ayla")}};
+  const auto ranked = [&](Store& store) {
+    const auto ranking = store.query({.collection = "lanedash", .orderByDescending = "score", .limit = 10});
+    EXPECT_TRUE(ranking.ok()) << *ranking.error;
+    return ranking.documents.size();
+  };
+
+  ASSERT_TRUE(first->write("lanedash", "Own", scoreFields(10), anything).ok());
+  ASSERT_TRUE(first->write("lanedash", "Own", named, anything).ok());
+  ASSERT_TRUE(first->write("lanedash", "Other", scoreFields(10), anything).ok());
+  ASSERT_TRUE(second->write("lanedash", "Other", scoreFields(12), anything).ok());
+  ASSERT_TRUE(first->write("lanedash", "Other", named, anything).ok());
+  EXPECT_EQ(ranked(*first), 0u);
+  EXPECT_EQ(ranked(*second), 0u);
+
+  const platform::Fields user = {{"nickname", std::string("Ayla")}, {"email", std::string("a@b.example")}};
+  ASSERT_TRUE(first->write("users", "u1", user, anything).ok());
+  ASSERT_TRUE(first->write("users", "u1", named, anything).ok());
+  const auto equal = [&](const char* field, const std::string& value) {
+    const auto found =
+        second->query({.collection = "users", .whereEqual = platform::Field{field, value}, .limit = 10});
+    EXPECT_TRUE(found.ok()) << *found.error;
+    return found.documents.size();
+  };
+  EXPECT_EQ(equal("email", "a@b.example"), 0u);
+  EXPECT_EQ(equal("nickname", "Ayla"), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreWriteTest, ::testing::ValuesIn(testing::kStoreKinds));
 
 }  // namespace
