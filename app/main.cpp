@@ -43,18 +43,15 @@ int runScript(engine::Harness& harness, const std::string& path) {
   return 0;
 }
 
-// Lets the bot play and writes the longest run it played, as a device would send it.
+// Lets the bot play, then its round go on to its game over, and writes the longest run that
+// ended in a game over, as a device would send it.
 int recordBot(runcheck::HubProcess& hub, engine::Harness& harness, const app::CommandLine& line) {
   engine::replay::Replay run;
   std::string report, error;
   if (!runcheck::recordBotRun(hub, harness, *line.bot, *line.seconds, run, report)) {
-    return fail("the " + *line.bot + " bot recorded no run");
+    return fail("the " + *line.bot + " bot recorded no run that ended in a game over");
   }
   if (!runcheck::writeWholeFile(*line.record, engine::replay::encode(run), error)) return fail(error, 1);
-  // A device sends only runs that end in a game over; a server ranks a run without one at 0.
-  if (!run.end.gameOver)
-    std::cerr
-        << "arcadehub: the run written has no game over (its game outlasted --seconds): it counts for 0\n";
   std::cout << report << '\n';
   return 0;
 }

@@ -1,5 +1,6 @@
-// Verifying recorded runs, as the competition server does: one minute of each game's bot,
-// recorded once outside the timing, then verified from its stored form by the verifier (a fresh
+// Verifying recorded runs, as the competition server does: the run a minute of each game's bot
+// records for sending (its round let go on to its game over), recorded once outside the timing,
+// then verified from its stored form by the verifier (a fresh
 // hub in a throwaway folder each iteration, as for every run it is given). The counters give the stored size
 // of the run per minute of play, at the fixed frame time of the bots and at a window's uneven one.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "lanedash/bot.h"
 #include "runcheck/hub_process.h"
 #include "runcheck/run_verifier.h"
+#include "runcheck/sample_runs.h"
 #include "skyhoop/bot.h"
 #include "splashrun/bot.h"
 #include "tests/support/temp_folder.h"
@@ -40,7 +42,7 @@ void addBot(engine::Runtime& runtime, const std::string& game) {
   if (game == "splashrun") splashrun::addSplashrunBot(runtime);
 }
 
-// The longest run of the bot's play; `frameTime` gives each frame's time.
+// The longest run of the bot's play, for its stored size; `frameTime` gives each frame's time.
 engine::replay::Replay recordRun(const std::string& game, const hub::Config& config,
                                  const std::function<double()>& frameTime) {
   runcheck::HubProcess hub(config, true);
@@ -61,6 +63,18 @@ engine::replay::Replay recordRun(const std::string& game, const hub::Config& con
   return longest;
 }
 
+// The run a device would send of the bot's play: the longest that ended in a game over.
+engine::replay::Replay sentRun(const std::string& game, const hub::Config& config) {
+  runcheck::HubProcess hub(config, true);
+  hub.runtime().log().setEcho(false);
+  engine::Harness harness(hub.runtime());
+  hub.runtime().start();
+  engine::replay::Replay run;
+  std::string report;
+  runcheck::recordBotRun(hub, harness, game, kPlaySeconds, run, report);
+  return run;
+}
+
 double playedSeconds(const engine::replay::Replay& run) {
   double seconds = 0;
   for (const auto& frame : run.frames) seconds += frame.time;
@@ -74,7 +88,7 @@ double bytesPerMinute(const engine::replay::Replay& run) {
 void verifyMinute(benchmark::State& state, const std::string& game) {
   testing_support::TempFolder folder;
   const hub::Config config = benchConfig(folder);
-  const engine::replay::Replay run = recordRun(game, config, [] { return 1.0 / 60; });
+  const engine::replay::Replay run = sentRun(game, config);
   // A window's frames: around 60 a second, never two alike.
   std::mt19937 jitter(7);
   std::uniform_real_distribution<double> window(1.0 / 75, 1.0 / 48);

@@ -36,7 +36,7 @@ BotRun playLanedash(engine::Harness& harness, double seconds) {
   lanedash::LanedashBot& bot = lanedash::addLanedashBot(runtime);
   std::uint64_t firstFrame = runtime.frameCount();
   harness.seconds(seconds);
-  return {bot.stats(), runtime.frameCount() - firstFrame};
+  return {bot.stats(), runtime.frameCount() - firstFrame, &bot};
 }
 
 SkyhoopBotRun playSkyhoop(engine::Harness& harness, double seconds) {
@@ -45,7 +45,7 @@ SkyhoopBotRun playSkyhoop(engine::Harness& harness, double seconds) {
   std::uint64_t firstFrame = runtime.frameCount();
   if (runtime.activeSceneName() != "Start") runtime.loadScene("Start");
   harness.seconds(seconds);
-  return {bot.stats(), runtime.frameCount() - firstFrame};
+  return {bot.stats(), runtime.frameCount() - firstFrame, &bot};
 }
 
 SplashrunBotRun playSplashrun(engine::Harness& harness, double seconds) {
@@ -53,26 +53,27 @@ SplashrunBotRun playSplashrun(engine::Harness& harness, double seconds) {
   splashrun::SplashrunBot& bot = splashrun::addSplashrunBot(runtime);
   std::uint64_t firstFrame = runtime.frameCount();
   harness.seconds(seconds);
-  return {bot.stats(), runtime.frameCount() - firstFrame};
+  return {bot.stats(), runtime.frameCount() - firstFrame, &bot};
 }
 
-bool playBot(engine::Harness& harness, const std::string& game, double seconds, std::string& report) {
+engine::Component* playBot(engine::Harness& harness, const std::string& game, double seconds,
+                           std::string& report) {
   if (game == "lanedash") {
     BotRun run = playLanedash(harness, seconds);
     report = lanedash::botReportJson(run.stats, seconds, run.frames);
-    return true;
+    return run.bot;
   }
   if (game == "skyhoop") {
     SkyhoopBotRun run = playSkyhoop(harness, seconds);
     report = skyhoop::botReportJson(run.stats, seconds, run.frames);
-    return true;
+    return run.bot;
   }
   if (game == "splashrun") {
     SplashrunBotRun run = playSplashrun(harness, seconds);
     report = splashrun::botReportJson(run.stats, seconds, run.frames);
-    return true;
+    return run.bot;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace runcheck

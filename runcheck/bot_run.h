@@ -10,8 +10,9 @@
 #include "splashrun/bot.h"
 
 namespace engine {
+class Component;
 class Harness;
-}
+}  // namespace engine
 
 namespace runcheck {
 
@@ -47,6 +48,7 @@ class BotSandbox {
 struct BotRun {
   lanedash::BotStats stats;
   std::uint64_t frames = 0;
+  lanedash::LanedashBot* bot = nullptr;
 };
 
 // Lets the Lanedash bot play for this many simulated seconds from wherever the hub stands
@@ -56,6 +58,7 @@ BotRun playLanedash(engine::Harness& harness, double seconds);
 struct SkyhoopBotRun {
   skyhoop::BotStats stats;
   std::uint64_t frames = 0;
+  skyhoop::SkyhoopBot* bot = nullptr;
 };
 
 // The same with the Skyhoop bot, which first goes from wherever the hub stands to the Skyhoop
@@ -65,12 +68,15 @@ SkyhoopBotRun playSkyhoop(engine::Harness& harness, double seconds);
 struct SplashrunBotRun {
   splashrun::BotStats stats;
   std::uint64_t frames = 0;
+  splashrun::SplashrunBot* bot = nullptr;
 };
 
 // The same with the Splashrun bot, which goes from the Lanedash menu into Splashrun by its button.
 SplashrunBotRun playSplashrun(engine::Harness& harness, double seconds);
 
-// Lets the bot of the named game play; returns its JSON report line. False for an unknown game.
-bool playBot(engine::Harness& harness, const std::string& game, double seconds, std::string& report);
+// Lets the bot of the named game play; `report` gets its JSON line. Returns the bot, which stays
+// in the hub (disabled, it lets go of the controls), or null for a game no bot plays.
+engine::Component* playBot(engine::Harness& harness, const std::string& game, double seconds,
+                           std::string& report);
 
 }  // namespace runcheck

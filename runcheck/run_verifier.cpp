@@ -57,11 +57,9 @@ platform::RunCheck unplayableCheck(std::string reason) {
 std::string mismatch(const ReplayVerdict& verdict) {
   const engine::replay::RunEnd& end = verdict.end;
   const engine::replay::RunEnd& claimed = verdict.claimed;
-  if (end.gameOver != claimed.gameOver) {
-    return end.gameOver
-               ? "the run ends in a game over at score " + grouped(end.score) + " but claims none"
-               : "the run ends without a game over but claims one at score " + grouped(claimed.score);
-  }
+  // A run that claims no game over is refused before it plays.
+  if (!end.gameOver)
+    return "the run ends without a game over but claims one at score " + grouped(claimed.score);
   if (end.score != claimed.score) {
     return "the run ends at score " + grouped(end.score) + " but claims " + grouped(claimed.score);
   }
@@ -97,6 +95,8 @@ platform::RunCheck ReplayVerifier::verify(std::string_view replay) const {
   const std::string_view collection = scoreCollection(run->game);
   if (collection.empty())
     return refusedCheck("the run is of '" + run->game + "', not a game of the competition");
+  // A device sends only runs that ended in a game over: a round still in play has no score yet.
+  if (!run->end.gameOver) return refusedCheck(kNoGameOver);
 
   hub::Config config;
   config.appVersion = appVersion_;

@@ -19,6 +19,9 @@ namespace runcheck {
 inline constexpr std::size_t kMaxRunFrames = 60 * 60 * 120;
 inline constexpr std::size_t kMaxRunPlainBytes = 4u << 20;
 
+// The reason a run that claims no game over is refused with, before it plays.
+inline constexpr const char* kNoGameOver = "the run claims no game over: only a finished game's score counts";
+
 // Verifies a stored run by playing it again headless with this build's game code: a fresh hub in
 // a throwaway folder for every call (nothing of it outlives the call), so any number of threads
 // may verify at once. It ranks nothing itself; it says what the run reached.

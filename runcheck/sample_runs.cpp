@@ -1,6 +1,7 @@
 #include "runcheck/sample_runs.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,21 @@ Replay withPressMoved(const Replay& run, std::size_t press) {
   return moved;
 }
 
+// Whether a press (the pointer or a key going down) begins at frame `i` (> 0).
+bool pressBegins(const Replay& run, std::size_t i) {
+  const engine::InputState& input = run.frames[i].input;
+  const engine::InputState& before = run.frames[i - 1].input;
+  return (input.pointerDown && !before.pointerDown) || (input.keysDown & ~before.keysDown).any();
+}
+
+// The last press that begins before the run's end, if any.
+std::optional<std::size_t> lastPress(const Replay& run) {
+  for (std::size_t i = framesToEnd(run); i-- > 1;) {
+    if (pressBegins(run, i)) return i;
+  }
+  return std::nullopt;
+}
+
 // The first press in the second half of the frames to the end whose move by one frame changes
 // how the run ends. Not every move does: a press moved into a frame with no physics step between
 // is felt at the same step, and the run is still the same run.
@@ -43,15 +59,29 @@ std::optional<std::size_t> pressThatMatters(const Replay& run) {
   const std::size_t end = framesToEnd(run);
   int tries = 0;
   for (std::size_t i = std::max<std::size_t>(end / 2, 1); i + 1 < end && tries < kTries; ++i) {
-    const engine::InputState& input = run.frames[i].input;
-    const engine::InputState& before = run.frames[i - 1].input;
-    const bool pressBegins =
-        (input.pointerDown && !before.pointerDown) || (input.keysDown & ~before.keysDown).any();
-    if (!pressBegins) continue;
+    if (!pressBegins(run, i)) continue;
     ++tries;
     if (!verifier.verify(engine::replay::encode(withPressMoved(run, i))).verified) return i;
   }
   return std::nullopt;
+}
+
+// The most seconds a round is left to go on to its game over after the bot's time, and how
+// often the bot takes the controls back meanwhile (one second in this many) to answer what
+// waits for a player: a continue offer, a restart panel.
+constexpr int kMaxLetGoSeconds = 600;
+constexpr int kAnswerEvery = 10;
+
+// After the bot's time the bot lets go of the controls, taking them back one second in
+// kAnswerEvery, until the round in play has had its game over, `ended()` says a run with one
+// ended (a restart ends it at once) or kMaxLetGoSeconds have passed. The bot is left disabled.
+void letRoundEnd(engine::Harness& harness, engine::Component& bot,
+                 const engine::replay::RunRecorder& recorder, const std::function<bool()>& ended) {
+  for (int second = 0; second < kMaxLetGoSeconds && !recorder.runHadGameOver() && !ended(); ++second) {
+    bot.setEnabled(second % kAnswerEvery == kAnswerEvery - 1);
+    harness.seconds(1);
+  }
+  bot.setEnabled(false);
 }
 
 }  // namespace
@@ -61,11 +91,17 @@ bool recordBotRun(HubProcess& hub, engine::Harness& harness, const std::string& 
   // The listener stays with the recorder after this returns (a run the hub ends later lands here
   // too), so what it fills is shared with it.
   auto longest = std::make_shared<std::optional<Replay>>();
+  auto endedSinceLetGo = std::make_shared<bool>(false);
   engine::replay::RunRecorder& recorder = hub.services().recorder();
-  recorder.addListener([longest](const Replay& ended) {
+  recorder.addListener([longest, endedSinceLetGo](const Replay& ended) {
+    if (!ended.end.gameOver) return;
+    *endedSinceLetGo = true;
     if (!*longest || ended.frames.size() > (*longest)->frames.size()) *longest = ended;
   });
-  if (!playBot(harness, game, seconds, report)) return false;
+  engine::Component* bot = playBot(harness, game, seconds, report);
+  if (!bot) return false;
+  *endedSinceLetGo = false;
+  letRoundEnd(harness, *bot, recorder, [endedSinceLetGo] { return *endedSinceLetGo; });
   recorder.finish();
   if (!*longest) return false;
   run = **longest;
@@ -76,9 +112,11 @@ std::vector<std::pair<std::string, Replay>> tamperedCopies(const Replay& run) {
   std::vector<std::pair<std::string, Replay>> copies;
   const auto press = pressThatMatters(run);
   if (press) copies.emplace_back("an input moved one frame later", withPressMoved(run, *press));
-  if (framesToEnd(run) > 0) {
+  // A frame of a stretch nobody touches can go without changing how the run plays (only its
+  // end comes a frame sooner); the removed frame is that of a press, so the press is lost.
+  if (const auto removed = press ? press : lastPress(run)) {
     Replay shorter = run;
-    shorter.frames.erase(shorter.frames.begin() + static_cast<long>(press.value_or(framesToEnd(run) / 2)));
+    shorter.frames.erase(shorter.frames.begin() + static_cast<long>(*removed));
     copies.emplace_back("a frame removed", std::move(shorter));
   }
   Replay reseeded = run;

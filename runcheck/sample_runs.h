@@ -15,9 +15,11 @@ namespace runcheck {
 
 class HubProcess;
 
-// Lets the game's bot play `seconds` on a started hub and returns the longest run the hub
-// recorded meanwhile (a bot's game may outlast the time: then the run it was playing); `report`
-// gets the bot's JSON line. False for a game no bot plays.
+// Lets the game's bot play `seconds` on a started hub, then lets the round in play go on to its
+// game over (the bot lets go of the controls, taking them back one second in ten to answer a
+// continue offer or a restart, for at most ten minutes), and returns the longest run the hub
+// recorded meanwhile that ended in a game over: a device sends only those. `report` gets the
+// bot's JSON line of its seconds. False for a game no bot plays, or when no run had a game over.
 bool recordBotRun(HubProcess& hub, engine::Harness& harness, const std::string& game, double seconds,
                   engine::replay::Replay& run, std::string& report);
 
@@ -25,7 +27,8 @@ bool recordBotRun(HubProcess& hub, engine::Harness& harness, const std::string& 
 // moved one frame later, a frame removed, another seed, a claimed score one higher. None of them
 // plays again to the end it claims. The moved input is a press before the run's last game over
 // whose move is felt (tried by playing; a run with none among its first few presses of the second
-// half has no moved-input copy), the removed frame is that press's or the middle one.
+// half has no moved-input copy), the removed frame is that press's or the last press's (a run
+// without a press has no removed-frame copy).
 std::vector<std::pair<std::string, engine::replay::Replay>> tamperedCopies(const engine::replay::Replay& run);
 
 // A run for a verifier, and what the verifier must answer to it.

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct BodyEntry3D {
 
 struct ColliderEntry3D {
   Collider3D* collider = nullptr;
+  // When it joined the world (1 for the first): the order its pairs' events go out in.
+  std::uint64_t joined = 0;
   std::unique_ptr<btCollisionShape> shape;
   ShapeKey3D key;
   // The body it belongs to, if any. A solid collider below a body is part of the body's

@@ -34,20 +34,23 @@ struct WorldSlot {
   std::unique_ptr<Physics3D> world;
 };
 
-struct PairKey {
-  Id a, b;
-  bool operator==(const PairKey&) const = default;
-  bool operator<(const PairKey& o) const {
-    auto tie = [](const PairKey& k) {
-      return std::tuple(k.a.index, k.a.generation, k.b.index, k.b.generation);
-    };
-    return tie(*this) < tie(o);
-  }
+// One side of a touching pair: the collider, and when it joined the world.
+struct PairSide {
+  Id id;
+  std::uint64_t joined = 0;
 };
 
-bool idLess(Id x, Id y) {
-  return x.index != y.index ? x.index < y.index : x.generation < y.generation;
-}
+// Pairs are named and ordered by when their colliders joined the world, never by their ids:
+// an id reuses a freed slot, so its order follows everything the runtime made and removed
+// before (the menus, earlier rounds), while the order of joining is the scene's own. Events of
+// one step go out in this order, so a round plays the same however the runtime got to it.
+struct PairKey {
+  PairSide a, b;
+  bool operator==(const PairKey& o) const { return a.joined == o.a.joined && b.joined == o.b.joined; }
+  bool operator<(const PairKey& o) const {
+    return a.joined != o.a.joined ? a.joined < o.a.joined : b.joined < o.b.joined;
+  }
+};
 
 float clampUnit(float v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);
@@ -72,27 +75,51 @@ struct Physics3D::World {
     bool trigger = false;
   };
 
-  explicit World(Runtime& rt) : runtime(rt) { world.setGravity({0, -9.81f, 0}); }
+  // Bullet's own parts. They keep the history of what was in them (the numbers given to their
+  // proxies, the order of their pairs and objects), and that history changes how a step solves
+  // its contacts.
+  struct Bullet {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  };
+
+  explicit World(Runtime& rt) : runtime(rt) { bullet->world.setGravity({0, -9.81f, 0}); }
 
   ~World() {
     for (auto& entry : colliders) {
-      if (entry->own) world.removeCollisionObject(entry->own.get());
+      if (entry->own) bullet->world.removeCollisionObject(entry->own.get());
     }
-    for (auto& entry : bodies) world.removeRigidBody(entry->body.get());
+    for (auto& entry : bodies) bullet->world.removeRigidBody(entry->body.get());
+  }
+
+  // A world left empty (its scene unloaded) starts afresh before anything joins it again, so a
+  // scene plays the same as in a fresh runtime, whatever scenes and rounds were played before.
+  void startAfreshIfEmpty() {
+    if (!colliders.empty() || !bodies.empty() || !used) return;
+    const btVector3 gravity = bullet->world.getGravity();
+    bullet = std::make_unique<Bullet>();
+    bullet->world.setGravity(gravity);
+    retired.clear();
+    retiredCompounds.clear();
+    touching.clear();
+    used = false;
   }
 
   Runtime& runtime;
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  std::unique_ptr<Bullet> bullet = std::make_unique<Bullet>();
+  // Something joined since the world was made or last started afresh.
+  bool used = false;
   btEmptyShape emptyShape;
 
   std::vector<std::unique_ptr<BodyEntry3D>> bodies;
   // The body on each object that has one, for the walk up from a collider every step.
   std::unordered_map<const Object*, BodyEntry3D*> bodyOnObject;
   std::vector<std::unique_ptr<ColliderEntry3D>> colliders;
+  // Colliders that joined the world so far: the next one's `joined`.
+  std::uint64_t joinings = 0;
   // Shapes replaced or left behind this step, kept until no Bullet object refers to them.
   std::vector<std::unique_ptr<btCollisionShape>> retired;
   std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
@@ -131,7 +158,7 @@ struct Physics3D::World {
       if (gravityOff == rb.useGravity) {
         body.setFlags(rb.useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                                     : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+        body.setGravity(rb.useGravity ? bullet->world.getGravity() : btVector3(0, 0, 0));
       }
       body.setDamping(clampUnit(rb.drag), clampUnit(rb.angularDrag));
       body.setLinearFactor(freeAxes(rb.freezePosition));
@@ -165,7 +192,7 @@ struct Physics3D::World {
 
   void removeOwn(ColliderEntry3D& entry) {
     if (!entry.own) return;
-    world.removeCollisionObject(entry.own.get());
+    bullet->world.removeCollisionObject(entry.own.get());
     entry.own.reset();
   }
 
@@ -189,8 +216,8 @@ struct Physics3D::World {
       own->setUserPointer(&entry);
       own->setWorldTransform(toBullet(pose.position, pose.rotation));
       entry.ownOnBody = onBody;
-      world.addCollisionObject(own, onBody ? kKinematicGroup : kStaticGroup,
-                               onBody ? kEverything : kAllButStatic);
+      bullet->world.addCollisionObject(own, onBody ? kKinematicGroup : kStaticGroup,
+                                       onBody ? kEverything : kAllButStatic);
       own->forceActivationState(DISABLE_DEACTIVATION);
     } else {
       const btTransform& now = own->getWorldTransform();
@@ -241,7 +268,7 @@ struct Physics3D::World {
 
   void refile(BodyEntry3D& entry) {
     btRigidBody& body = *entry.body;
-    if (body.isInWorld()) world.removeRigidBody(&body);
+    if (body.isInWorld()) bullet->world.removeRigidBody(&body);
     btCollisionShape* shape = &emptyShape;
     std::unique_ptr<btCompoundShape> compound;
     if (entry.solids.size() == 1 && entry.solids.front()->frame.isIdentity()) {
@@ -262,7 +289,7 @@ struct Physics3D::World {
       body.setRestitution(first.bounciness);
     }
     applyMass(entry);
-    world.addRigidBody(&body, entry.kinematic ? kKinematicGroup : kDynamicGroup, kEverything);
+    bullet->world.addRigidBody(&body, entry.kinematic ? kKinematicGroup : kDynamicGroup, kEverything);
     body.forceActivationState(DISABLE_DEACTIVATION);
     entry.shapeDirty = false;
   }
@@ -292,7 +319,7 @@ struct Physics3D::World {
       body.setMassProps(mass, inertia);
     }
     body.updateInertiaTensor();
-    if (!entry.kinematic && entry.rigidbody->useGravity) body.setGravity(world.getGravity());
+    if (!entry.kinematic && entry.rigidbody->useGravity) body.setGravity(bullet->world.getGravity());
   }
 
   void pushShapes() {
@@ -340,9 +367,9 @@ struct Physics3D::World {
   void collectTouches() {
     found.clear();
     points.clear();
-    const int manifolds = dispatcher.getNumManifolds();
+    const int manifolds = bullet->dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
-      const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+      const btPersistentManifold& manifold = *bullet->dispatcher.getManifoldByIndexInternal(m);
       const int count = manifold.getNumContacts();
       const btCollisionObject* first = manifold.getBody0();
       const btCollisionObject* second = manifold.getBody1();
@@ -367,10 +394,10 @@ struct Physics3D::World {
           lastB = b;
           Touch touch;
           touch.trigger = trigger;
-          touch.key = {a->collider->id(), b->collider->id()};
+          touch.key = {{a->collider->id(), a->joined}, {b->collider->id(), b->joined}};
           touch.velocityA = velocityOf(*a);
           touch.velocityB = velocityOf(*b);
-          if (idLess(touch.key.b, touch.key.a)) {
+          if (touch.key.b.joined < touch.key.a.joined) {
             std::swap(touch.key.a, touch.key.b);
             std::swap(touch.velocityA, touch.velocityB);
           }
@@ -378,7 +405,7 @@ struct Physics3D::World {
           found.push_back(touch);
         }
         Touch& touch = found.back();
-        if (touch.key.a != a->collider->id()) normal = -normal;
+        if (touch.key.a.id != a->collider->id()) normal = -normal;
         points.push_back({at, normal, separation});
         ++touch.pointCount;
       }
@@ -397,8 +424,8 @@ struct Physics3D::World {
       ContactEvent3D exit;
       exit.phase = ContactEvent3D::Phase::Exit;
       exit.trigger = state.trigger;
-      exit.a = state.key.a;
-      exit.b = state.key.b;
+      exit.a = state.key.a.id;
+      exit.b = state.key.b.id;
       events.push_back(exit);
     };
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -412,8 +439,8 @@ struct Physics3D::World {
       ContactEvent3D event;
       event.phase = lasting ? ContactEvent3D::Phase::Stay : ContactEvent3D::Phase::Enter;
       event.trigger = touch.trigger;
-      event.a = touch.key.a;
-      event.b = touch.key.b;
+      event.a = touch.key.a.id;
+      event.b = touch.key.b.id;
       event.velocityA = touch.velocityA;
       event.velocityB = touch.velocityB;
       event.firstPoint = touch.firstPoint;
@@ -451,12 +478,12 @@ struct Physics3D::World {
   // hand-out (or the one under way).
   void endPairsOf(Id id) {
     std::erase_if(touching, [&](const PairState& state) {
-      if (state.key.a != id && state.key.b != id) return false;
+      if (state.key.a.id != id && state.key.b.id != id) return false;
       ContactEvent3D exit;
       exit.phase = ContactEvent3D::Phase::Exit;
       exit.trigger = state.trigger;
-      exit.a = state.key.a;
-      exit.b = state.key.b;
+      exit.a = state.key.a.id;
+      exit.b = state.key.b.id;
       leftEvents.push_back(exit);
       return true;
     });
@@ -478,11 +505,11 @@ Physics3D::~Physics3D() {
 }
 
 Vec3 Physics3D::gravity() const {
-  return fromBullet(world_->world.getGravity());
+  return fromBullet(world_->bullet->world.getGravity());
 }
 
 void Physics3D::setGravity(Vec3 gravity) {
-  world_->world.setGravity(toBullet(gravity));
+  world_->bullet->world.setGravity(toBullet(gravity));
 }
 
 void Physics3D::step(double seconds) {
@@ -492,7 +519,7 @@ void Physics3D::step(double seconds) {
   w.pushShapes();
   w.noteVelocities();
   const auto step = static_cast<btScalar>(seconds);
-  w.world.stepSimulation(step, 0, step);
+  w.bullet->world.stepSimulation(step, 0, step);
   w.readBack();
   w.collectTouches();
   w.compareTouches();
@@ -511,8 +538,11 @@ Rigidbody* Physics3D::bodyOf(const Collider3D& collider) {
 
 void Physics3D::addCollider(Collider3D& collider) {
   if (collider.entry_) return;
+  world_->startAfreshIfEmpty();
+  world_->used = true;
   auto entry = std::make_unique<ColliderEntry3D>();
   entry->collider = &collider;
+  entry->joined = ++world_->joinings;
   collider.entry_ = entry.get();
   world_->colliders.push_back(std::move(entry));
 }
@@ -533,6 +563,8 @@ void Physics3D::removeCollider(Collider3D& collider) {
 void Physics3D::addBody(Rigidbody& rigidbody) {
   if (rigidbody.entry_) return;
   World& w = *world_;
+  w.startAfreshIfEmpty();
+  w.used = true;
   auto entry = std::make_unique<BodyEntry3D>();
   const Transform& t = rigidbody.transform();
   entry->rigidbody = &rigidbody;
@@ -574,7 +606,7 @@ void Physics3D::removeBody(Rigidbody& rigidbody) {
     collider->body = nullptr;
     w.removeOwn(*collider);
   }
-  w.world.removeRigidBody(entry->body.get());
+  w.bullet->world.removeRigidBody(entry->body.get());
   if (entry->compound) w.retiredCompounds.push_back(std::move(entry->compound));
   rigidbody.entry_ = nullptr;
   if (auto it = w.bodyOnObject.find(&rigidbody.object()); it != w.bodyOnObject.end() && it->second == entry) {

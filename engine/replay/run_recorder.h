@@ -37,6 +37,8 @@ class RunRecorder final : public FrameObserver {
   // Ends the run in progress, if any, and hands it over. A run without a game over ends with
   // score 0 and the hash of the state it stands in now.
   void finish();
+  // Whether a run is in progress and has had a game over (a continue may still follow it).
+  bool runHadGameOver() const { return run_ && run_->end.gameOver; }
   // The last run that ended.
   const std::optional<Replay>& lastRun() const { return lastRun_; }
   // Someone else who wants every run that ends, after `runEnded`.

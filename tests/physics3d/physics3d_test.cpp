@@ -337,40 +337,54 @@ TEST_F(Physics3DTest, ChildCollidersBelongToTheBodyAbove) {
   EXPECT_EQ(probe.count("enter:Ground"), 2) << "each wheel's contact reaches the body's object";
 }
 
-TEST(Physics3DOrderTest, CallbacksComeInTheSameOrderEveryRun) {
-  // Balls raining onto a ground and onto each other, in two fresh runtimes: the same log.
-  auto run = [] {
-    RuntimeOptions options;
-    options.echoLog = false;
-    Runtime runtime(options);
-    Harness harness(runtime, kStep);
-    std::vector<std::string> log;
-    struct Logger : Component {
-      std::vector<std::string>* log = nullptr;
-      void onCollisionEnter(const Collision3D& c) override {
-        log->push_back(object().name() + ">" + c.object().name());
-      }
-      void onCollisionExit(const Collision3D& c) override {
-        log->push_back(object().name() + "<" + c.object().name());
-      }
-    };
-    Object& ground = runtime.createObject("Ground");
-    ground.add<BoxCollider>().size = {6, 1, 6};
-    ground.add<Logger>().log = &log;
-    for (int i = 0; i < 12; ++i) {
-      Object& ball = runtime.createObject("Ball" + std::to_string(i));
-      ball.transform().localPosition = {static_cast<float>(i % 3) * 0.7f - 0.7f, 2 + static_cast<float>(i),
-                                        static_cast<float>(i % 2) * 0.5f};
-      ball.add<Rigidbody>();
-      ball.add<SphereCollider>();
-      ball.add<Logger>().log = &log;
+// Balls raining onto a ground and onto each other; `before` colliders are made and removed first,
+// as earlier scenes do, so the slots the balls get are reused ones in another order.
+std::vector<std::string> rainLog(int before) {
+  RuntimeOptions options;
+  options.echoLog = false;
+  Runtime runtime(options);
+  Harness harness(runtime, kStep);
+  std::vector<Object*> earlier;
+  for (int i = 0; i < before; ++i) {
+    earlier.push_back(&runtime.createObject("Earlier"));
+    earlier.back()->add<SphereCollider>();
+  }
+  harness.frames(1);
+  for (Object* object : earlier) runtime.destroy(*object);
+  harness.frames(1);
+  std::vector<std::string> log;
+  struct Logger : Component {
+    std::vector<std::string>* log = nullptr;
+    void onCollisionEnter(const Collision3D& c) override {
+      log->push_back(object().name() + ">" + c.object().name());
     }
-    harness.frames(150);
-    return log;
+    void onCollisionExit(const Collision3D& c) override {
+      log->push_back(object().name() + "<" + c.object().name());
+    }
   };
-  const auto first = run();
-  EXPECT_GT(first.size(), 24u);
-  EXPECT_EQ(first, run());
+  Object& ground = runtime.createObject("Ground");
+  ground.add<BoxCollider>().size = {6, 1, 6};
+  ground.add<Logger>().log = &log;
+  for (int i = 0; i < 12; ++i) {
+    Object& ball = runtime.createObject("Ball" + std::to_string(i));
+    ball.transform().localPosition = {static_cast<float>(i % 3) * 0.7f - 0.7f, 2 + static_cast<float>(i),
+                                      static_cast<float>(i % 2) * 0.5f};
+    ball.add<Rigidbody>();
+    ball.add<SphereCollider>();
+    ball.add<Logger>().log = &log;
+  }
+  harness.frames(150);
+  return log;
+}
+
+// The same scene gives the same callbacks in the same order in a fresh runtime, again, and in
+// one that made and removed other colliders before it (a round after the menus and rounds
+// before it, or the same round re-played in a fresh hub).
+TEST(Physics3DOrderTest, CallbacksComeInTheSameOrderEveryRunWhateverCameBefore) {
+  const auto fresh = rainLog(0);
+  EXPECT_GT(fresh.size(), 24u);
+  EXPECT_EQ(fresh, rainLog(0));
+  EXPECT_EQ(fresh, rainLog(40));
 }
 
 }  // namespace

@@ -35,13 +35,17 @@ Replay decoded(const std::string& stored) {
   return run ? *run : Replay{};
 }
 
-// Two bot runs of a minute of each game, their tampered copies and one of another version,
-// recorded once for the suite: recording is the slow part.
+constexpr double kBotSeconds = 45;
+
+// Two bot runs of each game as they are sent (45 s of the bot's play, its round then left to its
+// game over), their tampered copies and one of another version, recorded once for the suite:
+// recording is the slow part. Seed 9's Splashrun round comes after earlier rounds of its hub and
+// once played differently in the verifier's fresh hub (the physics world kept their history).
 class VerifierTest : public testing::TestWithParam<Game> {
  protected:
   static void SetUpTestSuite() {
     for (const char* game : {"lanedash", "skyhoop", "splashrun"}) {
-      samples_[game] = runcheck::recordSampleRuns({game, 2, 60, "1.0", 11});
+      samples_[game] = runcheck::recordSampleRuns({game, 2, kBotSeconds, "1.0", 9});
     }
   }
   static void TearDownTestSuite() { samples_.clear(); }
@@ -53,12 +57,13 @@ class VerifierTest : public testing::TestWithParam<Game> {
   static inline std::map<std::string, std::vector<SampleRun>> samples_;
 };
 
-TEST_P(VerifierTest, ABotRunIsVerifiedWithItsScoreAndPlayTime) {
+TEST_P(VerifierTest, ASentBotRunEndsInAGameOverAndIsVerifiedWithItsScoreAndPlayTime) {
   std::vector<std::string> seeds;
   for (const SampleRun& sample : samples()) {
     if (sample.expect != SampleRun::Expect::verified) continue;
     SCOPED_TRACE(sample.what);
     const Replay run = decoded(sample.replay);
+    ASSERT_TRUE(run.end.gameOver);
     const platform::RunCheck check = verifier.verify(sample.replay);
     EXPECT_TRUE(check.verified) << check.reason;
     EXPECT_FALSE(check.otherVersion);
@@ -67,16 +72,31 @@ TEST_P(VerifierTest, ABotRunIsVerifiedWithItsScoreAndPlayTime) {
     EXPECT_EQ(check.collection, GetParam().collection);
     EXPECT_EQ(check.score, run.end.score);
     EXPECT_EQ(check.playSeconds, runcheck::playSeconds(run));
-    // The bot plays a minute at 60 frames a second; its longest run is most of it.
+    // The bot plays its seconds, then its round goes on to its game over for at most ten minutes.
     EXPECT_GT(check.playSeconds, 5);
-    EXPECT_LE(check.playSeconds, 60);
+    EXPECT_LE(check.playSeconds, kBotSeconds + 600);
     seeds.push_back(sample.what);
   }
-  EXPECT_EQ(seeds, (std::vector<std::string>{"seed 11", "seed 12"}));
+  EXPECT_EQ(seeds, (std::vector<std::string>{"seed 9", "seed 10"}));
 }
 
 // Each tampered copy is refused with the difference; a run of another version is refused as such
 // (and only that one), naming both versions.
+// The frame removed from a run is one where a press begins: a frame of a stretch nobody touches
+// could go without changing how the run plays.
+void expectAPressRemoved(const std::string& original, const std::string& shorter) {
+  const Replay run = decoded(original);
+  const Replay cut = decoded(shorter);
+  ASSERT_EQ(cut.frames.size() + 1, run.frames.size());
+  std::size_t removed = 0;
+  while (removed < cut.frames.size() && cut.frames[removed].input == run.frames[removed].input) ++removed;
+  ASSERT_GT(removed, 0u);
+  const engine::InputState& input = run.frames[removed].input;
+  const engine::InputState& before = run.frames[removed - 1].input;
+  EXPECT_TRUE((input.pointerDown && !before.pointerDown) || (input.keysDown & ~before.keysDown).any())
+      << "frame " << removed << " begins no press";
+}
+
 TEST_P(VerifierTest, ChangedRunsAndAnotherVersionAreRefused) {
   std::vector<std::string> refused;
   for (const SampleRun& sample : samples()) {
@@ -91,6 +111,7 @@ TEST_P(VerifierTest, ChangedRunsAndAnotherVersionAreRefused) {
       EXPECT_NE(check.reason.find("the run ends at score "), std::string::npos) << check.reason;
       EXPECT_NE(check.reason.find(" but claims "), std::string::npos) << check.reason;
     }
+    if (sample.what == "a frame removed") expectAPressRemoved(samples().front().replay, sample.replay);
     if (check.otherVersion) {
       EXPECT_NE(check.reason.find("version old-1.0"), std::string::npos) << check.reason;
       EXPECT_NE(check.reason.find("version 1.0"), std::string::npos) << check.reason;
@@ -133,11 +154,12 @@ Replay handMadeRun(std::size_t frames) {
   run.game = "lanedash";
   run.scene = "Main";
   run.frames.resize(frames, engine::replay::Frame{1.0 / 60, {}, {}});
+  run.end = {true, 0, static_cast<std::uint32_t>(frames > 0 ? frames - 1 : 0), 0};
   return run;
 }
 
-// What cannot be read, is too big to play or does not name its game truly is refused before
-// anything plays, with its reason.
+// What cannot be read, is too big to play, does not name its game truly or claims no game over
+// (a round still in play has no score yet) is refused before anything plays, with its reason.
 TEST(VerifierRefusalTest, AnUnreadableOrUnboundedRunIsRefusedWithItsReason) {
   const std::string stored = engine::replay::encode(handMadeRun(600));
   std::string flipped = stored;
@@ -148,6 +170,8 @@ TEST(VerifierRefusalTest, AnUnreadableOrUnboundedRunIsRefusedWithItsReason) {
   otherGame.game = "skyhoop";
   Replay notCompeting = handMadeRun(10);
   notCompeting.game = "world3d";
+  Replay unfinished = handMadeRun(10);
+  unfinished.end = {false, 0, 9, 0};
   Replay typedALot = handMadeRun(10);
   typedALot.frames[5].input.typedText = std::string(runcheck::kMaxRunPlainBytes, 'a');
   const struct {
@@ -173,6 +197,8 @@ TEST(VerifierRefusalTest, AnUnreadableOrUnboundedRunIsRefusedWithItsReason) {
        "the run cannot be played: 'Main' is a scene of lanedash, not of skyhoop"},
       {"no game of the competition", engine::replay::encode(notCompeting),
        "the run is of 'world3d', not a game of the competition"},
+      {"no game over claimed", engine::replay::encode(unfinished),
+       "the run claims no game over: only a finished game's score counts"},
   };
   const runcheck::ReplayVerifier verifier("1.0");
   for (const auto& c : cases) {
