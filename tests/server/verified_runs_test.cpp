@@ -230,6 +230,8 @@ TEST_P(VerifiedRunsTest, PendingRunsAreVerifiedAfterARestartUnlessAPeriodClosedM
   cloud = serve();
   Device reader(cloud->url(), folder.path() / "reader");
   EXPECT_EQ(eventually(reader, {"Ayla:120"}), std::vector<std::string>{"Ayla:120"});
+  // The ranked score shows a moment before its run is kept to watch.
+  settled(*cloud);
   EXPECT_EQ(httpGet(cloud->port(), "/v1/runs/lanedash/Ayla").body, fakeRun("lanedash", 120));
 
   cloud.reset();
