@@ -429,8 +429,7 @@ void BM_ScoreWritesToTheStoreAtOnce(benchmark::State& state) {
   std::int32_t score = 0;
   for (auto _ : state) {
     const platform::Fields fields = {{"nickname", id}, {"score", ++score}};
-    if (!server->store->write("lanedash", id, fields, anything).ok())
-      state.SkipWithError("the write failed");
+    if (!server->store->write("lanedash", id, fields, anything).ok()) state.SkipWithError("the write failed");
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "runcheck/replay_run.h"
 #include "base/log.h"
+#include "runcheck/replay_run.h"
 
 extern char** environ;
 

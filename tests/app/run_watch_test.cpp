@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "account/rank_canvas.h"
-#include "runcheck/hub_process.h"
-#include "runcheck/run_verifier.h"
 #include "engine/harness.h"
 #include "engine/replay/replay_format.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "hub/settings_keys.h"
+#include "runcheck/hub_process.h"
+#include "runcheck/run_verifier.h"
 #include "tests/platform/cloud_fixture.h"
 #include "tests/replay/recorded_run.h"
 

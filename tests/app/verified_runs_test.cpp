@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runcheck/run_verifier.h"
 #include "engine/replay/replay_format.h"
+#include "runcheck/run_verifier.h"
 #include "tests/platform/cloud_fixture.h"
 #include "tests/replay/recorded_run.h"
 
@@ -63,8 +63,7 @@ TEST_F(VerifiedRunsTest, ChangedRunsAndRunsOfAnotherVersionAreRefusedWithTheirRe
     const char* reason;
   };
   const Case cases[] = {
-      {"the claimed score raised by one", [](engine::replay::Replay& run) { ++run.end.score; },
-       "but claims"},
+      {"the claimed score raised by one", [](engine::replay::Replay& run) { ++run.end.score; }, "but claims"},
       {"a frame removed",
        [](engine::replay::Replay& run) { run.frames.erase(run.frames.begin() + run.frames.size() / 2); },
        "but claims"},
