@@ -216,7 +216,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     auto reply = answerFromMemory(dispatcher_.service, repeated_.asked);
     if (!reply) return false;
     buffer_.consume(bytes.size());
-    answerStarted_ = Clock::now();  // the method and path are the last request's, repeated
+    answerStarted_ = Clock::now();
+    // A write may have come between: the answer is told as the repeated request's.
+    requestMethod_ = repeated_.method;
+    requestPath_ = repeated_.path;
     respond(std::move(*reply));
     return true;
   }
@@ -259,7 +262,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     requestPath_ = request.target;
 
     if (auto fromMemory = routeFromMemory(dispatcher_.service, request)) {
-      if (keepAlive_ && repeatable_) repeated_ = {std::move(requestBytes_), std::move(fromMemory->asked)};
+      if (keepAlive_ && repeatable_)
+        repeated_ = {std::move(requestBytes_), std::move(fromMemory->asked), requestMethod_, requestPath_};
       respond(std::move(fromMemory->reply));
       return;
     }
@@ -399,6 +403,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   struct {
     std::string bytes;
     MemoryAsk asked;
+    std::string method;  // what the metrics and the access log name it by
+    std::string path;
   } repeated_;  // the request answered from memory last, kept while its bytes are few
 };
 

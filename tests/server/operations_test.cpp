@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/sqlite/sqlite_database.h"
+#include "server/simulated_device.h"
 #include "tests/server/http_get.h"
 #include "tests/server/served_cloud.h"
 #include "tests/server/store_kinds.h"
@@ -214,6 +215,31 @@ TEST_P(OperationsTest, AScrapeParsesAndItsCountersMoveWithTheRequests) {
   EXPECT_GE(after.at("hubcloud_open_connections"), 1);
   EXPECT_GE(moved("hubcloud_store_commit_size_count"), 1);  // PostgreSQL may commit the three together
   EXPECT_EQ(after.at("hubcloud_store_queued_writes"), 0);
+}
+
+// A device that watches the ranking sends the same read again and again, with its writes between;
+// the read answered again from memory is counted as the read, not as the write before it.
+TEST_P(OperationsTest, AReadRepeatedAfterAWriteIsCountedAsTheRead) {
+  auto store = freshStore();
+  if (!store) GTEST_SKIP() << skip_;
+  auto telemetry = std::make_shared<Telemetry>(quietLog(), TelemetryOptions{false, kToken});
+  ServedCloud cloud(std::move(store), observedBy(telemetry));
+  auto first = parseScrape(httpGet(cloud.port(), "/metrics", kToken).body);
+
+  std::string why;
+  server::SimulatedDevice device(*platform::parseCloudUrl(cloud.url(), why), std::chrono::seconds(5));
+  ASSERT_TRUE(device.signUp("Ayla", "a-long-password").ok);
+  for (std::int32_t score : {10, 20, 30}) {
+    ASSERT_TRUE(device.readTopTen("lanedash").ok);
+    ASSERT_TRUE(device.writeBest("lanedash", score).ok);
+  }
+  ASSERT_TRUE(device.readTopTen("lanedash").ok);
+
+  auto after = parseScrape(httpGet(cloud.port(), "/metrics", kToken).body);
+  const auto moved = [&](const std::string& series) { return after[series] - first[series]; };
+  EXPECT_EQ(moved(R"(hubcloud_requests_total{route="PUT /v1/documents",status="200"})"), 3);
+  EXPECT_EQ(moved(R"(hubcloud_request_duration_seconds_count{route="PUT /v1/documents"})"), 3);
+  EXPECT_EQ(moved(R"(hubcloud_requests_total{route="POST /v1/queries",status="200"})"), 4);
 }
 
 TEST_P(OperationsTest, TheMetricsAreTheOperatorsOnly) {
