@@ -826,8 +826,11 @@ void PostgresStore::commitBatch(const Batch& batch) {
       for (auto& [key, target] : targets) {
         Target fresh;
         fresh.writes = std::move(target.writes);
-        fresh.body = knownBody(key.first, key.second);
-        fresh.unverified = fresh.body.has_value();
+        if (auto known = knownBody(key.first, key.second)) {
+          fresh.body = std::move(known->body);
+          fresh.document = platform::Document{key.second, std::move(known->fields)};
+          fresh.unverified = true;
+        }
         target = std::move(fresh);
         if (target.unverified) continue;
         collections.add(key.first);
@@ -842,15 +845,14 @@ void PostgresStore::commitBatch(const Batch& batch) {
       }
       BatchRows rows;
       for (auto& [key, target] : targets) {
-        if (target.body) {
+        if (target.body && !target.document) {  // read just now
           auto fields = fieldsOf(*target.body);
           target.damaged = !fields;
-          if (fields) {
-            for (const auto& field : *fields) {
-              if (platform::isIndexedField(key.first, field.name))
-                target.indexedAsStored.push_back(field.name);
-            }
-            target.document = platform::Document{key.second, std::move(*fields)};
+          if (fields) target.document = platform::Document{key.second, std::move(*fields)};
+        }
+        if (target.document) {
+          for (const auto& field : target.document->fields) {
+            if (platform::isIndexedField(key.first, field.name)) target.indexedAsStored.push_back(field.name);
           }
         }
         bool accepted = false;
@@ -876,7 +878,8 @@ void PostgresStore::commitBatch(const Batch& batch) {
             if (const auto* score = std::get_if<std::int32_t>(document.find("score")))
               writtenScores[key.first].push_back({key.second, *score});
           }
-          rememberBody(key.first, key.second, std::move(*targets.at(key).written));
+          auto& target = targets.at(key);
+          rememberBody(key.first, key.second, std::move(*target.written), std::move(target.document->fields));
           targets.erase(key);
         }
       }
@@ -909,17 +912,19 @@ void PostgresStore::commitBatch(const Batch& batch) {
   announceWake_.notify_one();
 }
 
-std::optional<std::string> PostgresStore::knownBody(const std::string& collection, const std::string& id) {
+std::optional<PostgresStore::KnownBody> PostgresStore::knownBody(const std::string& collection,
+                                                                 const std::string& id) {
   std::lock_guard lock(knownMutex_);
   const auto it = knownBodies_.find(knownKey(collection, id));
   if (it == knownBodies_.end()) return std::nullopt;
   return it->second;
 }
 
-void PostgresStore::rememberBody(const std::string& collection, const std::string& id, std::string body) {
+void PostgresStore::rememberBody(const std::string& collection, const std::string& id, std::string body,
+                                 platform::Fields fields) {
   std::lock_guard lock(knownMutex_);
   if (knownBodies_.size() >= kKnownBodies) knownBodies_.clear();
-  knownBodies_.insert_or_assign(knownKey(collection, id), std::move(body));
+  knownBodies_.insert_or_assign(knownKey(collection, id), KnownBody{std::move(body), std::move(fields)});
 }
 
 void PostgresStore::forgetBody(const std::string& collection, const std::string& id) {

@@ -120,9 +120,15 @@ class PostgresStore final : public Store {
   void commitBatch(const Batch& batch);
   // The body this store last wrote for the document, which stands in for reading it before the
   // next write: a write replaces a document only if it is still that body, so a body another
-  // server has changed since costs a second try, never a wrong write.
-  std::optional<std::string> knownBody(const std::string& collection, const std::string& id);
-  void rememberBody(const std::string& collection, const std::string& id, std::string body);
+  // server has changed since costs a second try, never a wrong write. Its fields are kept beside
+  // it, so that the next write is judged without parsing the body again.
+  struct KnownBody {
+    std::string body;
+    platform::Fields fields;
+  };
+  std::optional<KnownBody> knownBody(const std::string& collection, const std::string& id);
+  void rememberBody(const std::string& collection, const std::string& id, std::string body,
+                    platform::Fields fields);
   void forgetBody(const std::string& collection, const std::string& id);
   static std::string knownKey(const std::string& collection, const std::string& id);
   // Why the write must not happen to the document as stored; when it may, `stored` becomes it.
@@ -176,7 +182,7 @@ class PostgresStore final : public Store {
   Histogram commitSizes_{commitSizeBounds()};
 
   std::mutex knownMutex_;
-  std::unordered_map<std::string, std::string> knownBodies_;  // by knownKey
+  std::unordered_map<std::string, KnownBody> knownBodies_;  // by knownKey
 
   std::mutex announceMutex_;
   std::condition_variable announceWake_;
