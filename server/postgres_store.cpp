@@ -243,6 +243,18 @@ const std::pair<const char*, std::string> kStatements[] = {
      "ON CONFLICT (collection, id, field) DO UPDATE "
      "SET kind = excluded.kind, num = excluded.num, txt = excluded.txt) "
      "SELECT collection, id FROM written"},
+    // The same for a batch that changes no index entry (documents of collections with no indexed
+    // field, as the players' claims are): the documents alone, a shorter statement to plan and run.
+    {"put_bodies",
+     "WITH w AS (SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[]) "
+     "AS w (collection, id, body, expected)), "
+     "updated AS (UPDATE documents AS d SET body = w.body FROM w "
+     "WHERE d.collection = w.collection AND d.id = w.id AND d.body = w.expected RETURNING d.collection, "
+     "d.id), "
+     "inserted AS (INSERT INTO documents (collection, id, body) "
+     "SELECT collection, id, body FROM w WHERE expected IS NULL "
+     "ON CONFLICT (collection, id) DO NOTHING RETURNING collection, id) "
+     "SELECT * FROM updated UNION ALL SELECT * FROM inserted"},
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
     {"announce_account", fmt::format("SELECT pg_notify('{}', $1)", kAccountsChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
@@ -381,6 +393,7 @@ struct BatchRows {
   ArrayColumn lostCollections, lostIds, lostFields;
 
   bool empty() const { return collections.empty(); }
+  bool changesIndex() const { return !indexIds.empty() || !lostIds.empty(); }
 
   // `indexedAsStored`: the indexed fields of the document as `bodyAsStored` reads; those that
   // `document` no longer has lose their entries.
@@ -866,11 +879,16 @@ void PostgresStore::commitBatch(const Batch& batch) {
           rows.add(key.first, *target.document, *target.written, target.body, target.indexedAsStored);
       }
       if (!rows.empty()) {
-        const auto written = transaction.exec_prepared(
-            "put_documents", rows.collections.literal(), rows.ids.literal(), rows.bodies.literal(),
-            rows.expected.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
-            rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(), rows.texts.literal(),
-            rows.lostCollections.literal(), rows.lostIds.literal(), rows.lostFields.literal());
+        const auto written =
+            rows.changesIndex()
+                ? transaction.exec_prepared(
+                      "put_documents", rows.collections.literal(), rows.ids.literal(), rows.bodies.literal(),
+                      rows.expected.literal(), rows.indexCollections.literal(), rows.indexIds.literal(),
+                      rows.indexFields.literal(), rows.kinds.literal(), rows.numbers.literal(),
+                      rows.texts.literal(), rows.lostCollections.literal(), rows.lostIds.literal(),
+                      rows.lostFields.literal())
+                : transaction.exec_prepared("put_bodies", rows.collections.literal(), rows.ids.literal(),
+                                            rows.bodies.literal(), rows.expected.literal());
         for (const auto& row : written) {
           const auto key = std::pair{row[0].as<std::string>(), row[1].as<std::string>()};
           if (platform::isScoreCollection(key.first)) {
