@@ -296,31 +296,47 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     });
   }
 
-  // Where the service answers a request it starts without a thread waiting for it: on the
-  // connection's own thread. The server waits for every answer so promised before it goes; one
-  // not given (the function dropped uncalled) must be told to the dispatcher with answered().
+  // Where the service answers a request it starts without a thread waiting for it. The server
+  // waits for every answer so promised before it goes; one not given (the function dropped
+  // uncalled) must be told to the dispatcher with answered().
   CompetitionService::Respond answerLater() {
     dispatcher_.start();
     return [self = this->shared_from_this()](Reply reply) mutable {
       // This reference goes before the server is told, which may then go too.
       auto connection = std::move(self);
       auto& dispatcher = connection->dispatcher_;
-      auto executor = connection->socket().get_executor();
-      asio::post(executor, [connection = std::move(connection), reply = std::move(reply)]() mutable {
-        connection->respond(std::move(reply));
-      });
+      answerFromAnyThread(std::move(connection), std::move(reply));
       dispatcher.answered();
     };
   }
 
-  // Tells the telemetry of the answer to the request read last.
-  void observe(const Reply& reply) {
+  // The answer of a request the service finished on a thread of its own. A plain connection sends
+  // it from that thread at once, so that the client does not wait for the connection's thread to
+  // wake or to finish with its other connections: while a connection waits for its answer, nothing
+  // on its own thread touches its socket (no read or write is pending, and the idle check leaves an
+  // answering connection alone). Everything after the send (the telemetry, what the socket did not
+  // take, reading the next request) happens on the connection's own thread.
+  static void answerFromAnyThread(std::shared_ptr<Connection> connection, Reply reply) {
+    auto answer = std::make_shared<Answer>();
+    if constexpr (!kTls) {
+      *answer = render(reply, connection->keepAlive_);
+      answer->written = connection->sendNow(*answer);
+      answer->sentAt = Clock::now();
+    }
+    auto executor = connection->socket().get_executor();
+    asio::post(executor, [connection = std::move(connection), reply = std::move(reply), answer]() mutable {
+      connection->respond(std::move(reply), std::move(answer));
+    });
+  }
+
+  // Tells the telemetry of the answer to the request read last, answered at `at`.
+  void observe(const Reply& reply, Clock::time_point at) {
     Exchange exchange;
     exchange.method = requestMethod_;
     exchange.path = requestPath_;
     exchange.address = address_;
     exchange.status = reply.status;
-    exchange.took = Clock::now() - answerStarted_;
+    exchange.took = at - answerStarted_;
     if (reply.status >= 400 && reply.body.is_object()) {
       const auto error = reply.body.find("error");
       if (error != reply.body.end() && error->is_object()) {
@@ -333,30 +349,52 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     dispatcher_.service.telemetry().answered(exchange);
   }
 
-  void respond(Reply reply) {
-    answering_ = false;
-    observe(reply);
-    if (closed_) return;
-    body_ = reply.rendered ? std::move(reply.rendered)
-                           : std::make_shared<const std::string>(
-                                 reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    head_.clear();
+  // An answer's bytes, and how many of them are sent.
+  struct Answer {
+    std::string head;
+    std::shared_ptr<const std::string> body;
+    std::size_t written = 0;
+    std::optional<Clock::time_point> sentAt;  // when sent whole or in part off the loop
+    std::size_t size() const { return head.size() + body->size(); }
+  };
+
+  static Answer render(Reply& reply, bool keepAlive) {
+    Answer answer;
+    answer.body = reply.rendered ? std::move(reply.rendered)
+                                 : std::make_shared<const std::string>(reply.body.dump(
+                                       -1, ' ', false, nlohmann::json::error_handler_t::replace));
     const auto reason = http::obsolete_reason(http::int_to_status(reply.status));
-    fmt::format_to(std::back_inserter(head_),
+    fmt::format_to(std::back_inserter(answer.head),
                    "HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\n{}\r\n", reply.status,
-                   std::string_view(reason.data(), reason.size()), reply.contentType, body_->size(),
-                   keepAlive_ ? "" : "Connection: close\r\n");
-    const std::array<asio::const_buffer, 2> answer{asio::buffer(head_), asio::buffer(*body_)};
-    beast::buffers_suffix unsent(answer);
+                   std::string_view(reason.data(), reason.size()), reply.contentType, answer.body->size(),
+                   keepAlive ? "" : "Connection: close\r\n");
+    return answer;
+  }
+
+  // Sends what of `answer` the socket takes now without waiting; the bytes sent, all of them
+  // mostly (an answer fits in the socket's send buffer). A broken socket sends nothing here: the
+  // send from the loop then meets the error.
+  std::size_t sendNow(const Answer& answer) {
+    const std::array<asio::const_buffer, 2> whole{asio::buffer(answer.head), asio::buffer(*answer.body)};
+    beast::buffers_suffix unsent(whole);
+    unsent.consume(answer.written);
+    beast::error_code ec;
+    const auto written = socket().write_some(unsent, ec);
+    return answer.written + (ec ? 0 : written);
+  }
+
+  void respond(Reply reply, std::shared_ptr<Answer> prepared = nullptr) {
+    answering_ = false;
+    observe(reply, prepared && prepared->sentAt ? *prepared->sentAt : Clock::now());
+    if (closed_) return;
+    answer_ = prepared && prepared->body ? std::move(*prepared) : render(reply, keepAlive_);
     if constexpr (!kTls) {
-      // An answer mostly fits in the socket's send buffer, and then goes without a trip through
-      // the event loop.
-      beast::error_code ec;
-      const auto written = socket().write_some(answer, ec);
-      if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return close();
-      if (written == head_.size() + body_->size()) return onWritten();
-      unsent.consume(written);
+      if (answer_.written < answer_.size()) answer_.written = sendNow(answer_);
+      if (answer_.written == answer_.size()) return onWritten();
     }
+    const std::array<asio::const_buffer, 2> whole{asio::buffer(answer_.head), asio::buffer(*answer_.body)};
+    beast::buffers_suffix unsent(whole);
+    unsent.consume(answer_.written);
     asio::async_write(stream_, unsent, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->close();
       self->onWritten();
@@ -391,8 +429,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   bool closed_ = false;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::string head_;
-  std::shared_ptr<const std::string> body_;
+  Answer answer_;  // the answer being sent
   bool keepAlive_ = true;
   Clock::time_point answerStarted_;  // when the request read last was whole
   std::string requestMethod_;
