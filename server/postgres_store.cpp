@@ -873,7 +873,7 @@ void PostgresStore::commitBatch(const Batch& batch) {
           pending->result.error = judge(*pending, target.damaged, target.document);
           (pending->result.error ? target.refused : accepted) = true;
         }
-        if (accepted) target.written = platform::wire::toJson(target.document->fields).dump();
+        if (accepted) target.written = platform::wire::renderFields(target.document->fields);
         if (target.unverified && target.refused) continue;  // read it first
         if (target.written)
           rows.add(key.first, *target.document, *target.written, target.body, target.indexedAsStored);

@@ -114,6 +114,47 @@ Json toJson(const Fields& fields) {
   return out;
 }
 
+namespace {
+
+// One field as toJson's object dumps it: its members in the order of their names, as a JSON
+// object keeps them ("double" and "integer" before "name", the rest after it).
+struct ValueText {
+  std::string& out;
+  const std::string& name;
+
+  void named() const { out.append("\"name\":").append(Json(name).dump()); }
+  void before(std::string_view member, std::string_view value) const {
+    out.append("{\"").append(member).append("\":").append(value).push_back(',');
+    named();
+    out.push_back('}');
+  }
+  void after(std::string_view member, std::string_view value) const {
+    out.push_back('{');
+    named();
+    out.append(",\"").append(member).append("\":").append(value).push_back('}');
+  }
+  void operator()(Null) const { after("null", "true"); }
+  void operator()(const std::string& text) const { after("string", Json(text).dump()); }
+  void operator()(std::int32_t number) const { before("integer", std::to_string(number)); }
+  void operator()(double number) const { before("double", Json(number).dump()); }
+  void operator()(Timestamp time) const {
+    after("timestamp", std::to_string(time.time_since_epoch().count()));
+  }
+  void operator()(ServerTimestamp) const { after("serverTimestamp", "true"); }
+};
+
+}  // namespace
+
+std::string renderFields(const Fields& fields) {
+  std::string out = "[";
+  for (const auto& field : fields) {
+    if (out.size() > 1) out.push_back(',');
+    std::visit(ValueText{out, field.name}, field.value);
+  }
+  out.push_back(']');
+  return out;
+}
+
 Json toJson(const Document& document) {
   return {{"id", document.id}, {"fields", toJson(document.fields)}};
 }

@@ -21,6 +21,9 @@ namespace platform::wire {
 using Json = nlohmann::json;
 
 Json toJson(const Fields& fields);
+// The text of toJson(fields).dump(), written out without the tree in between (a store renders one
+// for every document it writes).
+std::string renderFields(const Fields& fields);
 Json toJson(const Document& document);
 Json toJson(const Query& query);
 Json toJson(const Account& account);
