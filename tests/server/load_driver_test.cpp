@@ -10,6 +10,7 @@
 
 #include "tests/server/served_cloud.h"
 #include "tests/server/store_kinds.h"
+#include "tests/server/test_certificate.h"
 
 namespace server {
 namespace {
@@ -90,6 +91,35 @@ TEST(LoadDriverTest, DevicesWriteRisingBestsAndReadInTurnAndEveryAcknowledgedWri
     const auto kept = signedIn[index]->claimedBest("lanedash", why);
     ASSERT_TRUE(kept.has_value()) << why;
     EXPECT_EQ(*kept, best);
+  }
+}
+
+// Over TLS the driver checks the server's certificate for the host: a device that trusts it writes
+// and reads, one that cannot check it writes nothing.
+TEST(LoadDriverTest, DrivesDevicesOverTlsOnlyToAServerItCanCheck) {
+  testing_support::TempFolder folder;
+  testing::makeCertificate(folder.path());
+  auto serverOptions = testing::ServedCloud::smallServer();
+  serverOptions.tlsCertificate = folder.path() / "cert.pem";
+  serverOptions.tlsKey = folder.path() / "key.pem";
+  testing::ServedCloud cloud(std::make_unique<SqliteStore>(folder.path() / "cloud"),
+                             testing::ServedCloud::cheapOptions(), serverOptions);
+  testing::Device signedIn(cloud.url("https"), folder.path() / "device", 5s, folder.path() / "cert.pem");
+  signedIn.signUp("Secure");
+  const LoadDevice device{"Secure", "Secure@example.org", signedIn.bearer()};
+
+  for (const bool trusted : {true, false}) {
+    SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+    auto options = optionsFor(cloud.url("https"), 100ms);
+    if (trusted) options.caFile = folder.path() / "cert.pem";
+    Report report;
+    driveDevices(options, {device}, report.recorder());
+    const auto& answers = report.devices[0].answers;
+    ASSERT_GE(answers.size(), 2u);
+    for (const auto& answer : answers) {
+      EXPECT_EQ(answer.outcome.ok, trusted) << answer.outcome.error;
+      EXPECT_TRUE(trusted || answer.outcome.error.find("cannot reach the cloud server") != std::string::npos);
+    }
   }
 }
 
