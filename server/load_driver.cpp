@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -55,8 +56,8 @@ class DrivenDevice {
     const auto read = SimulatedDevice::topTenRead(options.game);
     for (std::int32_t score = 1; Clock::now() < options.deadline; ++score) {
       const auto write = SimulatedDevice::bestWrite(options.game, device_.nickname, device_.email, score);
-      answer(LoadAnswer::kWrite, score, co_await exchange(http::verb::put, write));
-      answer(LoadAnswer::kRead, 0, co_await exchange(http::verb::post, read));
+      answer(LoadAnswer::kWrite, score, co_await exchange("PUT", write));
+      answer(LoadAnswer::kRead, 0, co_await exchange("POST", read));
     }
   }
 
@@ -88,13 +89,13 @@ class DrivenDevice {
 
   // One request, timed from when it is due (a connection opened for it included) to its whole
   // answer.
-  asio::awaitable<Outcome> exchange(http::verb verb, const SimulatedDevice::Request& request) {
+  asio::awaitable<Outcome> exchange(std::string_view method, const SimulatedDevice::Request& request) {
     Outcome outcome;
     const auto started = Clock::now();
     sentAt_ = started;
     expired_ = false;
     unsigned status = 0;
-    outcome.error = co_await send(verb, request, status);
+    outcome.error = co_await send(method, request, status);
     sentAt_ = kNoRequest;
     outcome.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     if (expired_) outcome.error = "the cloud server did not answer in time";
@@ -108,7 +109,7 @@ class DrivenDevice {
   // Sends the request on the device's connection (a new one when it has none) and reads its
   // answer, whose status goes to `status`; why it failed (a status other than 200 included), or
   // empty.
-  asio::awaitable<std::string> send(http::verb verb, const SimulatedDevice::Request& request,
+  asio::awaitable<std::string> send(std::string_view method, const SimulatedDevice::Request& request,
                                     unsigned& status) {
     const auto& url = shared_.options.url;
     if (!shared_.setupError.empty()) co_return shared_.setupError;
@@ -117,15 +118,15 @@ class DrivenDevice {
       if (auto problem = co_await connect(); !problem.empty())
         co_return "cannot reach the cloud server: " + problem;
     }
-    http::request<http::string_body> message{verb, url.basePath + request.path, 11};
-    message.set(http::field::host, url.host);
-    message.set(http::field::accept, "application/json, application/octet-stream");
-    message.set(http::field::authorization, "Bearer " + device_.token);
-    message.set(http::field::content_type, "application/json");
-    message.body() = request.body;
-    message.keep_alive(true);
-    message.prepare_payload();
-    co_await http::async_write(*stream_, message, into(ec));
+    // The request as the app's HTTP client sends it (the same headers in the same order), written
+    // here into a buffer kept between requests.
+    message_.clear();
+    fmt::format_to(std::back_inserter(message_),
+                   "{} {}{} HTTP/1.1\r\nHost: {}\r\nAccept: application/json, application/octet-stream\r\n"
+                   "Authorization: Bearer {}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n\r\n",
+                   method, url.basePath, request.path, url.host, device_.token, request.body.size());
+    message_.append(request.body);
+    co_await asio::async_write(*stream_, asio::buffer(message_), into(ec));
     if (ec) co_return "the cloud request failed: " + ec.message();
 
     http::response_parser<http::string_body> parser;
@@ -167,6 +168,7 @@ class DrivenDevice {
   const std::size_t index_;
   const LoadDevice& device_;
   std::optional<Stream> stream_;
+  std::string message_;
   beast::flat_buffer buffer_;
   Clock::time_point sentAt_ = kNoRequest;
   bool expired_ = false;

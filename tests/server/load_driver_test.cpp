@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/remote/http_client.h"
 #include "tests/server/served_cloud.h"
 #include "tests/server/store_kinds.h"
 #include "tests/server/test_certificate.h"
@@ -125,7 +126,8 @@ TEST(LoadDriverTest, DrivesDevicesOverTlsOnlyToAServerItCanCheck) {
 
 // A server on loopback that answers each connection's first `answers` requests with 200 and then
 // closes it on the next one without answering; with no answers at all, it takes requests and
-// never answers. One connection at a time, for one device.
+// never answers. One connection at a time, for one device. It keeps the first request it read,
+// as its method, target, headers in order and body.
 class ClosingServer {
  public:
   explicit ClosingServer(unsigned answers)
@@ -142,6 +144,10 @@ class ClosingServer {
 
   std::string url() const { return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()); }
   unsigned connections() const { return connections_; }
+  std::string firstRequest() {
+    std::lock_guard guard(lock_);
+    return first_;
+  }
 
  private:
   void serve() {
@@ -156,6 +162,7 @@ class ClosingServer {
         http::request<http::string_body> request;
         http::read(socket, buffer, request, ec);
         if (ec) break;  // the device closed it
+        keepIfFirst(request);
         if (answers_ > 0 && answered == answers_) break;
         if (answers_ == 0) continue;
         http::response<http::string_body> response{http::status::ok, 11, "{}"};
@@ -165,13 +172,38 @@ class ClosingServer {
     }
   }
 
+  void keepIfFirst(const http::request<http::string_body>& request) {
+    std::lock_guard guard(lock_);
+    if (!first_.empty()) return;
+    first_ = std::string(request.method_string()) + " " + std::string(request.target()) + "\n";
+    for (const auto& field : request)
+      first_ += std::string(field.name_string()) + ": " + std::string(field.value()) + "\n";
+    first_ += request.body();
+  }
+
   const unsigned answers_;
+  std::mutex lock_;
+  std::string first_;
   asio::io_context io_;
   tcp::acceptor acceptor_;
   std::atomic<bool> stopping_{false};
   std::atomic<unsigned> connections_{0};
   std::thread thread_;
 };
+
+// The driver's write is what the app's HTTP client sends for the same write.
+TEST(LoadDriverTest, SendsAWriteAsTheAppsClientDoes) {
+  const LoadDevice device{"Wire", "Wire@load.example", "token"};
+  ClosingServer driven(1), sentByTheApp(1);
+  Report report;
+  driveDevices(optionsFor(driven.url(), 1ms), {device}, report.recorder());
+  std::string why;
+  platform::HttpClient client(*platform::parseCloudUrl(sentByTheApp.url(), why), 5s);
+  const auto write = SimulatedDevice::bestWrite("lanedash", device.nickname, device.email, 1);
+  ASSERT_TRUE(client.send("PUT", write.path, write.body, device.token).reply.has_value());
+  EXPECT_EQ(driven.firstRequest(), sentByTheApp.firstRequest());
+  EXPECT_NE(driven.firstRequest().find("\"score\""), std::string::npos) << driven.firstRequest();
+}
 
 // A device whose connection the server closes counts that request's error and goes on over a
 // fresh connection; one whose server never answers counts each request as not answered in time,
