@@ -100,8 +100,8 @@ class DrivenDevice {
     outcome.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     if (expired_) outcome.error = "the cloud server did not answer in time";
     outcome.ok = outcome.error.empty();
-    // A connection that gave no whole answer in time is of no more use: the next request opens
-    // a fresh one.
+    // A connection that broke or gave no whole answer in time is of no more use: the next
+    // request opens a fresh one.
     if (expired_ || (!outcome.ok && status == 0)) drop();
     co_return outcome;
   }
@@ -121,10 +121,12 @@ class DrivenDevice {
     // The request as the app's HTTP client sends it (the same headers in the same order), written
     // here into a buffer kept between requests.
     message_.clear();
-    fmt::format_to(std::back_inserter(message_),
-                   "{} {}{} HTTP/1.1\r\nHost: {}\r\nAccept: application/json, application/octet-stream\r\n"
-                   "Authorization: Bearer {}\r\nContent-Type: application/json\r\nContent-Length: {}\r\n\r\n",
-                   method, url.basePath, request.path, url.host, device_.token, request.body.size());
+    const auto out = std::back_inserter(message_);
+    fmt::format_to(out,
+                   "{} {}{} HTTP/1.1\r\nHost: {}\r\nAccept: application/json, application/octet-stream\r\n",
+                   method, url.basePath, request.path, url.host);
+    if (!device_.token.empty()) fmt::format_to(out, "Authorization: Bearer {}\r\n", device_.token);
+    fmt::format_to(out, "Content-Type: application/json\r\nContent-Length: {}\r\n\r\n", request.body.size());
     message_.append(request.body);
     co_await asio::async_write(*stream_, asio::buffer(message_), into(ec));
     if (ec) co_return "the cloud request failed: " + ec.message();

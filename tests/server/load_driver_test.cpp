@@ -196,7 +196,8 @@ TEST(LoadDriverTest, SendsAWriteAsTheAppsClientDoes) {
   const LoadDevice device{"Wire", "Wire@load.example", "token"};
   ClosingServer driven(1), sentByTheApp(1);
   Report report;
-  driveDevices(optionsFor(driven.url(), 1ms), {device}, report.recorder());
+  driveDevices(optionsFor(driven.url(), 50ms), {device}, report.recorder());
+  ASSERT_FALSE(report.devices[0].answers.empty());
   std::string why;
   platform::HttpClient client(*platform::parseCloudUrl(sentByTheApp.url(), why), 5s);
   const auto write = SimulatedDevice::bestWrite("lanedash", device.nickname, device.email, 1);
