@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "hubcloud/load_command_timeline.h"
 #include "platform/cloud/run_verifier.h"
 #include "platform/cloud/store_rules.h"
+#include "server/load_driver.h"
 #include "server/simulated_device.h"
 
 namespace hubcloud {
@@ -99,6 +98,11 @@ void addLoadCommand(CLI::App& hubcloud, Chosen& chosen) {
       ->add_option("--sign-in-clients", options->signInClients, "more devices that sign in over and over (0)")
       ->type_name("K")
       ->transform(wholeNumber(0, 1024));
+  command
+      ->add_option("--threads", options->threads,
+                   "threads driving the writing devices, at most one a device (8)")
+      ->type_name("N")
+      ->transform(wholeNumber(1, 1024));
   command->add_option("--game", options->game, "the game whose ranking they use (lanedash)")
       ->type_name("GAME")
       ->check(competitionGame());
@@ -147,73 +151,65 @@ int load(const LoadOptions& options, std::ostream& out, std::ostream& err) {
   for (unsigned i = 0; i < total; ++i)
     devices.push_back(std::make_unique<server::SimulatedDevice>(*url, kTimeout));
   std::vector<std::array<Tally, kKinds>> tallies(total);
-  std::vector<std::int32_t> acknowledged(total, -1);
-  // Devices signed in wait at the gate (asleep: spinning would take the processors the server
-  // needs to sign the others in) until every one is ready.
-  std::atomic<unsigned> ready{0};
-  std::mutex gate;
-  std::condition_variable opened;
-  bool go = false;
-  Clock::time_point deadline;
-  std::unique_ptr<LoadTimeline> timeline;
   Verdicts verdicts;
-
-  std::vector<std::thread> threads;
-  for (unsigned i = 0; i < total; ++i) {
-    threads.emplace_back([&, i] {
-      auto& device = *devices[i];
-      auto& tally = tallies[i];
-      tally[kSignUp].add(device.signUp(fmt::format("{}{}", run, i), kPassword));
-      tally[kSignIn].add(device.signIn(kPassword));
-      ++ready;
-      {
-        std::unique_lock lock(gate);
-        opened.wait(lock, [&] { return go; });
-      }
-      if (i < players) {
+  // Every device signs up and in, and each writing one sends its runs, before the clock starts.
+  {
+    std::vector<std::jthread> starting;
+    for (unsigned i = 0; i < total; ++i) {
+      starting.emplace_back([&, i] {
+        auto& device = *devices[i];
+        auto& tally = tallies[i];
+        tally[kSignUp].add(device.signUp(fmt::format("{}{}", run, i), kPassword));
+        tally[kSignIn].add(device.signIn(kPassword));
+        if (i >= players) return;
         for (const auto& run : options.runs) {
           const auto sent = device.sendRun(run.game, run.replay);
           tally[kRun].add(sent.outcome);
           verdicts.add(sent.state);
         }
-      }
-      std::int32_t score = 0;
-      while (Clock::now() < deadline) {
-        if (i >= players) {
-          tally[kSignIn].add(device.signIn(kPassword));
-          continue;
-        }
-        const auto written = device.writeBest(options.game, ++score);
-        tally[kWrite].add(written);
-        if (written.ok) {
-          acknowledged[i] = score;
-          timeline->add(LoadTimeline::kWrite, Clock::now(), written.seconds);
-        }
-        const auto read = device.readTopTen(options.game);
-        tally[kRead].add(read);
-        if (read.ok) timeline->add(LoadTimeline::kRead, Clock::now(), read.seconds);
-      }
+      });
+    }
+  }
+
+  std::vector<server::LoadDevice> writers;
+  for (unsigned i = 0; i < players; ++i)
+    writers.push_back({devices[i]->nickname(), devices[i]->email(), devices[i]->token()});
+  std::vector<std::int32_t> acknowledged(players, -1);
+  const auto started = Clock::now();
+  const auto deadline = started + std::chrono::seconds(options.seconds);
+  LoadTimeline timeline(started, options.seconds);
+  server::LoadDriverOptions driverOptions;
+  driverOptions.url = *url;
+  driverOptions.game = options.game;
+  driverOptions.threads = options.threads;
+  driverOptions.timeout = kTimeout;
+  driverOptions.deadline = deadline;
+  std::jthread driver([&] {
+    server::driveDevices(driverOptions, writers, [&](const server::LoadAnswer& answer) {
+      const bool write = answer.kind == server::LoadAnswer::kWrite;
+      tallies[answer.device][write ? kWrite : kRead].add(answer.outcome);
+      if (!answer.outcome.ok) return;
+      if (write) acknowledged[answer.device] = answer.score;
+      timeline.add(write ? LoadTimeline::kWrite : LoadTimeline::kRead, answer.end, answer.outcome.seconds);
+    });
+  });
+  std::vector<std::jthread> signingIn;
+  for (unsigned i = players; i < total; ++i) {
+    signingIn.emplace_back([&, i] {
+      while (Clock::now() < deadline) tallies[i][kSignIn].add(devices[i]->signIn(kPassword));
     });
   }
-  while (ready < total) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const auto started = Clock::now();
-  {
-    std::lock_guard lock(gate);
-    deadline = started + std::chrono::seconds(options.seconds);
-    timeline = std::make_unique<LoadTimeline>(started, options.seconds);
-    go = true;
-  }
-  opened.notify_all();
   // A progress line for each second gone, so a run of minutes shows how it goes while it runs.
   for (unsigned second = 0; second + 1 < options.seconds; ++second) {
     std::this_thread::sleep_until(started + std::chrono::seconds(second + 1));
-    const auto done = timeline->second(second);
+    const auto done = timeline.second(second);
     err << fmt::format("hubcloud: load {} of {} s: {} writes, {} reads, p99 {:.3f} ms\n", second + 1,
                        options.seconds, done.requests[LoadTimeline::kWrite],
                        done.requests[LoadTimeline::kRead], done.p99 * 1000)
         << std::flush;
   }
-  for (auto& thread : threads) thread.join();
+  driver.join();
+  signingIn.clear();  // joins them
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
 
   std::array<Tally, kKinds> all;
@@ -236,8 +232,8 @@ int load(const LoadOptions& options, std::ostream& out, std::ostream& err) {
   }
 
   out << fmt::format("{:<14}{:>10}{:>10}{:>10}\n", "second", "writes", "reads", "p99 ms");
-  for (unsigned second = 0; second < timeline->seconds(); ++second) {
-    const auto done = timeline->second(second);
+  for (unsigned second = 0; second < timeline.seconds(); ++second) {
+    const auto done = timeline.second(second);
     out << fmt::format("{:<14}{:>10}{:>10}{:>10.3f}\n", second + 1, done.requests[LoadTimeline::kWrite],
                        done.requests[LoadTimeline::kRead], done.p99 * 1000);
   }

@@ -63,18 +63,24 @@ SimulatedDevice::Outcome SimulatedDevice::signIn(const std::string& password) {
   return result;
 }
 
-SimulatedDevice::Outcome SimulatedDevice::writeBest(const std::string& collection, std::int32_t score) {
+SimulatedDevice::Request SimulatedDevice::bestWrite(const std::string& collection,
+                                                    const std::string& nickname, const std::string& email,
+                                                    std::int32_t score) {
   // A device's scores count up with every write; a play time of some eleven days lets any count
   // pass the games' plausibility bounds.
   const platform::Fields fields = {
-      {"nickname", nickname_}, {"email", email_}, {"score", score}, {"gametime", std::int32_t{1'000'000}}};
-  return exchange("PUT", documentPath(collection, nickname_),
-                  Json{{"fields", platform::wire::toJson(fields)}}.dump());
+      {"nickname", nickname}, {"email", email}, {"score", score}, {"gametime", std::int32_t{1'000'000}}};
+  return {documentPath(collection, nickname), Json{{"fields", platform::wire::toJson(fields)}}.dump()};
 }
 
-SimulatedDevice::Outcome SimulatedDevice::readTopTen(const std::string& collection) {
+SimulatedDevice::Request SimulatedDevice::topTenRead(const std::string& collection) {
   const platform::Query query{.collection = collection, .orderByDescending = "score", .limit = 10};
-  return exchange("POST", "/v1/queries", platform::wire::toJson(query).dump());
+  return {"/v1/queries", platform::wire::toJson(query).dump()};
+}
+
+SimulatedDevice::Outcome SimulatedDevice::writeBest(const std::string& collection, std::int32_t score) {
+  const auto request = bestWrite(collection, nickname_, email_, score);
+  return exchange("PUT", request.path, request.body);
 }
 
 SimulatedDevice::SentRun SimulatedDevice::sendRun(const std::string& collection, const std::string& replay) {

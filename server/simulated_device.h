@@ -28,7 +28,6 @@ class SimulatedDevice {
   Outcome signIn(const std::string& password);
   // Writes the device's score document in `collection` with this best.
   Outcome writeBest(const std::string& collection, std::int32_t score);
-  Outcome readTopTen(const std::string& collection);
   // Sends a stored run of the device's player in `collection` (PUT /v1/runs): `state` is the
   // server's verdict ("verified", "pending" or "refused"), empty when it gave none.
   struct SentRun {
@@ -43,6 +42,19 @@ class SimulatedDevice {
   std::optional<std::int32_t> claimedBest(const std::string& collection, std::string& why);
 
   const std::string& nickname() const { return nickname_; }
+  const std::string& email() const { return email_; }
+  // The session it signed in with (empty before).
+  const std::string& token() const { return token_; }
+
+  // What a device sends to write its best and to read the top ten (the load tool's timed loop
+  // sends the same): the path under the server's base path and the JSON body.
+  struct Request {
+    std::string path;
+    std::string body;
+  };
+  static Request bestWrite(const std::string& collection, const std::string& nickname,
+                           const std::string& email, std::int32_t score);
+  static Request topTenRead(const std::string& collection);
 
  private:
   // One request; the status and body of its answer, whatever the status, in lastStatus_ and lastBody_.
