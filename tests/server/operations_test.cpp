@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/sqlite/sqlite_database.h"
+#include "server/load_driver.h"
 #include "server/simulated_device.h"
 #include "tests/server/http_get.h"
 #include "tests/server/served_cloud.h"
@@ -227,19 +228,27 @@ TEST_P(OperationsTest, AReadRepeatedAfterAWriteIsCountedAsTheRead) {
   auto first = parseScrape(httpGet(cloud.port(), "/metrics", kToken).body);
 
   std::string why;
-  server::SimulatedDevice device(*platform::parseCloudUrl(cloud.url(), why), std::chrono::seconds(5));
+  const auto url = *platform::parseCloudUrl(cloud.url(), why);
+  server::SimulatedDevice device(url, std::chrono::seconds(5));
   ASSERT_TRUE(device.signUp("Ayla", "a-long-password").ok);
-  for (std::int32_t score : {10, 20, 30}) {
-    ASSERT_TRUE(device.readTopTen("lanedash").ok);
-    ASSERT_TRUE(device.writeBest("lanedash", score).ok);
-  }
-  ASSERT_TRUE(device.readTopTen("lanedash").ok);
+  server::LoadDriverOptions options;
+  options.url = url;
+  options.game = "lanedash";
+  options.threads = 1;
+  options.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  std::size_t writes = 0, reads = 0;
+  server::driveDevices(options, {{device.nickname(), device.email(), device.token()}},
+                       [&](const server::LoadAnswer& answer) {
+                         ASSERT_TRUE(answer.outcome.ok) << answer.outcome.error;
+                         ++(answer.kind == server::LoadAnswer::kWrite ? writes : reads);
+                       });
+  ASSERT_GE(reads, 2u);
 
   auto after = parseScrape(httpGet(cloud.port(), "/metrics", kToken).body);
   const auto moved = [&](const std::string& series) { return after[series] - first[series]; };
-  EXPECT_EQ(moved(R"(hubcloud_requests_total{route="PUT /v1/documents",status="200"})"), 3);
-  EXPECT_EQ(moved(R"(hubcloud_request_duration_seconds_count{route="PUT /v1/documents"})"), 3);
-  EXPECT_EQ(moved(R"(hubcloud_requests_total{route="POST /v1/queries",status="200"})"), 4);
+  EXPECT_EQ(moved(R"(hubcloud_requests_total{route="PUT /v1/documents",status="200"})"), writes);
+  EXPECT_EQ(moved(R"(hubcloud_request_duration_seconds_count{route="PUT /v1/documents"})"), writes);
+  EXPECT_EQ(moved(R"(hubcloud_requests_total{route="POST /v1/queries",status="200"})"), reads);
 }
 
 TEST_P(OperationsTest, TheMetricsAreTheOperatorsOnly) {
