@@ -174,6 +174,19 @@ constexpr const char* kDocumentJoin =
 constexpr const char* kOrderedBy =
     "WHERE f.collection = $1 AND f.field = $2 "
     "ORDER BY f.kind DESC, f.num DESC NULLS LAST, f.txt DESC NULLS LAST, f.id ";
+
+// The documents of a batch ($1 to $4) replaced where their body is still the one expected, or added
+// where there was none (expected null): `updated` and `inserted` name those written.
+constexpr const char* kPutBodies =
+    "WITH w AS (SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[]) "
+    "AS w (collection, id, body, expected)), "
+    "updated AS (UPDATE documents AS d SET body = w.body FROM w "
+    "WHERE d.collection = w.collection AND d.id = w.id AND d.body = w.expected RETURNING d.collection, "
+    "d.id), "
+    "inserted AS (INSERT INTO documents (collection, id, body) "
+    "SELECT collection, id, body FROM w WHERE expected IS NULL "
+    "ON CONFLICT (collection, id) DO NOTHING RETURNING collection, id)";
+
 constexpr std::size_t kRankingLimit = 10;
 
 const std::pair<const char*, std::string> kStatements[] = {
@@ -224,37 +237,22 @@ const std::pair<const char*, std::string> kStatements[] = {
     // says which indexed fields a document had, and a search of each document's entries cost a
     // tenth of the statement.
     {"put_documents",
-     "WITH w AS (SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[]) "
-     "AS w (collection, id, body, expected)), "
-     "updated AS (UPDATE documents AS d SET body = w.body FROM w "
-     "WHERE d.collection = w.collection AND d.id = w.id AND d.body = w.expected RETURNING d.collection, "
-     "d.id), "
-     "inserted AS (INSERT INTO documents (collection, id, body) "
-     "SELECT collection, id, body FROM w WHERE expected IS NULL "
-     "ON CONFLICT (collection, id) DO NOTHING RETURNING collection, id), "
-     "written AS (SELECT * FROM updated UNION ALL SELECT * FROM inserted), "
-     "entries AS (SELECT * FROM unnest($5::text[], $6::text[], $7::text[], $8::smallint[], $9::float8[], "
-     "$10::text[]) AS e (collection, id, field, kind, num, txt) "
-     "WHERE (collection, id) IN (SELECT collection, id FROM written)), "
-     "stale AS (DELETE FROM field_index AS f USING unnest($11::text[], $12::text[], $13::text[]) "
-     "AS s (collection, id, field) WHERE f.collection = s.collection AND f.id = s.id AND f.field = s.field "
-     "AND (s.collection, s.id) IN (SELECT collection, id FROM written)), "
-     "indexed AS (INSERT INTO field_index (collection, id, field, kind, num, txt) SELECT * FROM entries "
-     "ON CONFLICT (collection, id, field) DO UPDATE "
-     "SET kind = excluded.kind, num = excluded.num, txt = excluded.txt) "
-     "SELECT collection, id FROM written"},
+     std::string(kPutBodies) +
+         ", written AS (SELECT * FROM updated UNION ALL SELECT * FROM inserted), "
+         "entries AS (SELECT * FROM unnest($5::text[], $6::text[], $7::text[], $8::smallint[], $9::float8[], "
+         "$10::text[]) AS e (collection, id, field, kind, num, txt) "
+         "WHERE (collection, id) IN (SELECT collection, id FROM written)), "
+         "stale AS (DELETE FROM field_index AS f USING unnest($11::text[], $12::text[], $13::text[]) "
+         "AS s (collection, id, field) WHERE f.collection = s.collection AND f.id = s.id AND f.field = "
+         "s.field "
+         "AND (s.collection, s.id) IN (SELECT collection, id FROM written)), "
+         "indexed AS (INSERT INTO field_index (collection, id, field, kind, num, txt) SELECT * FROM entries "
+         "ON CONFLICT (collection, id, field) DO UPDATE "
+         "SET kind = excluded.kind, num = excluded.num, txt = excluded.txt) "
+         "SELECT collection, id FROM written"},
     // The same for a batch that changes no index entry (documents of collections with no indexed
     // field, as the players' claims are): the documents alone, a shorter statement to plan and run.
-    {"put_bodies",
-     "WITH w AS (SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[]) "
-     "AS w (collection, id, body, expected)), "
-     "updated AS (UPDATE documents AS d SET body = w.body FROM w "
-     "WHERE d.collection = w.collection AND d.id = w.id AND d.body = w.expected RETURNING d.collection, "
-     "d.id), "
-     "inserted AS (INSERT INTO documents (collection, id, body) "
-     "SELECT collection, id, body FROM w WHERE expected IS NULL "
-     "ON CONFLICT (collection, id) DO NOTHING RETURNING collection, id) "
-     "SELECT * FROM updated UNION ALL SELECT * FROM inserted"},
+    {"put_bodies", std::string(kPutBodies) + " SELECT * FROM updated UNION ALL SELECT * FROM inserted"},
     {"announce", fmt::format("SELECT pg_notify('{}', $1)", kChannel)},
     {"announce_account", fmt::format("SELECT pg_notify('{}', $1)", kAccountsChannel)},
     {"all_by_id", "SELECT id, body FROM documents WHERE collection = $1 ORDER BY id LIMIT $2"},
