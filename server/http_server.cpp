@@ -317,9 +317,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   // answering connection alone). Everything after the send (the telemetry, what the socket did not
   // take, reading the next request) happens on the connection's own thread.
   static void answerFromAnyThread(std::shared_ptr<Connection> connection, Reply reply) {
-    auto answer = std::make_shared<Answer>();
+    std::shared_ptr<Answer> answer;  // none over TLS: the stream is the connection's thread's
     if constexpr (!kTls) {
-      *answer = render(reply, connection->keepAlive_);
+      answer = std::make_shared<Answer>(render(reply, connection->keepAlive_));
       answer->written = connection->sendNow(*answer);
       answer->sentAt = Clock::now();
     }
@@ -354,7 +354,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     std::string head;
     std::shared_ptr<const std::string> body;
     std::size_t written = 0;
-    std::optional<Clock::time_point> sentAt;  // when sent whole or in part off the loop
+    Clock::time_point sentAt;  // when its first bytes went off the loop
     std::size_t size() const { return head.size() + body->size(); }
   };
 
@@ -383,11 +383,12 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     return answer.written + (ec ? 0 : written);
   }
 
-  void respond(Reply reply, std::shared_ptr<Answer> prepared = nullptr) {
+  // `sent`: the answer already rendered and sent, whole or in part, from another thread.
+  void respond(Reply reply, std::shared_ptr<Answer> sent = nullptr) {
     answering_ = false;
-    observe(reply, prepared && prepared->sentAt ? *prepared->sentAt : Clock::now());
+    observe(reply, sent ? sent->sentAt : Clock::now());
     if (closed_) return;
-    answer_ = prepared && prepared->body ? std::move(*prepared) : render(reply, keepAlive_);
+    answer_ = sent ? std::move(*sent) : render(reply, keepAlive_);
     if constexpr (!kTls) {
       if (answer_.written < answer_.size()) answer_.written = sendNow(answer_);
       if (answer_.written == answer_.size()) return onWritten();
